@@ -1,0 +1,25 @@
+// One beta step, in place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "term/termrec.h"
+
+// The largest term, in nodes, that a step may produce.
+inline constexpr std::size_t termsizelimit = 4'000'000;
+
+// Replaces every variable of subtree named name whose free flag is set by a fresh copy of argument.
+void substitute(termrec* subtree, const std::string& name, const termrec* argument);
+
+// Contracts redex (found by findredex on the tree at root) in place; root changes when
+// redex was the root. redex is released.
+void betastep(termrec*& root, termrec* redex);
+
+// The number of nodes that the term will have after contracting redex, given termsize,
+// its number of nodes now. Changes nothing in the tree.
+std::size_t sizeafterstep(termrec* redex, std::size_t termsize);
+
+// Contracts redex when the result stays within termsizelimit and updates termsize;
+// otherwise returns false and leaves the tree exactly as it was.
+bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize);

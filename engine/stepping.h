@@ -1,0 +1,45 @@
+// The arrow button without a window: which transcript lines one click adds and when
+// stepping ends. The window and the command-line tool both play their clicks through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "term/termrec.h"
+
+// Kinds of transcript line. The front end writes the input and rejection lines from the
+// line exactly as typed, and a step line as steplineprefix followed by the printed term.
+enum class linekind { input, step, normalform, rejection, toolarge };
+
+inline constexpr std::string_view steplineprefix = "->  ";
+inline constexpr std::string_view normalformline = "NORMAL FORM";
+inline constexpr std::string_view rejectionsuffix = "  : isn't a lambda-term";
+inline constexpr std::string_view toolargeline = "TERM TOO LARGE";
+
+// State of the term under reduction.
+struct steprec {
+    termptr currentterm;          // root of the term being reduced
+    termrec* redex = nullptr;     // the redex found by the last search
+    std::int32_t stepstate = 0;   // 0 before the first step of a term, 1 after it
+    std::size_t termsize = 0;     // nodes of currentterm
+};
+
+// The lines that one click adds, in order, and whether the arrow button stays.
+struct clickrec {
+    linekind lines[2] = {};
+    int count = 0;
+    bool arrowstays = false;
+};
+
+// One click of the arrow button. On the first click of a term (stepstate 0) input is the
+// input line in the code page, or nullptr when the typed line has a character outside it.
+// Later clicks ignore input.
+clickrec onestepclick(steprec& state, const std::string* input);
+
+// Forgets the term: what New term does to the stepping state.
+void abandonterm(steprec& state);
+
+// Appends the step line for the current term (prefix and printed term) to text.
+void appendstepline(const steprec& state, std::string& text);

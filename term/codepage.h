@@ -1,0 +1,18 @@
+// Code page 1253 (Greek) at the edge of the program: to and from Unicode and UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The Unicode code point of a code-page byte; false for the bytes the code page leaves undefined.
+bool cp1253tounicode(unsigned char byte, char32_t& codepoint);
+
+// The code-page byte of a code point; false when the code page lacks the character.
+bool unicodetocp1253(char32_t codepoint, unsigned char& byte);
+
+// out := text (UTF-8) in the code page; false, with out not written, when text is not
+// UTF-8 or holds a character that the code page lacks.
+bool utf8tocp1253(std::string_view text, std::string& out);
+
+// text (code page) as UTF-8; an undefined byte becomes U+FFFD.
+std::string cp1253toutf8(std::string_view text);
