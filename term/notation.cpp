@@ -1,1 +1,182 @@
 #include "term/notation.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "term/integer.h"
+
+bool isheadbyte(unsigned char byte)
+{
+    return byte != '(' && byte != ')' && byte != '.' && !(byte >= '0' && byte <= '9') &&
+           byte != static_cast<unsigned char>(lambdabyte);
+}
+
+bool isintegersuffix(std::string_view text)
+{
+    std::int32_t value;
+    return readinteger(text, value) && value >= 0;
+}
+
+void matchparen(std::string_view text, std::size_t& position, bool& ok)
+{
+    std::size_t depth = 1;
+    std::size_t i = 1;
+    while (depth > 0 && i < text.size()) {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')')
+            --depth;
+        ++i;
+    }
+    ok = depth == 0;
+    if (ok)
+        position = i - 1;
+}
+
+namespace {
+
+constexpr std::uint32_t unmatched = std::numeric_limits<std::uint32_t>::max();
+
+// A byte that can stand in an integer suffix; any other byte ends the search for the
+// dot of an abstraction, since the name up to that dot could not be accepted.
+bool maybesuffixbyte(unsigned char c)
+{
+    return c == ' ' || c == '+' || c == '-' || c == '$' || c == 'x' || c == 'X' ||
+           (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Index of the ")" closing each "(" of the text, found in one pass: a "(" closes where
+// the depth counted from it first returns to zero, whatever region it is later read in.
+std::vector<std::uint32_t> matchall(std::string_view text)
+{
+    std::vector<std::uint32_t> match(text.size(), unmatched);
+    std::vector<std::uint32_t> open;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            open.push_back(static_cast<std::uint32_t>(i));
+        } else if (text[i] == ')' && !open.empty()) {
+            match[open.back()] = static_cast<std::uint32_t>(i);
+            open.pop_back();
+        }
+    }
+    return match;
+}
+
+// A piece of the text still to be read, and where its tree goes.
+struct piecerec {
+    std::uint32_t begin;
+    std::uint32_t end;
+    termrec* parent;  // nil for the whole text
+    bool assecond;    // goes into parent's second, else its first
+};
+
+} // namespace
+
+// Each piece of the text is read once, from a work stack instead of the call stack, so
+// neither depth nor length is limited. Nodes are linked in as they are made; a refusal
+// releases what was built.
+void parseterm(std::string_view text, termrec*& root, bool& ok)
+{
+    ok = false;
+    if (text.size() >= unmatched)
+        return;  // beyond what the 32-bit indices address
+    const std::vector<std::uint32_t> match = matchall(text);
+
+    termrec* built = nullptr;
+    std::vector<piecerec> work{{0, static_cast<std::uint32_t>(text.size()), nullptr, false}};
+    auto link = [&built](termrec* node, const piecerec& piece) {
+        node->parent = piece.parent;
+        if (piece.parent == nullptr)
+            built = node;
+        else if (piece.assecond)
+            piece.parent->second = node;
+        else
+            piece.parent->first = node;
+    };
+    auto refuse = [&built] {
+        if (built != nullptr)
+            disposeterm(built);
+    };
+
+    while (!work.empty()) {
+        const piecerec piece = work.back();
+        work.pop_back();
+        const std::uint32_t b = piece.begin;
+        const std::uint32_t e = piece.end;
+        if (b == e)
+            return refuse();
+        const unsigned char head = static_cast<unsigned char>(text[b]);
+
+        if (head == '(') {
+            const std::uint32_t p = match[b];
+            if (p == unmatched || p >= e)
+                return refuse();
+            termrec* node = newnode();
+            node->isapp = true;
+            link(node, piece);
+            work.push_back({p + 1, e, node, true});
+            work.push_back({b + 1, p, node, false});
+        } else if (head == static_cast<unsigned char>(lambdabyte)) {
+            if (e - b < 4 || !isheadbyte(static_cast<unsigned char>(text[b + 1])))
+                return refuse();
+            std::uint32_t d = b + 2;
+            while (d < e && text[d] != '.' && maybesuffixbyte(static_cast<unsigned char>(text[d])))
+                ++d;
+            if (d == e || text[d] != '.')
+                return refuse();
+            if (d > b + 2 && !isintegersuffix(text.substr(b + 2, d - b - 2)))
+                return refuse();
+            termrec* node = newnode();
+            node->isabs = true;
+            node->name.assign(text.substr(b + 1, d - b - 1));
+            link(node, piece);
+            work.push_back({d + 1, e, node, false});
+        } else if (!isheadbyte(head)) {
+            return refuse();
+        } else {
+            if (e - b > 1 && !isintegersuffix(text.substr(b + 1, e - b - 1)))
+                return refuse();
+            termrec* node = newnode();
+            node->isvar = true;
+            node->name.assign(text.substr(b, e - b));
+            link(node, piece);
+        }
+    }
+    root = built;
+    ok = true;
+}
+
+// Down through first, and up through parent links when a subtree is printed: an
+// application's ")" and argument come when the climb leaves its function part.
+void printterm(const termrec* node, std::string& text)
+{
+    const termrec* top = node;
+    const termrec* cur = node;
+    for (;;) {
+        if (cur->isvar) {
+            text += cur->name;
+        } else if (cur->isabs) {
+            text += lambdabyte;
+            text += cur->name;
+            text += '.';
+            cur = cur->first;
+            continue;
+        } else {
+            text += '(';
+            cur = cur->first;
+            continue;
+        }
+        for (;;) {
+            if (cur == top)
+                return;
+            const termrec* up = cur->parent;
+            if (up->isapp && up->first == cur) {
+                text += ')';
+                cur = up->second;
+                break;
+            }
+            cur = up;
+        }
+    }
+}

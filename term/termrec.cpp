@@ -1,1 +1,192 @@
 #include "term/termrec.h"
+
+#include <vector>
+
+namespace {
+
+std::size_t nodecount = 0;  // nodes made and not yet released
+std::size_t linkcount = 0;  // list cells made and not yet released
+
+} // namespace
+
+termrec* newnode()
+{
+    ++nodecount;
+    return new termrec;
+}
+
+void freenode(termrec* node)
+{
+    termlink* cell = node->binders;
+    while (cell != nullptr) {
+        termlink* next = cell->next;
+        freelink(cell);
+        cell = next;
+    }
+    delete node;
+    --nodecount;
+}
+
+termlink* newlink(termrec* node, termlink* next)
+{
+    ++linkcount;
+    return new termlink{node, next};
+}
+
+void freelink(termlink* cell)
+{
+    delete cell;
+    --linkcount;
+}
+
+std::size_t livenodes() { return nodecount; }
+std::size_t livelinks() { return linkcount; }
+
+// Children go before their parent. Each link is cut as it is followed, so the walk needs
+// no stack: a node whose links are both cut is finished and the walk climbs to its parent.
+void disposeterm(termrec* node)
+{
+    termrec* top = node;
+    termrec* cur = node;
+    for (;;) {
+        if (cur->first != nullptr) {
+            termrec* child = cur->first;
+            cur->first = nullptr;
+            cur = child;
+        } else if (cur->second != nullptr) {
+            termrec* child = cur->second;
+            cur->second = nullptr;
+            cur = child;
+        } else {
+            termrec* up = cur->parent;
+            bool last = cur == top;
+            freenode(cur);
+            if (last)
+                return;
+            cur = up;
+        }
+    }
+}
+
+namespace {
+
+// Fills target from source's kind and name; children are linked by the caller.
+void fillnode(termrec* target, const termrec* source, termrec* parent)
+{
+    target->parent = parent;
+    if (source->isvar) {
+        target->isvar = true;
+        target->name = source->name;
+        target->free = true;
+        target->binders = nullptr;
+    } else if (source->isabs) {
+        target->isabs = true;
+        target->name = source->name;
+    } else {
+        target->isapp = true;
+    }
+}
+
+} // namespace
+
+// Source and copy are walked side by side: down through first, then second, and up
+// through the parent links of both when a subtree is finished.
+void copyterm(const termrec* source, termrec*& copy)
+{
+    termrec* root = newnode();
+    fillnode(root, source, nullptr);
+
+    const termrec* src = source;
+    termrec* dst = root;
+    for (;;) {
+        if (src->first != nullptr) {
+            termrec* child = newnode();
+            fillnode(child, src->first, dst);
+            dst->first = child;
+            src = src->first;
+            dst = child;
+            continue;
+        }
+        // src is finished: climb while it is a second, or a first with no second
+        for (;;) {
+            if (src == source) {
+                copy = root;
+                return;
+            }
+            const termrec* up = src->parent;
+            if (up->first == src && up->second != nullptr) {
+                termrec* child = newnode();
+                fillnode(child, up->second, dst->parent);
+                dst->parent->second = child;
+                src = up->second;
+                dst = child;
+                break;
+            }
+            src = up;
+            dst = dst->parent;
+        }
+    }
+}
+
+std::size_t countnodes(const termrec* node)
+{
+    std::size_t count = 0;
+    const termrec* top = node;
+    const termrec* cur = node;
+    for (;;) {
+        ++count;
+        if (cur->first != nullptr) {
+            cur = cur->first;
+            continue;
+        }
+        for (;;) {
+            if (cur == top)
+                return count;
+            const termrec* up = cur->parent;
+            if (up->first == cur && up->second != nullptr) {
+                cur = up->second;
+                break;
+            }
+            cur = up;
+        }
+    }
+}
+
+namespace {
+
+bool nodeisvalid(const termrec* node)
+{
+    int kinds = int(node->isvar) + int(node->isapp) + int(node->isabs);
+    if (kinds != 1)
+        return false;
+    if (node->isvar)
+        return !node->name.empty() && node->first == nullptr && node->second == nullptr;
+    if (node->isabs)
+        return !node->name.empty() && node->first != nullptr && node->second == nullptr;
+    return node->name.empty() && node->first != nullptr && node->second != nullptr &&
+           node->first != node->second;
+}
+
+} // namespace
+
+// Walks with an explicit stack rather than parent links: the links are what is checked.
+bool checktree(const termrec* root)
+{
+    if (root == nullptr || root->parent != nullptr)
+        return false;
+    std::vector<const termrec*> stack{root};
+    while (!stack.empty()) {
+        const termrec* node = stack.back();
+        stack.pop_back();
+        if (!nodeisvalid(node))
+            return false;
+        for (const termrec* child : {node->first, node->second}) {
+            if (child == nullptr)
+                continue;
+            if (child->parent != node || child == root)
+                return false;
+            stack.push_back(child);
+        }
+    }
+    return true;
+}

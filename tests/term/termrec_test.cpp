@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "term/termrec.h"
+#include "termtest.h"
+
+namespace {
+
+class termtree : public leakcheck {};
+
+TEST_F(termtree, copyofavariablestartsunanalysed)
+{
+    termptr source = parsed("x");
+    // Give the source some scope data: the copy must not take it over.
+    termrec* binder = newnode();
+    binder->isabs = true;
+    binder->name = "x";
+    source->free = false;
+    source->binders = newlink(binder, nullptr);
+
+    termrec* copy = nullptr;
+    copyterm(source.get(), copy);
+    termptr owner(copy);
+    EXPECT_NE(copy, source.get());
+    EXPECT_EQ(copy->name, "x");
+    EXPECT_TRUE(copy->isvar);
+    EXPECT_TRUE(copy->free);
+    EXPECT_EQ(copy->binders, nullptr);
+    EXPECT_EQ(copy->parent, nullptr);
+
+    source.reset();  // releases the binder cell with the node
+    freenode(binder);
+}
+
+TEST_F(termtree, copyofaredexhasitsownlinkednodes)
+{
+    termptr source = parsed(cp("(λx.x)y"));
+    termrec* copy = nullptr;
+    copyterm(source.get(), copy);
+    termptr owner(copy);
+
+    ASSERT_TRUE(checktree(copy));
+    EXPECT_EQ(countnodes(copy), 4u);
+    EXPECT_TRUE(copy->isapp);
+    EXPECT_TRUE(copy->name.empty());
+    EXPECT_EQ(copy->first->parent, copy);
+    EXPECT_EQ(copy->second->parent, copy);
+    EXPECT_EQ(copy->first->first->parent, copy->first);
+    for (const termrec* n : {copy, copy->first, copy->first->first, copy->second})
+        for (const termrec* s : {source.get(), source->first, source->first->first, source->second})
+            EXPECT_NE(n, s);
+
+    // The copy survives the source, names and all.
+    source.reset();
+    EXPECT_EQ(printed(copy), cp("(λx.x)y"));
+}
+
+TEST_F(termtree, copyofasubtreehasnilparent)
+{
+    termptr source = parsed(cp("λz.((a)λb.b)(c)d"));
+    termrec* copy = nullptr;
+    copyterm(source->first, copy);
+    termptr owner(copy);
+    EXPECT_EQ(copy->parent, nullptr);
+    EXPECT_TRUE(checktree(copy));
+    EXPECT_EQ(printed(copy), cp("((a)λb.b)(c)d"));
+}
+
+TEST_F(termtree, disposereleaseseverynode)
+{
+    const std::size_t before = livenodes();
+    termrec* root = nullptr;
+    bool ok = false;
+    parseterm(cp("((λx.(x)x)λy.y)(a)b"), root, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(livenodes(), before + countnodes(root));
+    disposeterm(root);
+    EXPECT_EQ(livenodes(), before);
+}
+
+TEST_F(termtree, checktreecatchesbrokeninvariants)
+{
+    termptr t = parsed(cp("(λx.x)y"));
+    ASSERT_TRUE(checktree(t.get()));
+    termrec* abs = t->first;
+
+    abs->isvar = true;  // two kinds at once
+    EXPECT_FALSE(checktree(t.get()));
+    abs->isvar = false;
+
+    termrec* saved = abs->parent;
+    abs->parent = nullptr;  // parent link not pointing back
+    EXPECT_FALSE(checktree(t.get()));
+    abs->parent = saved;
+
+    abs->name.clear();  // abstraction without a name
+    EXPECT_FALSE(checktree(t.get()));
+    abs->name = "x";
+
+    t->name = "a";  // application with a name
+    EXPECT_FALSE(checktree(t.get()));
+    t->name.clear();
+    EXPECT_TRUE(checktree(t.get()));
+}
+
+} // namespace
