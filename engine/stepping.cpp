@@ -1,1 +1,86 @@
 #include "engine/stepping.h"
+
+#include "engine/betastep.h"
+#include "engine/redex.h"
+#include "term/notation.h"
+
+namespace {
+
+void addline(clickrec& click, linekind kind)
+{
+    click.lines[click.count++] = kind;
+}
+
+// Searches the current term and, when allowed, contracts the redex found.
+void stepterm(steprec& state, clickrec& click, bool maystep)
+{
+    bool found = false;
+    findredex(state.currentterm.get(), state.redex, found);
+    if (!found) {
+        addline(click, linekind::normalform);
+        click.arrowstays = false;
+        return;
+    }
+    if (!maystep) {
+        click.arrowstays = true;
+        return;
+    }
+    termrec* root = state.currentterm.release();
+    const bool done = checkedstep(root, state.redex, state.termsize);
+    state.currentterm.reset(root);
+    state.redex = nullptr;  // released by the step, or left for nobody
+    if (!done) {
+        addline(click, linekind::toolarge);
+        click.arrowstays = false;
+        return;
+    }
+    addline(click, linekind::step);
+    click.arrowstays = true;
+}
+
+} // namespace
+
+clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
+{
+    clickrec click;
+    if (state.stepstate == 0) {
+        termrec* root = nullptr;
+        bool ok = false;
+        if (input != nullptr)
+            parseterm(*input, root, ok);
+        if (!ok) {
+            addline(click, linekind::rejection);
+            click.arrowstays = false;
+            return click;
+        }
+        state.currentterm.reset(root);
+        state.termsize = countnodes(root);
+        addline(click, linekind::input);
+        stepterm(state, click, maystep);
+        // Once the term is under way the next click continues it instead of reading the
+        // input again, also when this click was not allowed to step.
+        if (click.arrowstays)
+            state.stepstate = 1;
+        return click;
+    }
+    if (state.stepstate == 1) {
+        stepterm(state, click, maystep);
+        return click;
+    }
+    click.arrowstays = true;  // no such state is ever set: the click does nothing
+    return click;
+}
+
+void abandonterm(steprec& state)
+{
+    state.stepstate = 0;
+    state.redex = nullptr;
+    state.currentterm.reset();
+    state.termsize = 0;
+}
+
+void appendstepline(const steprec& state, std::string& text)
+{
+    text += steplineprefix;
+    printterm(state.currentterm.get(), text);
+}

@@ -34,9 +34,11 @@ struct clickrec {
 };
 
 // One click of the arrow button. On the first click of a term (stepstate 0) input is the
-// input line in the code page, or nullptr when the typed line has a character outside it.
-// Later clicks ignore input.
-clickrec onestepclick(steprec& state, const std::string* input);
+// input line in the code page, or nullptr when the typed line has a character outside it;
+// later clicks ignore it. With maystep false a click that finds a redex leaves it alone and
+// adds no step line (the first click still adds the input line), for callers that stop
+// after a number of steps but still want "NORMAL FORM" when no redex is left.
+clickrec onestepclick(steprec& state, const std::string* input, bool maystep = true);
 
 // Forgets the term: what New term does to the stepping state.
 void abandonterm(steprec& state);
