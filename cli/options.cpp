@@ -1,0 +1,96 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <system_error>
+#include <utility>
+
+const std::string_view usagetext =
+    "Usage: beta-reduction-cli [--steps N] [--final] [--] [TERM]\n"
+    "       beta-reduction-cli --batch [--steps N] [--final] < FILE\n"
+    "\n"
+    "Reduces a lambda-term by leftmost-outermost beta steps and writes the transcript:\n"
+    "the input line, one \"->  \" line per step, then \"NORMAL FORM\" when no redex is left.\n"
+    "The term is TERM, or else the first line of standard input; text is UTF-8 (λ is U+03BB).\n"
+    "\n"
+    "  --steps N  make at most N steps per term (default 1000)\n"
+    "  --final    of the step lines, write only the last\n"
+    "  --batch    take every line of standard input as a term of its own,\n"
+    "             each transcript followed by an empty line\n"
+    "  --         end of the options, for a term that begins with \"-\"\n"
+    "  --help     write this text\n"
+    "\n"
+    "Exit status: 0 every term reached its normal form; otherwise the highest of\n"
+    "1 (an input was no lambda-term), 2 (the step limit stopped it) and 3 (the term grew\n"
+    "too large); 64 for a usage error; 74 when standard output cannot be written.\n";
+
+namespace {
+
+// count := text read as a decimal count; false when text is not all digits or too big.
+bool readcount(std::string_view text, std::uint64_t& count)
+{
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;  // from_chars would let a sign through
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    count = value;
+    return true;
+}
+
+}  // namespace
+
+void parseoptions(int argc, const char* const* argv, optionsrec& options, std::string& message,
+                  bool& ok)
+{
+    optionsrec seen;
+    bool optionsended = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (optionsended || arg.empty() || arg.front() != '-') {
+            if (seen.hasterm) {
+                message = "more than one TERM; quote a term that holds blanks";
+                ok = false;
+                return;
+            }
+            seen.hasterm = true;
+            seen.term = arg;
+        } else if (arg == "--") {
+            optionsended = true;
+        } else if (arg == "--help") {
+            seen.help = true;
+        } else if (arg == "--final") {
+            seen.final = true;
+        } else if (arg == "--batch") {
+            seen.batch = true;
+        } else if (arg == "--steps" || arg.starts_with("--steps=")) {
+            std::string_view count;
+            if (arg == "--steps") {
+                if (i + 1 == argc) {
+                    message = "--steps needs a count";
+                    ok = false;
+                    return;
+                }
+                count = argv[++i];
+            } else {
+                count = arg.substr(8);
+            }
+            if (!readcount(count, seen.steplimit)) {
+                message = "--steps needs a count of 0 or more, not '" + std::string(count) + "'";
+                ok = false;
+                return;
+            }
+        } else {
+            message = "unknown option '" + std::string(arg) + "'; put -- before a term that begins with '-'";
+            ok = false;
+            return;
+        }
+    }
+    if (seen.batch && seen.hasterm && !seen.help) {
+        message = "--batch reads its terms from standard input and takes no TERM";
+        ok = false;
+        return;
+    }
+    options = std::move(seen);
+    ok = true;
+}

@@ -1,0 +1,24 @@
+// The command line of beta-reduction-cli: its options and its usage text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the command line asks for.
+struct optionsrec {
+    std::uint64_t steplimit = 1000;  // most steps made for one input line
+    bool final = false;              // of the step lines, write only the last
+    bool batch = false;              // every line of standard input is a term of its own
+    bool help = false;               // write the usage and do nothing else
+    bool hasterm = false;            // the term came as an argument
+    std::string term;                // that argument, UTF-8 as given
+};
+
+// The text that --help writes.
+extern const std::string_view usagetext;
+
+// options := what args (argv[1..argc)) ask for and ok := true; otherwise ok := false,
+// message := one line saying what is wrong, and options is not written.
+void parseoptions(int argc, const char* const* argv, optionsrec& options, std::string& message,
+                  bool& ok);

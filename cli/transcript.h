@@ -1,0 +1,19 @@
+// One input line played through the arrow button's clicks, its transcript written out.
+#pragma once
+
+#include <string_view>
+
+#include "cli/options.h"
+#include "cli/output.h"
+
+// Exit statuses; for several input lines the highest one counts.
+inline constexpr int exitnormalform = 0;  // every input reached "NORMAL FORM"
+inline constexpr int exitnoterm = 1;      // an input was no lambda-term
+inline constexpr int exitsteplimit = 2;   // the step limit stopped the stepping
+inline constexpr int exittoolarge = 3;    // the term-size limit stopped the stepping
+inline constexpr int exitusage = 64;      // unknown option or bad count
+inline constexpr int exitoutput = 74;     // standard output could not be written
+
+// Clicks the arrow button for line (UTF-8, as given) until the button goes or the step
+// limit of options is reached, writing the transcript lines to out. Returns the exit status.
+int playline(std::string_view line, const optionsrec& options, outputrec& out);
