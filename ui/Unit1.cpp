@@ -1,0 +1,445 @@
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <string>
+
+#include "term/integer.h"
+#include "ui/menubarstyle.h"
+#include "ui/pictures.h"
+#include "ui/richedit.h"
+#include "ui/textedge.h"
+
+Tbeta_reduction* beta_reduction = nullptr;
+steprec stepping;
+termptr& currentterm = stepping.currentterm;
+termrec*& redex = stepping.redex;
+std::int32_t& stepstate = stepping.stepstate;
+bool awaitinginput = true;
+QString copybuffer;
+
+namespace {
+
+const QString windowcaption = QStringLiteral("   beta reduction (left)");
+
+// The palette's texts.
+const QString lambdatext = QStringLiteral("λ");
+const QString itext = QStringLiteral("λx.x");
+const QString ktext = QStringLiteral("λx.λy.x");
+const QString stext = QStringLiteral("λx.λy.λz.((x)z)(y)z");
+const QString ytext = QStringLiteral("λf.(λx.(f)(x)x)λx.(f)(x)x");
+const QString thetatext = QStringLiteral("(λx.λf.(f)((x)x)f)λx.λf.(f)((x)x)f");
+const QString omegatext = QStringLiteral("(λx.(x)x)λx.(x)x");
+const QString successortext = QStringLiteral("λv.λf.λx.(f)((v)f)x");
+const QString additiontext = QStringLiteral("λv.λw.λf.λx.((v)f)((w)f)x");
+const QString multiplicationtext = QStringLiteral("λx.λy.λf.(x)(y)f");
+const QString exponentiationtext = QStringLiteral("λx.λy.(y)x");
+
+// The help items' texts.
+const QString variableshelp = QStringLiteral(
+    "Each variable should be a character, eventually followed by an integer. In case of a "
+    "bound variable's renaming during the beta-reduction, the renamed variable receives the "
+    "same name followed by the next available integer.");
+const QString combinatorshelp =
+    QStringLiteral("You can use combinators' buttons to add combinators to your term.");
+const QString betareductionhelp =
+    QStringLiteral("Click on the button with the arrow to perform a beta reduction (one step).");
+const QString newtermhelp =
+    QStringLiteral("Click on the button with the red X to insert a new term.");
+
+const QColor silver(192, 192, 192);
+const QColor aqua(0, 255, 255);
+
+// "MS Sans Serif" where it exists, otherwise a sans-serif face of the same pixel size.
+QFont windowfont(int pixelsize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelsize);
+    return font;
+}
+
+QIcon pictureicon(const QImage& picture)
+{
+    return QIcon(QPixmap::fromImage(picture));
+}
+
+// Shows the red X button, then the arrow button, when the input was still awaited.
+void endawaitinginput()
+{
+    if (!awaitinginput)
+        return;
+    awaitinginput = false;
+    beta_reduction->newtermb->setVisible(true);
+    beta_reduction->onestepb->setVisible(true);
+}
+
+void execinformation(QWidget* parent, const QString& text)
+{
+    informationbox(parent, text)->exec();
+}
+
+} // namespace
+
+void (*showinformation)(QWidget* parent, const QString& text) = execinformation;
+
+std::unique_ptr<QMessageBox> informationbox(QWidget* parent, const QString& text)
+{
+    return std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Information"),
+                                         text, QMessageBox::Ok, parent);
+}
+
+QString churchnumeral(std::int32_t count)
+{
+    const qsizetype applications = std::max<std::int32_t>(count, 0);
+    QString text;
+    text.reserve(7 + 3 * applications);
+    text += QStringLiteral("λf.λx.");
+    for (qsizetype i = 0; i < applications; ++i)
+        text += QStringLiteral("(f)");
+    text += QLatin1Char('x');
+    return text;
+}
+
+void inserttext(const QString& text)
+{
+    Trichedit* sedit = beta_reduction->sedit;
+    const QTextCursor caret = sedit->textCursor();
+    // Line L is the caret's line; column C runs from its start to the end of the selection,
+    // which lies past the line's end when a selection made backwards spans lines.
+    const QTextBlock line = caret.block();
+    const int column = caret.selectionEnd() - line.position();
+    QTextCursor cursor(sedit->document());
+    cursor.setPosition(line.position() + std::min(column, line.length() - 1));
+    cursor.insertText(text);
+    sedit->setFocus();
+    sedit->setTextCursor(cursor);
+    endawaitinginput();
+}
+
+Tbeta_reduction::Tbeta_reduction(QWidget* parent)
+    : QMainWindow(parent)
+{
+    beta_reduction = this;
+    setWindowTitle(windowcaption);
+    setWindowIcon(pictureicon(lambdaicon()));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, silver);
+    colours.setColor(QPalette::Button, silver);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(colours);
+    setFont(windowfont(11));
+
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    createcontrols();
+    createmenu();
+    settaborder();
+
+    // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen.
+    move(166, 111);
+    resize(528, MainMenu1->sizeHint().height() + 348);
+    FormCreate();
+}
+
+Tbeta_reduction::~Tbeta_reduction()
+{
+    // The menu bar outlives this body; it must not keep a style that is about to go.
+    MainMenu1->setStyle(nullptr);
+    if (beta_reduction == this)
+        beta_reduction = nullptr;
+}
+
+QPushButton* Tbeta_reduction::makebutton(const char* name, const QString& caption,
+                                         const QRect& geometry, bool hand,
+                                         void (Tbeta_reduction::*handler)())
+{
+    auto* button = new QPushButton(caption, client);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    if (hand)
+        button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, handler);
+    return button;
+}
+
+void Tbeta_reduction::createcontrols()
+{
+    const auto editor = [this](const char* name, const QRect& geometry) {
+        auto* edit = new Trichedit(client);
+        edit->setObjectName(QLatin1String(name));
+        edit->setGeometry(geometry);
+        edit->setFont(windowfont(13));
+        edit->setTabChangesFocus(true);
+        return edit;
+    };
+    sedit = editor("sedit", QRect(24, 64, 441, 41));
+    sedit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sedit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(sedit, &Trichedit::keypress, this, &Tbeta_reduction::seditKeyPress);
+
+    tedit = editor("tedit", QRect(24, 24, 441, 313));
+    tedit->setReadOnly(true);
+    tedit->setUndoRedoEnabled(false);  // the transcript only grows; an undo stack would double it
+    tedit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    tedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tedit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tedit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    tedit->hide();
+
+    ib = makebutton("ib", QStringLiteral("I"), QRect(64, 136, 25, 25), true, &Tbeta_reduction::ibClick);
+    kb = makebutton("kb", QStringLiteral("K"), QRect(104, 136, 25, 25), true, &Tbeta_reduction::kbClick);
+    sb = makebutton("sb", QStringLiteral("S"), QRect(144, 136, 25, 25), true, &Tbeta_reduction::sbClick);
+    yb = makebutton("yb", QStringLiteral("Y"), QRect(184, 136, 25, 25), true, &Tbeta_reduction::ybClick);
+    thb = makebutton("thb", fromcodepage("\xC8"), QRect(224, 136, 25, 25), true, &Tbeta_reduction::thbClick);
+    QPalette thetacolours = thb->palette();
+    thetacolours.setColor(QPalette::ButtonText, aqua);
+    thb->setPalette(thetacolours);
+
+    slabel = new QLabel(QStringLiteral("Type a lambda-term"), client);
+    slabel->setObjectName(QStringLiteral("slabel"));
+    slabel->setGeometry(24, 24, 112, 13);
+    slabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bold = font();
+    bold.setBold(true);
+    slabel->setFont(bold);
+
+    onestepb = makebutton("onestepb", QString(), QRect(488, 68, 31, 32), true, &Tbeta_reduction::onestepbClick);
+    onestepb->setIcon(pictureicon(arrowpicture()));
+    onestepb->setIconSize(QSize(30, 28));
+    onestepb->hide();
+    newtermb = makebutton("newtermb", QString(), QRect(488, 24, 31, 32), true, &Tbeta_reduction::newtermbClick);
+    newtermb->setIcon(pictureicon(redxpicture()));
+    newtermb->setIconSize(QSize(30, 28));
+    newtermb->hide();
+
+    chb = makebutton("chb", QStringLiteral("Church numeral"), QRect(240, 176, 89, 25), true, &Tbeta_reduction::chbClick);
+    che = new QLineEdit(QStringLiteral("1"), client);
+    che->setObjectName(QStringLiteral("che"));
+    che->setGeometry(328, 177, 25, 21);
+
+    nextb = makebutton("nextb", QStringLiteral("S+"), QRect(24, 176, 33, 25), false, &Tbeta_reduction::nextbClick);
+    addb = makebutton("addb", QStringLiteral("add"), QRect(72, 176, 41, 25), false, &Tbeta_reduction::addbClick);
+    multb = makebutton("multb", QStringLiteral("mult"), QRect(128, 176, 41, 25), false, &Tbeta_reduction::multbClick);
+    expb = makebutton("expb", QStringLiteral("exp"), QRect(184, 176, 41, 25), false, &Tbeta_reduction::expbClick);
+    lb = makebutton("lb", fromcodepage("\xEB"), QRect(24, 136, 25, 25), false, &Tbeta_reduction::lbClick);
+    ob = makebutton("ob", fromcodepage("\xF9"), QRect(264, 136, 25, 25), false, &Tbeta_reduction::obClick);
+
+    // When shown, the transcript lies over the label, the input editor and the palette.
+    tedit->raise();
+}
+
+QAction* Tbeta_reduction::makecommand(const char* name, const QString& caption,
+                                      const QImage& picture, void (Tbeta_reduction::*handler)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    if (!picture.isNull())
+        action->setIcon(pictureicon(picture));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void Tbeta_reduction::createmenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    menubarstyle = std::make_unique<Tmenubarstyle>();
+    MainMenu1->setStyle(menubarstyle.get());
+
+    Variables1 = new QMenu(QStringLiteral("Instructions"), this);
+    Variables1->setObjectName(QStringLiteral("Variables1"));
+    Variables1->setIcon(pictureicon(infopicture()));
+    Variables1->menuAction()->setObjectName(QStringLiteral("Variables1action"));
+    Variables2 = makecommand("Variables2", QStringLiteral("Variables"), {}, &Tbeta_reduction::Variables2Click);
+    Terms1 = makecommand("Terms1", QStringLiteral("Combinators"), {}, &Tbeta_reduction::Terms1Click);
+    betareduction1 = makecommand("betareduction1", QStringLiteral("Beta reduction"), {},
+                                 &Tbeta_reduction::betareduction1Click);
+    newterm1 = makecommand("newterm1", QStringLiteral("New term"), {}, &Tbeta_reduction::newterm1Click);
+    Variables1->addActions({Variables2, Terms1, betareduction1, newterm1});
+
+    cp = makecommand("cp", QStringLiteral("Copy"), pagespicture(), &Tbeta_reduction::cpClick);
+    paste = makecommand("paste", QStringLiteral("Paste"), clipboardpicture(), &Tbeta_reduction::pasteClick);
+    quit = makecommand("quit", QStringLiteral("Quit"), crosspicture(), &Tbeta_reduction::quitClick);
+
+    MainMenu1->addMenu(Variables1);
+    MainMenu1->addActions({cp, paste, quit});
+}
+
+void Tbeta_reduction::settaborder()
+{
+    QWidget* const order[] = {sedit, tedit, ib, kb, sb, yb, thb, onestepb, newtermb,
+                              chb, che, nextb, addb, multb, expb, lb, ob};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    slabel->setFocusPolicy(Qt::NoFocus);
+}
+
+void Tbeta_reduction::showpalette(bool visible)
+{
+    for (QWidget* control : {static_cast<QWidget*>(yb), static_cast<QWidget*>(thb), static_cast<QWidget*>(ib),
+                             static_cast<QWidget*>(kb), static_cast<QWidget*>(sb), static_cast<QWidget*>(chb),
+                             static_cast<QWidget*>(che), static_cast<QWidget*>(nextb), static_cast<QWidget*>(addb),
+                             static_cast<QWidget*>(multb), static_cast<QWidget*>(expb), static_cast<QWidget*>(lb),
+                             static_cast<QWidget*>(ob)})
+        control->setVisible(visible);
+}
+
+void Tbeta_reduction::addtranscriptline(const QString& line)
+{
+    tedit->appendPlainText(line);
+    transcriptlines.push_back(line.size() + 1);
+    transcriptsize += line.size() + 1;
+    // Beyond its capacity the transcript drops its oldest lines; the newest always stays.
+    while (transcriptsize > transcriptcapacity && transcriptlines.size() > 1) {
+        QTextCursor first(tedit->document());
+        first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        first.removeSelectedText();
+        transcriptsize -= transcriptlines.front();
+        transcriptlines.pop_front();
+    }
+    tedit->moveCursor(QTextCursor::End);
+}
+
+void Tbeta_reduction::FormCreate()
+{
+    stepstate = 0;
+    awaitinginput = true;
+}
+
+void Tbeta_reduction::ibClick() { inserttext(itext); }
+void Tbeta_reduction::kbClick() { inserttext(ktext); }
+void Tbeta_reduction::sbClick() { inserttext(stext); }
+void Tbeta_reduction::ybClick() { inserttext(ytext); }
+void Tbeta_reduction::thbClick() { inserttext(thetatext); }
+
+void Tbeta_reduction::seditKeyPress(QChar)
+{
+    endawaitinginput();
+}
+
+void Tbeta_reduction::onestepbClick()
+{
+    QString typed;
+    std::string line;
+    const std::string* input = nullptr;
+    if (stepstate == 0) {
+        typed = sedit->document()->firstBlock().text();
+        if (tocodepage(typed, line))
+            input = &line;
+        showpalette(false);
+        tedit->show();
+        tedit->clear();
+        transcriptlines.clear();
+        transcriptsize = 0;
+    } else if (stepstate != 1) {
+        return;
+    }
+    const clickrec click = onestepclick(stepping, input);
+    for (int i = 0; i < click.count; ++i) {
+        switch (click.lines[i]) {
+        case linekind::input:
+            addtranscriptline(typed);
+            break;
+        case linekind::rejection:
+            addtranscriptline(typed + fromcodepage(rejectionsuffix));
+            break;
+        case linekind::step: {
+            std::string text;
+            appendstepline(stepping, text);
+            addtranscriptline(fromcodepage(text));
+            break;
+        }
+        case linekind::normalform:
+            addtranscriptline(fromcodepage(normalformline));
+            break;
+        case linekind::toolarge:
+            addtranscriptline(fromcodepage(toolargeline));
+            break;
+        }
+    }
+    if (!click.arrowstays) {
+        onestepb->hide();
+        newtermb->show();
+    }
+}
+
+void Tbeta_reduction::newtermbClick()
+{
+    abandonterm(stepping);
+    awaitinginput = true;
+    sedit->clear();
+    tedit->hide();
+    showpalette(true);
+    newtermb->hide();
+    onestepb->hide();
+    sedit->setFocus();
+}
+
+void Tbeta_reduction::quitClick()
+{
+    beta_reduction->close();
+}
+
+void Tbeta_reduction::Variables2Click() { showinformation(this, variableshelp); }
+
+void Tbeta_reduction::chbClick()
+{
+    std::string count;
+    std::int32_t n = 0;
+    if (!tocodepage(che->text(), count) || !readinteger(count, n) || n > largestnumeral)
+        return;
+    inserttext(churchnumeral(n));
+}
+
+void Tbeta_reduction::nextbClick() { inserttext(successortext); }
+void Tbeta_reduction::addbClick() { inserttext(additiontext); }
+void Tbeta_reduction::multbClick() { inserttext(multiplicationtext); }
+void Tbeta_reduction::expbClick() { inserttext(exponentiationtext); }
+void Tbeta_reduction::lbClick() { inserttext(lambdatext); }
+void Tbeta_reduction::Terms1Click() { showinformation(this, combinatorshelp); }
+void Tbeta_reduction::betareduction1Click() { showinformation(this, betareductionhelp); }
+void Tbeta_reduction::newterm1Click() { showinformation(this, newtermhelp); }
+
+void Tbeta_reduction::cpClick()
+{
+    // The input editor's selection first, even under the transcript; then the transcript's.
+    if (sedit->textCursor().hasSelection())
+        copybuffer = sedit->selectedtext();
+    else if (tedit->textCursor().hasSelection())
+        copybuffer = tedit->selectedtext();
+    else
+        copybuffer.clear();
+    // A last character below code 33 takes the one before it along (the line break pair).
+    if (!copybuffer.isEmpty() && copybuffer.back().unicode() < 33)
+        copybuffer.chop(2);
+}
+
+void Tbeta_reduction::pasteClick()
+{
+    if (!copybuffer.isEmpty())
+        inserttext(copybuffer);
+}
+
+void Tbeta_reduction::obClick() { inserttext(omegatext); }

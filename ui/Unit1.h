@@ -1,0 +1,134 @@
+// The main window: its controls, its menu, their handlers and the globals they share.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "engine/stepping.h"
+#include "term/termrec.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QMessageBox;
+class QPushButton;
+class Tmenubarstyle;
+class Trichedit;
+
+class Tbeta_reduction : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window in the entry view, registers it in beta_reduction and runs FormCreate.
+    explicit Tbeta_reduction(QWidget* parent = nullptr);
+    ~Tbeta_reduction() override;
+
+    // Components, each with its name as object name. The window owns them all.
+    Trichedit* sedit;         // the input editor; its first line is the input line
+    Trichedit* tedit;         // the transcript, read-only
+    QPushButton* ib;
+    QPushButton* kb;
+    QPushButton* sb;
+    QPushButton* yb;
+    QPushButton* thb;
+    QLabel* slabel;
+    QPushButton* onestepb;    // the arrow button
+    QPushButton* newtermb;    // the red X button
+    QMenuBar* MainMenu1;
+    QMenu* Variables1;        // "Instructions"
+    QAction* quit;
+    QAction* Variables2;
+    QPushButton* chb;
+    QLineEdit* che;           // the Church numeral's count
+    QPushButton* nextb;
+    QPushButton* addb;
+    QPushButton* multb;
+    QPushButton* expb;
+    QPushButton* lb;
+    QAction* Terms1;
+    QAction* betareduction1;
+    QAction* newterm1;
+    QAction* cp;
+    QAction* paste;
+    QPushButton* ob;
+
+    // Handlers.
+    void FormCreate();
+    void ibClick();
+    void kbClick();
+    void sbClick();
+    void ybClick();
+    void thbClick();
+    void seditKeyPress(QChar key);
+    void onestepbClick();
+    void newtermbClick();
+    void quitClick();
+    void Variables2Click();
+    void chbClick();
+    void nextbClick();
+    void addbClick();
+    void multbClick();
+    void expbClick();
+    void lbClick();
+    void Terms1Click();
+    void betareduction1Click();
+    void newterm1Click();
+    void cpClick();
+    void pasteClick();
+    void obClick();
+
+private:
+    QPushButton* makebutton(const char* name, const QString& caption, const QRect& geometry,
+                            bool hand, void (Tbeta_reduction::*handler)());
+    QAction* makecommand(const char* name, const QString& caption, const QImage& picture,
+                         void (Tbeta_reduction::*handler)());
+    void createcontrols();
+    void createmenu();
+    void settaborder();
+    void showpalette(bool visible);
+    void addtranscriptline(const QString& line);
+
+    QWidget* client;                      // the client area below the menu bar
+    std::unique_ptr<Tmenubarstyle> menubarstyle;
+    std::deque<qsizetype> transcriptlines;  // length of each transcript line, oldest first
+    qsizetype transcriptsize = 0;           // characters in the transcript
+};
+
+// The one main window.
+extern Tbeta_reduction* beta_reduction;
+// The term under reduction, played through the click driver shared with the command-line
+// tool; currentterm, redex and stepstate are its fields under the window's names.
+extern steprec stepping;
+extern termptr& currentterm;
+extern termrec*& redex;
+extern std::int32_t& stepstate;
+// True until the first key press or insertion after start or New term.
+extern bool awaitinginput;
+// The program's own copy buffer (not the system clipboard), kept in Unicode so that a
+// character outside the code page survives Copy and Paste.
+extern QString copybuffer;
+
+// Inserts text in the input editor on the caret's line after the end of the selection,
+// puts the caret after it and gives the editor the focus; the first insertion after start
+// or New term shows the red X and arrow buttons.
+void inserttext(const QString& text);
+
+// The text of the Church numeral of count: "λf.λx.", count times "(f)", then "x".
+QString churchnumeral(std::int32_t count);
+
+// The largest count for which the "Church numeral" button inserts anything.
+inline constexpr std::int32_t largestnumeral = 10'000'000;
+
+// The transcript keeps its newest lines within this many characters, dropping the oldest.
+inline constexpr qsizetype transcriptcapacity = qsizetype(1) << 26;
+
+// The information message box of the help items: title "Information", one OK button.
+std::unique_ptr<QMessageBox> informationbox(QWidget* parent, const QString& text);
+// Shows informationbox modally; tests put their own function here.
+extern void (*showinformation)(QWidget* parent, const QString& text);

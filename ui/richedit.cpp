@@ -1,0 +1,52 @@
+#include "ui/richedit.h"
+
+#include <QKeyEvent>
+#include <QTextCursor>
+
+Trichedit::Trichedit(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+}
+
+QString Trichedit::selectedtext() const
+{
+    // Qt hands a line break in a selection over as a paragraph (or line) separator.
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+bool deliverscharacter(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        return !event.text().isEmpty();
+    }
+}
+
+void Trichedit::keyPressEvent(QKeyEvent* event)
+{
+    if (deliverscharacter(*event)) {
+        const QString text = event->text();
+        emit keypress(text.isEmpty() ? QChar() : text.front());
+    }
+    // Shift+Enter would put a line separator inside the line; every break here is a new line.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                        event->text(), event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
