@@ -2,17 +2,27 @@
 
 #include <vector>
 
+#include "term/pool.h"
+
 namespace {
 
-std::size_t nodecount = 0;  // nodes made and not yet released
-std::size_t linkcount = 0;  // list cells made and not yet released
+poolrec<termrec>& nodepool()
+{
+    static poolrec<termrec> pool;
+    return pool;
+}
+
+poolrec<termlink>& linkpool()
+{
+    static poolrec<termlink> pool;
+    return pool;
+}
 
 } // namespace
 
 termrec* newnode()
 {
-    ++nodecount;
-    return new termrec;
+    return nodepool().make();
 }
 
 void freenode(termrec* node)
@@ -23,24 +33,21 @@ void freenode(termrec* node)
         freelink(cell);
         cell = next;
     }
-    delete node;
-    --nodecount;
+    nodepool().release(node);
 }
 
 termlink* newlink(termrec* node, termlink* next)
 {
-    ++linkcount;
-    return new termlink{node, next};
+    return linkpool().make(termlink{node, next});
 }
 
 void freelink(termlink* cell)
 {
-    delete cell;
-    --linkcount;
+    linkpool().release(cell);
 }
 
-std::size_t livenodes() { return nodecount; }
-std::size_t livelinks() { return linkcount; }
+std::size_t livenodes() { return nodepool().count(); }
+std::size_t livelinks() { return linkpool().count(); }
 
 // Children go before their parent. Each link is cut as it is followed, so the walk needs
 // no stack: a node whose links are both cut is finished and the walk climbs to its parent.
