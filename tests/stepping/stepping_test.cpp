@@ -1,0 +1,159 @@
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/stepping.h"
+#include "term/codepage.h"
+#include "term/notation.h"
+
+namespace {
+
+// Plays clicks as a front end does, writing each line in UTF-8, until the arrow button
+// goes or maxclicks have been made.
+struct player {
+    steprec state;
+    std::string typed;  // UTF-8, as the user typed it
+    std::vector<std::string> transcript;
+    bool arrow = true;
+
+    explicit player(std::string_view line) : typed(line) {}
+
+    void click(bool maystep = true)
+    {
+        std::string input;
+        const bool convertible = utf8tocp1253(typed, input);
+        const clickrec c = onestepclick(state, convertible ? &input : nullptr, maystep);
+        for (int i = 0; i < c.count; ++i) {
+            switch (c.lines[i]) {
+            case linekind::input: transcript.push_back(typed); break;
+            case linekind::rejection: transcript.push_back(typed + std::string(rejectionsuffix)); break;
+            case linekind::normalform: transcript.emplace_back(normalformline); break;
+            case linekind::toolarge: transcript.emplace_back(toolargeline); break;
+            case linekind::step: {
+                std::string text;
+                appendstepline(state, text);
+                transcript.push_back(cp1253toutf8(text));
+                break;
+            }
+            }
+        }
+        arrow = c.arrowstays;
+    }
+
+    void run(int maxclicks)
+    {
+        for (int i = 0; i < maxclicks && arrow; ++i)
+            click();
+    }
+};
+
+struct transcriptcase {
+    std::string_view input;
+    std::vector<std::string> lines;
+    std::int32_t stepstate;
+};
+
+TEST(stepping, transcriptsuntilthearrowgoes)
+{
+    const transcriptcase cases[] = {
+        {"λx.x", {"λx.x", "NORMAL FORM"}, 0},
+        {"(λx.x)y", {"(λx.x)y", "->  y", "NORMAL FORM"}, 1},
+        {"abc", {"abc  : isn't a lambda-term"}, 0},
+        {"", {"  : isn't a lambda-term"}, 0},
+        {"(λx.x)é", {"(λx.x)é  : isn't a lambda-term"}, 0},
+        {"((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+         {"((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+          "->  (λy.(y)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+          "->  (λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+          "->  λx.(λf.λx.(f)(f)x)(λf.λx.(f)(f)x)x",
+          "->  λx.λx1.((λf.λx.(f)(f)x)x)((λf.λx.(f)(f)x)x)x1",
+          "->  λx.λx1.(λx1.(x)(x)x1)((λf.λx.(f)(f)x)x)x1",
+          "->  λx.λx1.(x)(x)((λf.λx.(f)(f)x)x)x1",
+          "->  λx.λx1.(x)(x)(λx1.(x)(x)x1)x1",
+          "->  λx.λx1.(x)(x)(x)(x)x1",
+          "NORMAL FORM"},
+         1},
+    };
+    for (const transcriptcase& c : cases) {
+        SCOPED_TRACE(c.input);
+        player p(c.input);
+        p.run(100);
+        EXPECT_FALSE(p.arrow);
+        EXPECT_EQ(p.transcript, c.lines);
+        EXPECT_EQ(p.state.stepstate, c.stepstate);
+    }
+}
+
+TEST(stepping, omegarepeatsitselfwithoutend)
+{
+    player p("(λx.(x)x)λx.(x)x");
+    p.run(50);
+    EXPECT_TRUE(p.arrow);
+    ASSERT_EQ(p.transcript.size(), 51u);
+    EXPECT_EQ(p.transcript[0], "(λx.(x)x)λx.(x)x");
+    for (std::size_t i = 1; i < p.transcript.size(); ++i)
+        EXPECT_EQ(p.transcript[i], "->  (λx.(x)x)λx.(x)x");
+}
+
+TEST(stepping, laterclicksdonotreadtheinputagain)
+{
+    player p("((λx.x)λy.y)z");
+    p.click();
+    p.typed = "garbage";
+    p.run(10);
+    EXPECT_EQ(p.transcript,
+              (std::vector<std::string>{"((λx.x)λy.y)z", "->  (λy.y)z", "->  z", "NORMAL FORM"}));
+}
+
+TEST(stepping, clickthatmaynotstepstillendsatnormalform)
+{
+    player p("(λx.x)y");
+    p.click(false);
+    EXPECT_TRUE(p.arrow);
+    EXPECT_EQ(p.transcript, std::vector<std::string>{"(λx.x)y"});
+    p.click(false);  // a redex is there: nothing is added
+    EXPECT_EQ(p.transcript.size(), 1u);
+    p.click();
+    p.click(false);
+    EXPECT_FALSE(p.arrow);
+    EXPECT_EQ(p.transcript, (std::vector<std::string>{"(λx.x)y", "->  y", "NORMAL FORM"}));
+}
+
+TEST(stepping, abandontermstartsafresh)
+{
+    player p("(λx.x)y");
+    p.click();
+    abandonterm(p.state);
+    EXPECT_EQ(p.state.stepstate, 0);
+    p.typed = "λz.z";
+    p.arrow = true;
+    p.transcript.clear();
+    p.run(10);
+    EXPECT_EQ(p.transcript, (std::vector<std::string>{"λz.z", "NORMAL FORM"}));
+}
+
+// The argument doubles every second step; the step that would pass the size limit is
+// refused, the term stays as it was and the stepping ends.
+TEST(stepping, growingtermendsattoolarge)
+{
+    player p("((λa.λz.((a)a)(z)z)λa.λz.((a)a)(z)z)y");
+    std::string before;
+    for (int i = 0; i < 200 && p.arrow; ++i) {
+        before.clear();
+        if (p.state.currentterm)
+            printterm(p.state.currentterm.get(), before);
+        p.click();
+    }
+    ASSERT_FALSE(p.arrow);
+    EXPECT_EQ(p.transcript.back(), "TERM TOO LARGE");
+    std::string after;
+    printterm(p.state.currentterm.get(), after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(p.state.termsize, countnodes(p.state.currentterm.get()));
+    EXPECT_LE(p.state.termsize, 4'000'000u);
+    EXPECT_GT(p.state.termsize, 1'000'000u);
+}
+
+} // namespace
