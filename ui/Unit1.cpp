@@ -155,6 +155,7 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent)
     createcontrols();
     createmenu();
     settaborder();
+    sedit->setFocus();  // first in the tab order: the user can type at once
 
     // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen.
     move(166, 111);

@@ -123,7 +123,7 @@ void inserttext(const QString& text);
 QString churchnumeral(std::int32_t count);
 
 // The largest count for which the "Church numeral" button inserts anything.
-inline constexpr std::int32_t largestnumeral = 10'000'000;
+inline constexpr std::int32_t largestnumeral = 1'000'000;
 
 // The transcript keeps its newest lines within this many characters, dropping the oldest.
 inline constexpr qsizetype transcriptcapacity = qsizetype(1) << 26;

@@ -1,0 +1,557 @@
+// The window at start (layout, captions, fonts, colours, pictures, menu) and term entry
+// (the palette, inserttext, the key press that reveals the picture buttons, Church numerals).
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+#include "term/notation.h"
+#include "ui/pictures.h"
+#include "ui/textedge.h"
+#include "windowtest.h"
+
+namespace {
+
+// The text a control shows.
+QString caption(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    if (auto* editor = qobject_cast<QPlainTextEdit*>(widget))
+        return editor->toPlainText();
+    return QString();
+}
+
+// The Church numeral of count, built here independently of the window.
+QString numeral(int count)
+{
+    return QStringLiteral("λf.λx.") + QStringLiteral("(f)").repeated(count) + QStringLiteral("x");
+}
+
+bool picturebuttonsshown()
+{
+    return control<QWidget>("onestepb")->isVisible() && control<QWidget>("newtermb")->isVisible();
+}
+
+bool picturebuttonshidden()
+{
+    return !control<QWidget>("onestepb")->isVisible() && !control<QWidget>("newtermb")->isVisible();
+}
+
+// Colours found in an image, without their alpha.
+bool haspixel(const QImage& image, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() == 255 && image.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+    return false;
+}
+
+const char* const allcontrols[] = {"slabel", "sedit", "tedit", "ib", "kb", "sb", "yb", "thb",
+                                   "onestepb", "newtermb", "chb", "che", "nextb", "addb",
+                                   "multb", "expb", "lb", "ob"};
+
+} // namespace
+
+class tst_betawindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void windowatstart();
+    void fonts();
+    void taborder();
+    void resizingmovesnothing();
+    void pictures_data();
+    void pictures();
+    void menubar();
+    void menubarshowspictureandcaption();
+
+    void palette_data();
+    void palette();
+    void insertion_data();
+    void insertion();
+    void longline();
+    void keypress_data();
+    void keypress();
+    void count_data();
+    void count();
+
+private:
+    std::unique_ptr<Tbeta_reduction> form;
+};
+
+void tst_betawindow::init()
+{
+    form = freshwindow();
+}
+
+void tst_betawindow::cleanup()
+{
+    form.reset();
+}
+
+void tst_betawindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("hand");
+
+    struct row { const char* name; QRect geometry; QString text; bool visible; bool hand; };
+    const row rows[] = {
+        {"slabel", {24, 24, 112, 13}, QStringLiteral("Type a lambda-term"), true, false},
+        {"sedit", {24, 64, 441, 41}, QString(), true, false},
+        {"tedit", {24, 24, 441, 313}, QString(), false, false},
+        {"ib", {64, 136, 25, 25}, QStringLiteral("I"), true, true},
+        {"kb", {104, 136, 25, 25}, QStringLiteral("K"), true, true},
+        {"sb", {144, 136, 25, 25}, QStringLiteral("S"), true, true},
+        {"yb", {184, 136, 25, 25}, QStringLiteral("Y"), true, true},
+        {"thb", {224, 136, 25, 25}, QStringLiteral("Θ"), true, true},
+        {"onestepb", {488, 68, 31, 32}, QString(), false, true},
+        {"newtermb", {488, 24, 31, 32}, QString(), false, true},
+        {"chb", {240, 176, 89, 25}, QStringLiteral("Church numeral"), true, true},
+        {"che", {328, 177, 25, 21}, QStringLiteral("1"), true, false},
+        {"nextb", {24, 176, 33, 25}, QStringLiteral("S+"), true, false},
+        {"addb", {72, 176, 41, 25}, QStringLiteral("add"), true, false},
+        {"multb", {128, 176, 41, 25}, QStringLiteral("mult"), true, false},
+        {"expb", {184, 176, 41, 25}, QStringLiteral("exp"), true, false},
+        {"lb", {24, 136, 25, 25}, QStringLiteral("λ"), true, false},
+        {"ob", {264, 136, 25, 25}, QStringLiteral("ω"), true, false},
+    };
+    for (const row& r : rows)
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.geometry << r.text << r.visible << r.hand;
+}
+
+void tst_betawindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, visible);
+    QFETCH(bool, hand);
+
+    QWidget* widget = control<QWidget>(name.toLatin1().constData());
+    QCOMPARE(widget->parentWidget(), form->centralWidget());
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(caption(widget), text);
+    QCOMPARE(widget->isVisible(), visible);
+    QCOMPARE(widget->cursor().shape() == Qt::PointingHandCursor, hand);
+}
+
+void tst_betawindow::windowatstart()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("   beta reduction (left)"));
+    QCOMPARE(form->pos(), QPoint(166, 111));
+    QCOMPARE(form->centralWidget()->size(), QSize(528, 348));
+    QCOMPARE(form->centralWidget()->y(), form->menuBar()->height());
+    QCOMPARE(form->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QVERIFY(!form->windowIcon().isNull());
+    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    // The input editor: no wrap, horizontal scroll bar only, editable; the transcript the other way.
+    QCOMPARE(inputeditor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(inputeditor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!inputeditor()->isReadOnly());
+    QCOMPARE(transcript()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(transcript()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(transcript()->isReadOnly());
+
+    // At start exactly the label, the input editor, the palette and the menu bar show.
+    int shown = 0;
+    for (const char* name : allcontrols)
+        shown += control<QWidget>(name)->isVisible() ? 1 : 0;
+    QCOMPARE(shown, 15);
+    QVERIFY(form->menuBar()->isVisible());
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
+    QCOMPARE(stepstate, 0);
+    QVERIFY(awaitinginput);
+    QVERIFY(copybuffer.isEmpty());
+
+    // The transcript, when shown, lies over the label and the input editor.
+    QWidget* top = nullptr;
+    for (QObject* child : form->centralWidget()->children())
+        if (child->isWidgetType())
+            top = static_cast<QWidget*>(child);
+    QCOMPARE(top, static_cast<QWidget*>(transcript()));
+}
+
+void tst_betawindow::fonts()
+{
+    QCOMPARE(form->font().pixelSize(), 11);
+    QVERIFY(control<QLabel>("slabel")->font().bold());
+    QCOMPARE(control<QLabel>("slabel")->font().pixelSize(), 11);
+    QCOMPARE(inputeditor()->font().pixelSize(), 13);
+    QCOMPARE(transcript()->font().pixelSize(), 13);
+    QCOMPARE(control<QWidget>("chb")->font().pixelSize(), 11);
+    QCOMPARE(form->font().styleHint(), QFont::SansSerif);
+
+    // "Θ" is aqua on the button face; every other caption keeps the window-text colour.
+    QCOMPARE(control<QWidget>("thb")->palette().color(QPalette::ButtonText), QColor(0, 255, 255));
+    for (const char* name : {"ib", "kb", "sb", "yb", "chb", "nextb", "addb", "multb", "expb", "lb", "ob"})
+        QCOMPARE(control<QWidget>(name)->palette().color(QPalette::ButtonText), QColor(Qt::black));
+
+    // The captions fit their buttons in the chosen face.
+    for (const char* name : {"ib", "kb", "sb", "yb", "thb", "chb", "nextb", "addb", "multb", "expb", "lb", "ob"}) {
+        auto* button = control<QPushButton>(name);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), name);
+    }
+    auto* label = control<QLabel>("slabel");
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+}
+
+void tst_betawindow::taborder()
+{
+    const QStringList expected = {"sedit", "tedit", "ib", "kb", "sb", "yb", "thb", "onestepb",
+                                  "newtermb", "chb", "che", "nextb", "addb", "multb", "expb",
+                                  "lb", "ob"};
+    QStringList order;
+    QWidget* widget = inputeditor();
+    do {
+        if (expected.contains(widget->objectName()) && !order.contains(widget->objectName()))
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != inputeditor());
+    QCOMPARE(order, expected);
+    QCOMPARE(control<QWidget>("slabel")->focusPolicy(), Qt::NoFocus);
+}
+
+void tst_betawindow::resizingmovesnothing()
+{
+    for (const QSize& size : {QSize(900, 700), QSize(200, 150)}) {
+        form->resize(size);
+        for (const char* name : allcontrols) {
+            QWidget* widget = control<QWidget>(name);
+            const QRect before = widget->geometry();
+            QCoreApplication::processEvents();
+            QCOMPARE(widget->geometry(), before);
+        }
+    }
+    QCOMPARE(transcript()->geometry(), QRect(24, 24, 441, 313));
+    QCOMPARE(control<QWidget>("onestepb")->geometry(), QRect(488, 68, 31, 32));
+}
+
+void tst_betawindow::pictures_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("transparentcorner");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("secondink");
+
+    QTest::newRow("arrow") << arrowpicture() << QSize(30, 28) << true << QColor(0, 255, 255) << QColor(0, 0, 0);
+    QTest::newRow("red X") << redxpicture() << QSize(30, 28) << true << QColor(255, 0, 0) << QColor(0, 255, 255);
+    QTest::newRow("icon") << lambdaicon() << QSize(32, 32) << false << QColor(0, 255, 255) << QColor(0, 128, 128);
+    QTest::newRow("bubble") << infopicture() << QSize(16, 16) << true << QColor(0, 0, 255) << QColor(255, 255, 255);
+    QTest::newRow("pages") << pagespicture() << QSize(16, 16) << true << QColor(0, 0, 128) << QColor(0, 0, 0);
+    QTest::newRow("clipboard") << clipboardpicture() << QSize(16, 16) << true << QColor(128, 128, 0) << QColor(255, 255, 0);
+    QTest::newRow("cross") << crosspicture() << QSize(16, 16) << true << QColor(0, 0, 0) << QColor(0, 0, 0);
+}
+
+void tst_betawindow::pictures()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QSize, size);
+    QFETCH(bool, transparentcorner);
+    QFETCH(QColor, ink);
+    QFETCH(QColor, secondink);
+
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(picture.pixelColor(0, size.height() - 1).alpha() == 0, transparentcorner);
+    QVERIFY(haspixel(picture, ink));
+    QVERIFY(haspixel(picture, secondink));
+    if (!transparentcorner)
+        QVERIFY(!picture.hasAlphaChannel());
+}
+
+void tst_betawindow::menubar()
+{
+    QMenuBar* bar = form->menuBar();
+    QStringList entries;
+    for (QAction* action : bar->actions()) {
+        entries << action->text();
+        QVERIFY(!action->icon().isNull());
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QCOMPARE(entries, QStringList({"Instructions", "Copy", "Paste", "Quit"}));
+    QCOMPARE(bar->actions().at(0)->menu(), control<QMenu>("Variables1"));
+    QCOMPARE(bar->actions().at(1), control<QAction>("cp"));
+    QCOMPARE(bar->actions().at(2), control<QAction>("paste"));
+    QCOMPARE(bar->actions().at(3), control<QAction>("quit"));
+
+    QStringList items;
+    for (QAction* action : control<QMenu>("Variables1")->actions()) {
+        items << action->objectName() + QLatin1Char('=') + action->text();
+        QVERIFY(action->icon().isNull());
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QCOMPARE(items, QStringList({"Variables2=Variables", "Terms1=Combinators",
+                                 "betareduction1=Beta reduction", "newterm1=New term"}));
+}
+
+void tst_betawindow::menubarshowspictureandcaption()
+{
+    QMenuBar* bar = form->menuBar();
+    const QImage shot = bar->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    struct entry { QAction* action; QColor ink; };
+    const entry entries[] = {{bar->actions().at(0), QColor(0, 0, 255)},
+                             {control<QAction>("cp"), QColor(0, 0, 128)},
+                             {control<QAction>("paste"), QColor(255, 255, 0)},
+                             {control<QAction>("quit"), QColor(0, 0, 0)}};
+    for (const entry& e : entries) {
+        const QRect r = bar->actionGeometry(e.action);
+        const int captionwidth = bar->fontMetrics().horizontalAdvance(e.action->text());
+        QVERIFY2(r.width() >= 16 + captionwidth, qPrintable(e.action->text()));
+        // The picture's colour shows on the entry's left part, dark caption pixels on its right.
+        bool picture = false;
+        int captionpixels = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(int(x * scale), int(y * scale));
+                if (x < r.left() + r.width() - captionwidth && c.rgb() == e.ink.rgb())
+                    picture = true;
+                if (x >= r.right() - captionwidth && c.lightness() < 100)
+                    ++captionpixels;
+            }
+        QVERIFY2(picture, qPrintable(e.action->text()));
+        QVERIFY2(captionpixels > 10, qPrintable(e.action->text()));
+    }
+}
+
+void tst_betawindow::palette_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("lb") << "lb" << "λ";
+    QTest::newRow("ib") << "ib" << "λx.x";
+    QTest::newRow("kb") << "kb" << "λx.λy.x";
+    QTest::newRow("sb") << "sb" << "λx.λy.λz.((x)z)(y)z";
+    QTest::newRow("yb") << "yb" << "λf.(λx.(f)(x)x)λx.(f)(x)x";
+    QTest::newRow("thb") << "thb" << "(λx.λf.(f)((x)x)f)λx.λf.(f)((x)x)f";
+    QTest::newRow("ob") << "ob" << "(λx.(x)x)λx.(x)x";
+    QTest::newRow("nextb") << "nextb" << "λv.λf.λx.(f)((v)f)x";
+    QTest::newRow("addb") << "addb" << "λv.λw.λf.λx.((v)f)((w)f)x";
+    QTest::newRow("multb") << "multb" << "λx.λy.λf.(x)(y)f";
+    QTest::newRow("expb") << "expb" << "λx.λy.(y)x";
+    QTest::newRow("chb") << "chb" << "λf.λx.(f)x";
+}
+
+void tst_betawindow::palette()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+
+    QVERIFY(picturebuttonshidden());
+    click(button.toLatin1().constData());
+    QCOMPARE(inputeditor()->toPlainText(), text);
+    QCOMPARE(inputeditor()->textCursor().position(), text.size());
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
+    QVERIFY(picturebuttonsshown());
+    QVERIFY(!awaitinginput);
+
+    // Each text but the lone λ is a term that reads back unchanged.
+    if (button != QLatin1String("lb")) {
+        std::string line;
+        QVERIFY(tocodepage(text, line));
+        termrec* root = nullptr;
+        bool ok = false;
+        parseterm(line, root, ok);
+        QVERIFY(ok);
+        const termptr tree(root);
+        std::string printed;
+        printterm(tree.get(), printed);
+        QCOMPARE(fromcodepage(printed), text);
+    }
+}
+
+void tst_betawindow::insertion_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("empty line, K then I") << "" << 0 << 0 << QStringList{"kb", "ib"}
+                                          << "λx.λy.xλx.x" << 11;
+    QTest::newRow("caret inside a line") << "ab" << 1 << 1 << QStringList{"ib"} << "aλx.xb" << 5;
+    QTest::newRow("selection made forwards") << "abc" << 0 << 2 << QStringList{"ib"} << "abλx.xc" << 6;
+    QTest::newRow("selection made backwards") << "abc" << 2 << 0 << QStringList{"ib"} << "abλx.xc" << 6;
+    QTest::newRow("caret at line start") << "abc" << 0 << 0 << QStringList{"ib"} << "λx.xabc" << 4;
+    QTest::newRow("caret on a second line") << "ab\ncd" << 5 << 5 << QStringList{"ib"} << "ab\ncdλx.x" << 9;
+    QTest::newRow("second line, first untouched") << "ab\ncd" << 4 << 4 << QStringList{"kb"} << "ab\ncλx.λy.xd" << 11;
+    QTest::newRow("selection forwards across lines") << "ab\ncd" << 1 << 4 << QStringList{"ib"} << "ab\ncλx.xd" << 8;
+    // Backwards across lines: the caret's line is the first; its column lies past the line's end.
+    QTest::newRow("selection backwards across lines") << "ab\ncd" << 4 << 1 << QStringList{"ib"} << "abλx.x\ncd" << 6;
+    QTest::newRow("count and palette together") << "x" << 1 << 1 << QStringList{"chb", "lb"}
+                                                << "xλf.λx.(f)xλ" << 12;
+}
+
+void tst_betawindow::insertion()
+{
+    QFETCH(QString, before);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, after);
+    QFETCH(int, caret);
+
+    inputeditor()->setPlainText(before);
+    select(inputeditor(), anchor, position);
+    for (const QString& button : buttons)
+        click(button.toLatin1().constData());
+    QCOMPARE(inputeditor()->toPlainText(), after);
+    QCOMPARE(inputeditor()->textCursor().position(), caret);
+    QVERIFY(!inputeditor()->textCursor().hasSelection());
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
+}
+
+void tst_betawindow::longline()
+{
+    // Far beyond 4096 characters a line is still read and rewritten whole.
+    const QString line = QString(5000, QLatin1Char('a')) + QStringLiteral("b") + QString(5000, QLatin1Char('c'));
+    inputeditor()->setPlainText(line + QStringLiteral("\nsecond"));
+    select(inputeditor(), 5001, 5001);
+    click("ib");
+    QCOMPARE(lines(inputeditor()), QStringList({line.left(5001) + QStringLiteral("λx.x") + line.mid(5001),
+                                                QStringLiteral("second")}));
+    QCOMPARE(inputeditor()->textCursor().position(), 5005);
+
+    select(inputeditor(), 10005, 10005);
+    click("ob");
+    QCOMPARE(lines(inputeditor()).first().size(), 10005 + 16);
+    QVERIFY(lines(inputeditor()).first().endsWith(QStringLiteral("c(λx.(x)x)λx.(x)x")));
+}
+
+void tst_betawindow::keypress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("reveals");
+
+    QTest::newRow("a letter") << "x" << 0 << true;
+    QTest::newRow("a Greek letter") << "λ" << 0 << true;
+    QTest::newRow("a blank") << " " << 0 << true;
+    QTest::newRow("Backspace in the empty editor") << "" << int(Qt::Key_Backspace) << true;
+    QTest::newRow("Enter") << "" << int(Qt::Key_Return) << true;
+    QTest::newRow("caret left") << "" << int(Qt::Key_Left) << false;
+    QTest::newRow("caret right") << "" << int(Qt::Key_Right) << false;
+    QTest::newRow("Home") << "" << int(Qt::Key_Home) << false;
+    QTest::newRow("End") << "" << int(Qt::Key_End) << false;
+    QTest::newRow("Delete") << "" << int(Qt::Key_Delete) << false;
+}
+
+void tst_betawindow::keypress()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, reveals);
+
+    QVERIFY(picturebuttonshidden());
+    if (key != 0)
+        QTest::keyClick(inputeditor(), Qt::Key(key));
+    else
+        typetext(inputeditor(), typed);
+    QCOMPARE(picturebuttonsshown(), reveals);
+    QCOMPARE(picturebuttonshidden(), !reveals);
+    QCOMPARE(awaitinginput, !reveals);
+    if (!typed.isEmpty())
+        QCOMPARE(inputeditor()->toPlainText(), typed);
+
+    // Further key presses change nothing about the buttons, and text goes in as typed.
+    QTest::keyClicks(inputeditor(), QStringLiteral("ab"));
+    QTest::keyClick(inputeditor(), Qt::Key_Backspace);
+    QVERIFY(picturebuttonsshown());
+    QVERIFY(inputeditor()->toPlainText().endsWith(QLatin1Char('a')));
+}
+
+void tst_betawindow::count_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("applications");  // -1: nothing is inserted
+
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow("3") << "3" << 3;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("-2") << "-2" << 0;
+    QTest::newRow("$FFFFFFFF is -1") << "$FFFFFFFF" << 0;
+    QTest::newRow("leading blank") << " 2" << 2;
+    QTest::newRow("leading blanks") << "   4" << 4;
+    QTest::newRow("plus sign") << "+5" << 5;
+    QTest::newRow("leading zeros") << "0007" << 7;
+    QTest::newRow("$A") << "$A" << 10;
+    QTest::newRow("x10") << "x10" << 16;
+    QTest::newRow("X1f") << "X1f" << 31;
+    QTest::newRow("0x10") << "0x10" << 16;
+    QTest::newRow("0X0000000c") << "0X0000000c" << 12;
+    QTest::newRow("-2147483648") << "-2147483648" << 0;
+    QTest::newRow("$80000000 is negative") << "$80000000" << 0;
+    QTest::newRow("2147483647 is above the bound") << "2147483647" << -1;
+    QTest::newRow("100000") << "100000" << 100000;
+    QTest::newRow("the bound") << QString::number(largestnumeral) << largestnumeral;
+    QTest::newRow("above the bound") << QString::number(largestnumeral + 1) << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("blanks only") << "  " << -1;
+    QTest::newRow("a") << "a" << -1;
+    QTest::newRow("trailing blank") << "2 " << -1;
+    QTest::newRow("lone plus") << "+" << -1;
+    QTest::newRow("lone minus") << "-" << -1;
+    QTest::newRow("lone $") << "$" << -1;
+    QTest::newRow("0x alone") << "0x" << -1;
+    QTest::newRow("sign then prefix") << "-$5" << -1;
+    QTest::newRow("sign then blank") << "- 5" << -1;
+    QTest::newRow("2147483648") << "2147483648" << -1;
+    QTest::newRow("-2147483649") << "-2147483649" << -1;
+    QTest::newRow("nine hex digits") << "$100000000" << -1;
+    QTest::newRow("a Greek letter") << "λ" << -1;
+    QTest::newRow("outside the code page") << "ж" << -1;
+    QTest::newRow("digit then letter") << "1a" << -1;
+}
+
+void tst_betawindow::count()
+{
+    QFETCH(QString, count);
+    QFETCH(int, applications);
+    static_assert(largestnumeral >= 1'000'000);
+
+    auto* che = control<QLineEdit>("che");
+    che->setText(count);
+    click("chb");
+    QCOMPARE(che->text(), count);
+    if (applications < 0) {
+        QCOMPARE(inputeditor()->toPlainText(), QString());
+        QVERIFY(picturebuttonshidden());
+        QVERIFY(awaitinginput);
+        return;
+    }
+    const QString expected = numeral(applications);
+    QCOMPARE(inputeditor()->document()->blockCount(), 1);
+    QCOMPARE(inputeditor()->toPlainText().size(), expected.size());
+    QCOMPARE(inputeditor()->toPlainText(), expected);
+    QCOMPARE(inputeditor()->textCursor().position(), expected.size());
+    QVERIFY(picturebuttonsshown());
+}
+
+QTEST_MAIN(tst_betawindow)
+#include "tst_betawindow.moc"

@@ -1,0 +1,78 @@
+// What the window tests share: a fresh window per test and ways to reach its controls.
+#pragma once
+
+#include <QAbstractButton>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <memory>
+
+#include "ui/Unit1.h"
+
+// The control named name in the window, failing the test when there is none.
+template <typename T>
+T* control(const char* name)
+{
+    T* found = beta_reduction->findChild<T*>(QLatin1String(name));
+    if (found == nullptr)
+        qFatal("no control named %s", name);
+    return found;
+}
+
+inline QPlainTextEdit* inputeditor() { return control<QPlainTextEdit>("sedit"); }
+inline QPlainTextEdit* transcript() { return control<QPlainTextEdit>("tedit"); }
+
+// Clicks a button of the window with the mouse.
+inline void click(const char* name)
+{
+    QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
+}
+
+// Types text into a widget, one key press per character; characters outside ASCII,
+// which QTest::keyClicks refuses, go as key presses that carry them as their text.
+inline void typetext(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Triggers a menu-bar entry by clicking it on the menu bar.
+inline void clickmenubar(const char* name)
+{
+    QMenuBar* bar = control<QMenuBar>("MainMenu1");
+    QAction* action = control<QAction>(name);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+}
+
+// The lines of an editor's text.
+inline QStringList lines(const QPlainTextEdit* editor)
+{
+    return editor->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Puts the caret (and the selection from anchor) in an editor.
+inline void select(QPlainTextEdit* editor, int anchor, int position)
+{
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+}
+
+// A new window, shown, in the entry view, with the globals as at program start.
+inline std::unique_ptr<Tbeta_reduction> freshwindow()
+{
+    abandonterm(stepping);
+    copybuffer.clear();
+    auto window = std::make_unique<Tbeta_reduction>();
+    window->show();
+    return window;
+}
