@@ -165,6 +165,8 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent)
 
 Tbeta_reduction::~Tbeta_reduction()
 {
+    // The term goes with the window, while the node pool of the term library still stands.
+    abandonterm(stepping);
     // The menu bar outlives this body; it must not keep a style that is about to go.
     MainMenu1->setStyle(nullptr);
     if (beta_reduction == this)

@@ -98,6 +98,12 @@ QImage arrowpicture()
 QImage redxpicture()
 {
     QImage image = blankpicture(30, 28, black);
+    // The X first, so that the word stays legible where the strokes cross it.
+    QPainter painter(&image);
+    painter.setPen(QPen(red, 2));
+    painter.drawLine(0, 0, 29, 27);
+    painter.drawLine(29, 0, 0, 27);
+    painter.end();
     pixelart(image, 4, 9, {
         ".#.....................",
         ".#.....................",
@@ -109,11 +115,6 @@ QImage redxpicture()
         ".#...#...#.#....#..#..#",
         "..##..###..#....#..#..#",
     }, {{'#', cyan}});
-    QPainter painter(&image);
-    painter.setPen(QPen(red, 2));
-    painter.drawLine(0, 0, 29, 27);
-    painter.drawLine(29, 0, 0, 27);
-    painter.end();
     image.setPixelColor(0, 27, white);
     bottomlefttransparent(image);
     return image;

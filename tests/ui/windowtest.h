@@ -32,12 +32,17 @@ inline void click(const char* name)
     QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
 }
 
-// Types text into a widget, one key press per character; characters outside ASCII,
-// which QTest::keyClicks refuses, go as key presses that carry them as their text.
+// Types text into a widget, one key press per character: "\n" is Enter, "\b" Backspace;
+// characters outside ASCII, which QTest::keyClicks refuses, go as key presses that carry
+// them as their text.
 inline void typetext(QWidget* widget, const QString& text)
 {
     for (QChar c : text) {
-        if (c.unicode() < 128)
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (c == QLatin1Char('\b'))
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        else if (c.unicode() < 128)
             QTest::keyClick(widget, c.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);

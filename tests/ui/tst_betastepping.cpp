@@ -1,0 +1,528 @@
+// The arrow and red X buttons with the transcript, and the menu commands: Copy, Paste, the
+// help items and Quit. Everything goes through the real buttons and the menu bar.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "engine/betastep.h"
+#include "windowtest.h"
+
+namespace {
+
+const char* const palettecontrols[] = {"yb", "thb", "ib", "kb", "sb", "chb", "che", "nextb",
+                                       "addb", "multb", "expb", "lb", "ob"};
+
+const QString omega = QStringLiteral("(λx.(x)x)λx.(x)x");
+const QString rejection = QStringLiteral("  : isn't a lambda-term");
+
+bool shown(const char* name)
+{
+    return control<QWidget>(name)->isVisible();
+}
+
+// True when every palette control has the visibility asked for.
+bool palettevisible(bool visible)
+{
+    for (const char* name : palettecontrols)
+        if (shown(name) != visible)
+            return false;
+    return true;
+}
+
+// The Church numeral of count, built here independently of the window.
+QString numeral(int count)
+{
+    return QStringLiteral("λf.λx.") + QStringLiteral("(f)").repeated(count) + QStringLiteral("x");
+}
+
+// What the help items showed, caught instead of a modal message box.
+QStringList helpshown;
+QWidget* helpparent = nullptr;
+
+void catchinformation(QWidget* parent, const QString& text)
+{
+    helpparent = parent;
+    helpshown << text;
+}
+
+} // namespace
+
+class tst_betastepping : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstclick_data();
+    void firstclick();
+    void secondclick();
+    void exponentiation();
+    void omegarepeats();
+    void newestlineinview();
+    void transcriptclearedatfirstclick();
+    void newterm_data();
+    void newterm();
+    void toolargeatfirstclick();
+    void toolargeaftersteps();
+
+    void copy_data();
+    void copy();
+    void copyfromhiddentranscript();
+    void pasteinentryview();
+    void pasteemptybuffer();
+    void pasteintranscriptview();
+    void outsidecodepagesurvives();
+    void help_data();
+    void help();
+    void informationbox();
+    void quitduringreduction();
+
+private:
+    std::unique_ptr<Tbeta_reduction> form;
+    void (*realinformation)(QWidget*, const QString&) = nullptr;
+};
+
+void tst_betastepping::init()
+{
+    form = freshwindow();
+    realinformation = showinformation;
+    showinformation = catchinformation;
+    helpshown.clear();
+    helpparent = nullptr;
+}
+
+void tst_betastepping::cleanup()
+{
+    showinformation = realinformation;
+    form.reset();
+}
+
+void tst_betastepping::firstclick_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("transcript");
+    QTest::addColumn<bool>("arrow");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("normal form at once") << "λx.x" << QStringList{"λx.x", "NORMAL FORM"} << false << 0;
+    QTest::newRow("one step") << "(λx.x)y" << QStringList{"(λx.x)y", "->  y"} << true << 1;
+    QTest::newRow("variable with suffix") << "x01" << QStringList{"x01", "NORMAL FORM"} << false << 0;
+    QTest::newRow("no term") << "abc" << QStringList{"abc" + rejection} << false << 0;
+    QTest::newRow("blank for layout") << "(x) y" << QStringList{"(x) y" + rejection} << false << 0;
+    QTest::newRow("empty line") << "a\b" << QStringList{rejection} << false << 0;
+    QTest::newRow("second line ignored") << "(λx.x)y\n)(" << QStringList{"(λx.x)y", "->  y"} << true << 1;
+    QTest::newRow("second line not read") << "abc\n(λx.x)y" << QStringList{"abc" + rejection} << false << 0;
+    QTest::newRow("outside the code page") << "(λx.x)ж" << QStringList{"(λx.x)ж" + rejection} << false << 0;
+    QTest::newRow("renaming") << "(λx.λy.(x)y)y"
+                              << QStringList{"(λx.λy.(x)y)y", "->  λy1.(y)y1"} << true << 1;
+}
+
+void tst_betastepping::firstclick()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, transcript);
+    QFETCH(bool, arrow);
+    QFETCH(int, state);
+
+    typetext(inputeditor(), typed);
+    QVERIFY(shown("onestepb") && shown("newtermb"));
+    const QString input = inputeditor()->toPlainText();
+    click("onestepb");
+    QCOMPARE(lines(::transcript()), transcript);
+    QCOMPARE(shown("onestepb"), arrow);
+    QVERIFY(shown("newtermb"));
+    QCOMPARE(stepstate, state);
+    // The transcript view: palette hidden, label and input editor covered but unchanged.
+    QVERIFY(shown("tedit"));
+    QVERIFY(palettevisible(false));
+    QVERIFY(shown("slabel") && shown("sedit"));
+    QCOMPARE(inputeditor()->toPlainText(), input);
+}
+
+void tst_betastepping::secondclick()
+{
+    typetext(inputeditor(), QStringLiteral("(λx.x)y"));
+    click("onestepb");
+    click("onestepb");
+    QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y", "NORMAL FORM"}));
+    QVERIFY(!shown("onestepb"));
+    QVERIFY(shown("newtermb"));
+    QCOMPARE(stepstate, 1);
+    QVERIFY(palettevisible(false));
+}
+
+void tst_betastepping::exponentiation()
+{
+    const QString two = QStringLiteral("λf.λx.(f)(f)x");
+    typetext(inputeditor(), "((λx.λy.(y)x)" + two + ")" + two);
+    const QStringList steps = {
+        "(λy.(y)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+        "(λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+        "λx.(λf.λx.(f)(f)x)(λf.λx.(f)(f)x)x",
+        "λx.λx1.((λf.λx.(f)(f)x)x)((λf.λx.(f)(f)x)x)x1",
+        "λx.λx1.(λx1.(x)(x)x1)((λf.λx.(f)(f)x)x)x1",
+        "λx.λx1.(x)(x)((λf.λx.(f)(f)x)x)x1",
+        "λx.λx1.(x)(x)(λx1.(x)(x)x1)x1",
+        "λx.λx1.(x)(x)(x)(x)x1",
+    };
+    QStringList expected = {"((λx.λy.(y)x)" + two + ")" + two};
+    for (const QString& step : steps) {
+        QVERIFY(shown("onestepb"));
+        click("onestepb");
+        expected << "->  " + step;
+        QCOMPARE(lines(transcript()), expected);
+        QCOMPARE(stepstate, 1);
+    }
+    QVERIFY(shown("onestepb"));
+    click("onestepb");
+    expected << "NORMAL FORM";
+    QCOMPARE(lines(transcript()), expected);
+    QVERIFY(!shown("onestepb"));
+}
+
+void tst_betastepping::omegarepeats()
+{
+    click("ob");
+    for (int i = 1; i <= 30; ++i) {
+        click("onestepb");
+        QVERIFY(shown("onestepb"));
+    }
+    const QStringList transcriptlines = lines(transcript());
+    QCOMPARE(transcriptlines.size(), 31);
+    QCOMPARE(transcriptlines.first(), omega);
+    for (int i = 1; i <= 30; ++i)
+        QCOMPARE(transcriptlines.at(i), "->  " + omega);
+}
+
+void tst_betastepping::newestlineinview()
+{
+    // Lines long enough to wrap, and more of them than the transcript can show at once.
+    const QString wide = "((λx.(x)x)λx.(x)x)" + numeral(60);
+    inputeditor()->setPlainText(wide);
+    QTest::keyClick(inputeditor(), Qt::Key_End);
+    typetext(inputeditor(), QStringLiteral(" \b"));
+    QPlainTextEdit* t = transcript();
+    for (int i = 0; i < 40; ++i) {
+        click("onestepb");
+        const QRect view = t->viewport()->rect();
+        QCOMPARE(view.width(), t->width() - 2 * t->frameWidth() - (t->verticalScrollBar()->isVisible() ? t->verticalScrollBar()->width() : 0));
+        QTextCursor last(t->document()->lastBlock());
+        last.movePosition(QTextCursor::EndOfBlock);
+        QVERIFY2(view.contains(t->cursorRect(last)), qPrintable(QString::number(i)));
+    }
+    QVERIFY(t->verticalScrollBar()->value() > 0);
+    QVERIFY(!t->viewport()->rect().intersects(t->cursorRect(QTextCursor(t->document()->firstBlock()))));
+    QCOMPARE(t->document()->blockCount(), 41);
+}
+
+void tst_betastepping::transcriptclearedatfirstclick()
+{
+    typetext(inputeditor(), QStringLiteral("(λx.x)y"));
+    click("onestepb");
+    click("newtermb");
+    typetext(inputeditor(), QStringLiteral("λz.z"));
+    click("onestepb");
+    QCOMPARE(lines(transcript()), QStringList({"λz.z", "NORMAL FORM"}));
+}
+
+void tst_betastepping::newterm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("transcript");
+
+    QTest::newRow("entry, input given") << "(λx.x)y" << 0 << "";
+    QTest::newRow("reducing") << "(λx.x)(λy.y)z" << 1 << "(λx.x)(λy.y)z\n->  (λy.y)z";
+    QTest::newRow("finished at the first click") << "λx.x" << 1 << "λx.x\nNORMAL FORM";
+    QTest::newRow("rejected at the first click") << "(x" << 1 << "(x" + rejection;
+    QTest::newRow("finished after steps") << "(λx.x)y" << 2 << "(λx.x)y\n->  y\nNORMAL FORM";
+}
+
+void tst_betastepping::newterm()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, clicks);
+    QFETCH(QString, transcript);
+
+    control<QLineEdit>("che")->setText(QStringLiteral("7"));
+    copybuffer = QStringLiteral("kept");
+    typetext(inputeditor(), typed);
+    for (int i = 0; i < clicks; ++i)
+        click("onestepb");
+    click("newtermb");
+
+    QCOMPARE(inputeditor()->toPlainText(), QString());
+    QVERIFY(!shown("tedit"));
+    QCOMPARE(::transcript()->toPlainText(), transcript);
+    QVERIFY(palettevisible(true));
+    QVERIFY(!shown("onestepb") && !shown("newtermb"));
+    QVERIFY(shown("slabel") && shown("sedit"));
+    QCOMPARE(stepstate, 0);
+    QVERIFY(awaitinginput);
+    QCOMPARE(control<QLineEdit>("che")->text(), QStringLiteral("7"));
+    QCOMPARE(copybuffer, QStringLiteral("kept"));
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
+
+    // Even a Backspace in the empty editor shows both buttons again.
+    QTest::keyClick(inputeditor(), Qt::Key_Backspace);
+    QVERIFY(shown("onestepb") && shown("newtermb"));
+    QVERIFY(!awaitinginput);
+    // The next term starts afresh.
+    typetext(inputeditor(), QStringLiteral("(λx.x)λx.x"));
+    click("onestepb");
+    QCOMPARE(lines(::transcript()), QStringList({"(λx.x)λx.x", "->  λx.x"}));
+}
+
+void tst_betastepping::toolargeatfirstclick()
+{
+    // Eight copies of a numeral whose tree is about termsizelimit / 8 nodes.
+    const int count = int(termsizelimit / 16) + 1000;
+    const QString input = "(λx.(x)(x)(x)(x)(x)(x)(x)x)" + numeral(count);
+    copybuffer = input;
+    clickmenubar("paste");
+    QCOMPARE(inputeditor()->toPlainText(), input);
+    click("onestepb");
+    QCOMPARE(lines(transcript()), QStringList({input, "TERM TOO LARGE"}));
+    QVERIFY(!shown("onestepb"));
+    QVERIFY(shown("newtermb"));
+    QCOMPARE(stepstate, 0);
+}
+
+void tst_betastepping::toolargeaftersteps()
+{
+    const int count = int(termsizelimit / 16) + 1000;
+    const QString argument = numeral(count);
+    copybuffer = "(λy.(λx.(x)(x)(x)(x)(x)(x)(x)x)y)" + argument;
+    clickmenubar("paste");
+    click("onestepb");
+    QCOMPARE(lines(transcript()).size(), 2);
+    QCOMPARE(lines(transcript()).last(), "->  (λx.(x)(x)(x)(x)(x)(x)(x)x)" + argument);
+    QVERIFY(shown("onestepb"));
+    click("onestepb");
+    QCOMPARE(lines(transcript()).size(), 3);
+    QCOMPARE(lines(transcript()).last(), QStringLiteral("TERM TOO LARGE"));
+    QVERIFY(!shown("onestepb"));
+    QVERIFY(shown("newtermb"));
+    QCOMPARE(stepstate, 1);
+}
+
+void tst_betastepping::copy_data()
+{
+    // The transcript after two clicks on (λx.x)y reads "(λx.x)y", "->  y", "NORMAL FORM":
+    // its second line starts at 8, its line break is at 13.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QPoint>("inputselection");       // anchor, position; (-1, -1): none
+    QTest::addColumn<QPoint>("transcriptselection");
+    QTest::addColumn<QString>("buffer");
+
+    const QPoint none(-1, -1);
+    QTest::newRow("input editor only") << "(λx.x)y" << 0 << QPoint(1, 5) << none << "λx.x";
+    QTest::newRow("input editor selected backwards") << "(λx.x)y" << 0 << QPoint(5, 1) << none << "λx.x";
+    QTest::newRow("both: the covered input editor wins") << "(λx.x)y" << 2 << QPoint(1, 5) << QPoint(0, 7) << "λx.x";
+    QTest::newRow("transcript line with its break") << "(λx.x)y" << 2 << none << QPoint(8, 14) << "->  y";
+    QTest::newRow("transcript line without its break") << "(λx.x)y" << 2 << none << QPoint(8, 13) << "->  y";
+    QTest::newRow("->  alone") << "(λx.x)y" << 2 << none << QPoint(8, 12) << "->";
+    QTest::newRow("a single blank") << "(λx.x)y" << 2 << none << QPoint(11, 12) << "";
+    QTest::newRow("a lone line break") << "(λx.x)y" << 2 << none << QPoint(13, 14) << "";
+    QTest::newRow("across a line break") << "(λx.x)y" << 2 << none << QPoint(8, 20) << "->  y\r\nNORMAL";
+    QTest::newRow("two lines with the last break") << "(λx.x)y" << 2 << none << QPoint(0, 14) << "(λx.x)y\r\n->  y";
+    QTest::newRow("input lines with the break") << "ab\ncd" << 0 << QPoint(0, 3) << none << "ab";
+    QTest::newRow("input line break inside") << "ab\ncd" << 0 << QPoint(1, 4) << none << "b\r\nc";
+    QTest::newRow("Greek last character kept") << "(λx.x)y" << 0 << QPoint(0, 2) << none << "(λ";
+    QTest::newRow("blank after a letter") << "ab c" << 0 << QPoint(0, 3) << none << "a";
+    QTest::newRow("nothing selected") << "(λx.x)y" << 2 << none << none << "";
+    QTest::newRow("nothing selected, entry view") << "(λx.x)y" << 0 << none << none << "";
+}
+
+void tst_betastepping::copy()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, clicks);
+    QFETCH(QPoint, inputselection);
+    QFETCH(QPoint, transcriptselection);
+    QFETCH(QString, buffer);
+
+    copybuffer = QStringLiteral("held before");
+    typetext(inputeditor(), typed);
+    for (int i = 0; i < clicks; ++i)
+        click("onestepb");
+    if (transcriptselection.x() >= 0)
+        select(transcript(), transcriptselection.x(), transcriptselection.y());
+    if (inputselection.x() >= 0)
+        select(inputeditor(), inputselection.x(), inputselection.y());
+    clickmenubar("cp");
+    QCOMPARE(copybuffer, buffer);
+
+    // Paste after a Copy that left nothing does nothing.
+    if (buffer.isEmpty()) {
+        const QString before = inputeditor()->toPlainText();
+        clickmenubar("paste");
+        QCOMPARE(inputeditor()->toPlainText(), before);
+    }
+}
+
+void tst_betastepping::copyfromhiddentranscript()
+{
+    typetext(inputeditor(), QStringLiteral("(λx.x)y"));
+    click("onestepb");
+    select(transcript(), 8, 13);
+    click("newtermb");
+    QVERIFY(!shown("tedit"));
+    clickmenubar("cp");
+    QCOMPARE(copybuffer, QStringLiteral("->  y"));
+}
+
+void tst_betastepping::pasteinentryview()
+{
+    typetext(inputeditor(), QStringLiteral("(λx.x)y"));
+    select(inputeditor(), 0, 7);
+    clickmenubar("cp");
+    click("newtermb");
+    QVERIFY(!shown("onestepb") && !shown("newtermb"));
+
+    clickmenubar("paste");
+    QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("(λx.x)y"));
+    QVERIFY(shown("onestepb") && shown("newtermb"));
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
+
+    // The buffer stays; a second Paste goes in at the caret.
+    select(inputeditor(), 1, 1);
+    clickmenubar("paste");
+    QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("((λx.x)yλx.x)y"));
+    QCOMPARE(inputeditor()->textCursor().position(), 8);
+    QCOMPARE(copybuffer, QStringLiteral("(λx.x)y"));
+}
+
+void tst_betastepping::pasteemptybuffer()
+{
+    clickmenubar("paste");
+    QCOMPARE(inputeditor()->toPlainText(), QString());
+    QVERIFY(!shown("onestepb") && !shown("newtermb"));
+    QVERIFY(awaitinginput);
+}
+
+void tst_betastepping::pasteintranscriptview()
+{
+    typetext(inputeditor(), QStringLiteral("(λx.x)y"));
+    click("onestepb");
+    select(transcript(), 12, 13);
+    clickmenubar("cp");
+    QCOMPARE(copybuffer, QStringLiteral("y"));
+    const QString before = transcript()->toPlainText();
+
+    clickmenubar("paste");
+    QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("(λx.x)yy"));
+    QCOMPARE(transcript()->toPlainText(), before);
+    QVERIFY(shown("tedit"));
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
+    // Later keystrokes go to the covered input editor too.
+    typetext(form->focusWidget(), QStringLiteral("z"));
+    QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("(λx.x)yyz"));
+    QCOMPARE(transcript()->toPlainText(), before);
+    click("newtermb");
+    QCOMPARE(inputeditor()->toPlainText(), QString());
+}
+
+void tst_betastepping::outsidecodepagesurvives()
+{
+    typetext(inputeditor(), QStringLiteral("λж.ж€"));
+    select(inputeditor(), 0, 5);
+    clickmenubar("cp");
+    QCOMPARE(copybuffer, QStringLiteral("λж.ж€"));
+    click("newtermb");
+    clickmenubar("paste");
+    QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("λж.ж€"));
+    click("onestepb");
+    QCOMPARE(lines(transcript()), QStringList({"λж.ж€" + rejection}));
+}
+
+void tst_betastepping::help_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Variables") << "Variables2"
+        << "Each variable should be a character, eventually followed by an integer. In case of a "
+           "bound variable's renaming during the beta-reduction, the renamed variable receives the "
+           "same name followed by the next available integer.";
+    QTest::newRow("Combinators") << "Terms1"
+        << "You can use combinators' buttons to add combinators to your term.";
+    QTest::newRow("Beta reduction") << "betareduction1"
+        << "Click on the button with the arrow to perform a beta reduction (one step).";
+    QTest::newRow("New term") << "newterm1"
+        << "Click on the button with the red X to insert a new term.";
+}
+
+void tst_betastepping::help()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+
+    // In the transcript view, to see that no item changes the state.
+    typetext(inputeditor(), QStringLiteral("(λx.x)(λy.y)z"));
+    click("onestepb");
+    const QString before = transcript()->toPlainText();
+
+    QMenuBar* bar = form->menuBar();
+    auto* instructions = control<QMenu>("Variables1");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(instructions->menuAction()).center());
+    QVERIFY(instructions->isVisible());
+    QAction* action = control<QAction>(item.toLatin1().constData());
+    QTest::mouseClick(instructions, Qt::LeftButton, {}, instructions->actionGeometry(action).center());
+
+    QCOMPARE(helpshown, QStringList{text});
+    QCOMPARE(helpparent, static_cast<QWidget*>(form.get()));
+    QVERIFY(!instructions->isVisible());
+    QCOMPARE(transcript()->toPlainText(), before);
+    QVERIFY(shown("tedit") && shown("onestepb"));
+    QCOMPARE(stepstate, 1);
+}
+
+void tst_betastepping::informationbox()
+{
+    // The real box, shown modally, then closed with its one button.
+    showinformation = realinformation;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool modal = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        modal = box->isModal();
+        box->button(QMessageBox::Ok)->click();
+    });
+    control<QAction>("Terms1")->trigger();
+    QCOMPARE(title, QStringLiteral("Information"));
+    QCOMPARE(text, QStringLiteral("You can use combinators' buttons to add combinators to your term."));
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(modal);
+}
+
+void tst_betastepping::quitduringreduction()
+{
+    click("ob");
+    click("onestepb");
+    QVERIFY(form->isVisible());
+    clickmenubar("quit");
+    QVERIFY(!form->isVisible());
+}
+
+QTEST_MAIN(tst_betastepping)
+#include "tst_betastepping.moc"
