@@ -9,6 +9,12 @@ constexpr std::size_t writesize = std::size_t{1} << 16;
 
 }  // namespace
 
+// The stream's buffer would only split each large write in two: one buffer is enough.
+outputrec::outputrec(std::FILE* stream) : stream_(stream)
+{
+    std::setvbuf(stream_, nullptr, _IONBF, 0);
+}
+
 void outputrec::line(std::string_view text)
 {
     buffer_ += text;

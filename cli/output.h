@@ -8,7 +8,8 @@
 // A buffered line writer over a stream; the stream is never flushed per line.
 class outputrec {
 public:
-    explicit outputrec(std::FILE* stream) : stream_(stream) {}
+    // Takes over stream, which must not have been written yet, and turns off its own buffer.
+    explicit outputrec(std::FILE* stream);
     outputrec(const outputrec&) = delete;
     outputrec& operator=(const outputrec&) = delete;
 
