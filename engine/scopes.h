@@ -11,6 +11,11 @@ struct abdvarrec {
     abdvarrec* next = nullptr;
 };
 
+// Makes one name-list cell holding a copy of name; counted by livenamecells.
+abdvarrec* newnamecell(std::string name, abdvarrec* next);
+// Releases one name-list cell with its name; the rest of the list stays.
+void freenamecell(abdvarrec* cell);
+
 // Sets free and binders of every variable of subtree relative to the region that ends at
 // stop (subtree itself or one of its ancestors).
 void markscopes(termrec* subtree, termrec* stop);

@@ -1,0 +1,115 @@
+// Terms a million levels deep, through arguments and through function parts: one step
+// each, with nothing recursing once per level.
+#include <string>
+
+#include "engine/termwalk.h"
+#include "enginetest.h"
+
+namespace {
+
+using namespace enginetest;
+
+constexpr std::size_t depth = 1'000'000;
+
+const std::string lambda(1, lambdabyte);
+
+std::string repeated(std::string_view piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// The Church numeral of count n: λf.λx.(f)(f)...(f)x.
+std::string numeral(std::size_t n)
+{
+    return lambda + "f." + lambda + "x." + repeated("(f)", n) + "x";
+}
+
+class deepterms : public leakcheck {};
+
+// Steps the term, checking the predicted size and the tree; returns the printed result in
+// the code page.
+std::string stepdeep(termptr& term)
+{
+    termrec* redex = nullptr;
+    bool found = false;
+    findredex(term.get(), redex, found);
+    EXPECT_TRUE(found);
+    if (!found)
+        return {};
+    std::size_t size = countnodes(term.get());
+    const std::size_t predicted = sizeafterstep(redex, size);
+    termrec* root = term.release();
+    EXPECT_TRUE(checkedstep(root, redex, size));
+    term.reset(root);
+    EXPECT_TRUE(checktree(root));
+    EXPECT_EQ(countnodes(root), predicted);
+    std::string text;
+    printterm(root, text);
+    return text;
+}
+
+TEST_F(deepterms, anumeralappliedtoafreshvariable)
+{
+    termptr term = parsedcp("(" + numeral(depth) + ")y");
+    EXPECT_EQ(stepdeep(term), lambda + "x." + repeated("(y)", depth) + "x");
+}
+
+TEST_F(deepterms, anumeralappliedtoxrenamesitsinnerabstraction)
+{
+    termptr term = parsedcp("(" + numeral(depth) + ")x");
+    EXPECT_EQ(stepdeep(term), lambda + "x1." + repeated("(x)", depth) + "x1");
+}
+
+TEST_F(deepterms, aredexatthebottomofaleftnestedterm)
+{
+    termptr term = parsedcp(repeated("(", depth) + "(" + lambda + "z.z)x" + repeated(")x", depth));
+    EXPECT_EQ(stepdeep(term), repeated("(", depth) + "x" + repeated(")x", depth));
+}
+
+TEST_F(deepterms, aleftnestedbodysubstitutedthroughout)
+{
+    termptr term =
+        parsedcp("(" + lambda + "x." + repeated("(", depth) + "x" + repeated(")x", depth) + ")y");
+    EXPECT_EQ(stepdeep(term), repeated("(", depth) + "y" + repeated(")y", depth));
+}
+
+TEST_F(deepterms, adeepargumentcopiedtwice)
+{
+    const std::string argument = repeated("(", depth / 2) + "y" + repeated(")y", depth / 2);
+    termptr term = parsedcp("(" + lambda + "x.(x)x)" + argument);
+    EXPECT_EQ(stepdeep(term), "(" + argument + ")" + argument);
+}
+
+TEST_F(deepterms, achainofabstractionssharingthenameoftheargument)
+{
+    termptr term = parsedcp("(" + lambda + "x." + repeated(lambda + "y.", depth) + "x)y");
+    EXPECT_EQ(stepdeep(term), repeated(lambda + "y1.", depth) + "y");
+}
+
+TEST_F(deepterms, scopesofadeepnumeral)
+{
+    termptr term = parsedcp(numeral(depth));
+    markscopes(term.get(), term.get());
+    std::size_t variables = 0;
+    bool listsright = true;
+    walkterm(term.get(), [&](termrec* node) {
+        if (!node->isvar)
+            return walkstep::down;
+        ++variables;
+        listsright = listsright && !node->free && node->binders != nullptr &&
+                     node->binders->node == term.get() && node->binders->next != nullptr &&
+                     node->binders->next->node == term->first && node->binders->next->next == nullptr;
+        return walkstep::over;
+    });
+    EXPECT_EQ(variables, depth + 1);
+    EXPECT_TRUE(listsright);
+    abdvarrec* free = nullptr;
+    freevars(term.get(), free);
+    EXPECT_EQ(free, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include <string_view>
+
+#include "enginetest.h"
+
+namespace {
+
+using namespace enginetest;
+
+class redexsearch : public leakcheck {};
+
+// The chosen redex is named by its printed text; "" when there is none.
+TEST_F(redexsearch, findstheleftmostoutermostredex)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view redex;
+    };
+    const Case cases[] = {
+        {"x", ""},
+        {"λx.x", ""},
+        {"((x)y)z", ""},
+        {"λx.(x)λy.y", ""},
+        {"(λx.x)y", "(λx.x)y"},
+        {"(λx.x)(λy.y)z", "(λx.x)(λy.y)z"},
+        {"(λx.(λy.y)x)z", "(λx.(λy.y)x)z"},
+        {"((λx.x)a)(λy.y)b", "(λx.x)a"},
+        {"((x)(λy.y)a)(λz.z)b", "(λy.y)a"},
+        {"(x)λy.(λz.z)w", "(λz.z)w"},
+        {"λz.(λx.x)z", "(λx.x)z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        termptr term = parsed(c.text);
+        termrec* redex = term.get();  // a value that a search without result must leave
+        termrec* const before = redex;
+        bool found = true;
+        findredex(term.get(), redex, found);
+        EXPECT_EQ(found, !c.redex.empty());
+        if (found)
+            EXPECT_EQ(printed(redex), c.redex);
+        else
+            EXPECT_EQ(redex, before);
+    }
+}
+
+TEST_F(redexsearch, changesnothingintheterm)
+{
+    termptr term = parsed("((x)(λy.y)a)(λz.z)b");
+    termrec* redex = nullptr;
+    bool found = false;
+    findredex(term.get(), redex, found);
+    EXPECT_TRUE(checktree(term.get()));
+    EXPECT_EQ(printed(term.get()), "((x)(λy.y)a)(λz.z)b");
+}
+
+} // namespace
