@@ -307,19 +307,21 @@ private:
     // When it does not, bound holds the variables that the abstraction binds.
     bool captures(const termrec* abstraction, const std::string& newname)
     {
-        // From the second check on, a candidate that no variable bears skips rule 1, so
-        // that many renames in a row do not each search the whole body for it.
+        // From the second check on, the names that variables bear decide what to look for,
+        // so that many renames in a row do not each walk a body where nothing is bound or
+        // free under the names in question.
         if (++checks > 1)
             countvariables();
-        bool seekfree = true;  // rule 1 at all
-        if (counted) {
-            auto it = variablecount.find(newname);
-            seekfree = it != variablecount.end() && it->second > 0;
-        }
         const std::string& old = abstraction->name;
+        bool seekfree = true;  // rule 1 at all
+        bound.clear();
+        if (counted) {
+            seekfree = variablesnamed(newname) > 0;
+            if (!seekfree && variablesnamed(old) == 0)
+                return false;  // nothing to capture, and the abstraction binds nothing
+        }
         std::size_t undernew = 0, underold = 0;
         bool captured = false;
-        bound.clear();
         walkterm(
             abstraction->first,
             [&](termrec* node) {
@@ -365,8 +367,13 @@ private:
         abstraction->name = newname;
     }
 
-    // The current names of the body's variables with their numbers: a candidate that no
-    // variable bears cannot capture by rule 1.
+    std::size_t variablesnamed(const std::string& name) const
+    {
+        auto it = variablecount.find(name);
+        return it == variablecount.end() ? 0 : it->second;
+    }
+
+    // The current names of the body's variables with their numbers.
     void countvariables()
     {
         if (counted)

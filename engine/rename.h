@@ -14,7 +14,8 @@ struct dvarrec2 {
 };
 
 // Renames, for every occurrence of bound in subtree, the enclosing abstractions whose
-// names are in the free list, so that no free name of the argument is captured.
+// names are in the free list, so that no free name of the argument is captured. Where the
+// numbering of freshnames would capture a variable, the name moves on (rename.cpp).
 void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec* free);
 
 // clash := sorted clashing binders of one occurrence, newnames := their new names.
@@ -32,7 +33,8 @@ void makeworklist(termlink* list, dvarrec2*& work);
 // Releases every entry of a work list.
 void disposeworklist(dvarrec2* work);
 
-// Replaces name by its successor: head byte followed by the suffix plus one, in decimal.
+// Replaces name by its successor: head byte followed by the suffix plus one, in decimal;
+// after the largest suffix, 2147483647, the head byte followed by "0".
 void nextname(std::string& name);
 
 // Renames the abstraction and the variables that it binds.

@@ -90,6 +90,14 @@ TEST_F(deepterms, achainofabstractionssharingthenameoftheargument)
     EXPECT_EQ(stepdeep(term), repeated(lambda + "y1.", depth) + "y");
 }
 
+// λy.(λy.(...λy.(x)x...)x)x: a million abstractions each renamed, one after the other.
+TEST_F(deepterms, nestedabstractionsrenamedonebyone)
+{
+    termptr term = parsedcp("(" + lambda + "x." + repeated(lambda + "y.(", depth) + "x" +
+                            repeated(")x", depth) + ")y");
+    EXPECT_EQ(stepdeep(term), repeated(lambda + "y1.(", depth) + "y" + repeated(")y", depth));
+}
+
 TEST_F(deepterms, scopesofadeepnumeral)
 {
     termptr term = parsedcp(numeral(depth));

@@ -205,7 +205,7 @@ TEST_F(renaming, freshnamesagreeswiththeliteralworklist)
                                 "y 1", "z",  "z1", "z9", "x",  "x1",  "x2147483647"};
     const std::uint32_t poolsize = sizeof pool / sizeof *pool;
     randomterms::generator random(20240611);
-    for (int round = 0; round < 4000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         abstractions a;
         std::vector<termrec*> binders;
         const std::uint32_t count = 1 + random.below(6);
