@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <string>
@@ -268,6 +269,7 @@ void Tbeta_reduction::createmenu()
 {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);  // part of the window's layout, also under a global menu
     menubarstyle = std::make_unique<Tmenubarstyle>();
     MainMenu1->setStyle(menubarstyle.get());
 
@@ -309,20 +311,27 @@ void Tbeta_reduction::showpalette(bool visible)
         control->setVisible(visible);
 }
 
+void keepwithin(QTextDocument* document, transcriptrec& lines, qsizetype length, qsizetype capacity)
+{
+    lines.lengths.push_back(length + 1);
+    lines.size += length + 1;
+    while (lines.size > capacity && lines.lengths.size() > 1) {
+        QTextCursor first(document);
+        first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        first.removeSelectedText();
+        lines.size -= lines.lengths.front();
+        lines.lengths.pop_front();
+    }
+}
+
 void Tbeta_reduction::addtranscriptline(const QString& line)
 {
     tedit->appendPlainText(line);
-    transcriptlines.push_back(line.size() + 1);
-    transcriptsize += line.size() + 1;
-    // Beyond its capacity the transcript drops its oldest lines; the newest always stays.
-    while (transcriptsize > transcriptcapacity && transcriptlines.size() > 1) {
-        QTextCursor first(tedit->document());
-        first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        first.removeSelectedText();
-        transcriptsize -= transcriptlines.front();
-        transcriptlines.pop_front();
-    }
-    tedit->moveCursor(QTextCursor::End);
+    keepwithin(tedit->document(), transcriptlines, line.size(), transcriptcapacity);
+    // The newest line into view through the scroll bar: moving the caret there would lay
+    // out a long line once more only to find the caret's place, and would drop a selection.
+    QScrollBar* bar = tedit->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void Tbeta_reduction::FormCreate()
@@ -354,8 +363,7 @@ void Tbeta_reduction::onestepbClick()
         showpalette(false);
         tedit->show();
         tedit->clear();
-        transcriptlines.clear();
-        transcriptsize = 0;
+        transcriptlines = transcriptrec();
     } else if (stepstate != 1) {
         return;
     }

@@ -12,6 +12,7 @@
 #include "term/termrec.h"
 
 class QAction;
+class QTextDocument;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -20,6 +21,12 @@ class QMessageBox;
 class QPushButton;
 class Tmenubarstyle;
 class Trichedit;
+
+// The lines of the transcript, counted to keep it within its capacity.
+struct transcriptrec {
+    std::deque<qsizetype> lengths;        // characters of each line with its break, oldest first
+    qsizetype size = 0;                   // their sum
+};
 
 class Tbeta_reduction : public QMainWindow {
     Q_OBJECT
@@ -96,8 +103,7 @@ private:
 
     QWidget* client;                      // the client area below the menu bar
     std::unique_ptr<Tmenubarstyle> menubarstyle;
-    std::deque<qsizetype> transcriptlines;  // length of each transcript line, oldest first
-    qsizetype transcriptsize = 0;           // characters in the transcript
+    transcriptrec transcriptlines;        // what the transcript holds
 };
 
 // The one main window.
@@ -127,6 +133,10 @@ inline constexpr std::int32_t largestnumeral = 1'000'000;
 
 // The transcript keeps its newest lines within this many characters, dropping the oldest.
 inline constexpr qsizetype transcriptcapacity = qsizetype(1) << 26;
+
+// Counts a line of length characters just added at the end of document, then removes the
+// oldest lines until the rest holds at most capacity characters; the newest line stays.
+void keepwithin(QTextDocument* document, transcriptrec& lines, qsizetype length, qsizetype capacity);
 
 // The information message box of the help items: title "Information", one OK button.
 std::unique_ptr<QMessageBox> informationbox(QWidget* parent, const QString& text);

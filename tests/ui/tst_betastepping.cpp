@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 #include "engine/betastep.h"
@@ -69,6 +70,7 @@ private slots:
     void omegarepeats();
     void newestlineinview();
     void transcriptclearedatfirstclick();
+    void transcriptcapacity();
     void newterm_data();
     void newterm();
     void toolargeatfirstclick();
@@ -232,6 +234,29 @@ void tst_betastepping::transcriptclearedatfirstclick()
     typetext(inputeditor(), QStringLiteral("λz.z"));
     click("onestepb");
     QCOMPARE(lines(transcript()), QStringList({"λz.z", "NORMAL FORM"}));
+}
+
+void tst_betastepping::transcriptcapacity()
+{
+    // The rule with a capacity of 10 characters, line breaks counted.
+    QPlainTextEdit editor;
+    transcriptrec counted;
+    struct step { const char* line; QStringList kept; qsizetype size; };
+    const step steps[] = {
+        {"aaaa", {"aaaa"}, 5},
+        {"bb", {"aaaa", "bb"}, 8},
+        {"cccccc", {"bb", "cccccc"}, 10},
+        {"x", {"cccccc", "x"}, 9},
+        {"dddddddddddddddd", {"dddddddddddddddd"}, 17},
+        {"e", {"e"}, 2},
+    };
+    for (const step& s : steps) {
+        editor.appendPlainText(QLatin1String(s.line));
+        keepwithin(editor.document(), counted, qsizetype(std::strlen(s.line)), 10);
+        QCOMPARE(lines(&editor), s.kept);
+        QCOMPARE(counted.size, s.size);
+        QCOMPARE(counted.lengths.size(), std::size_t(s.kept.size()));
+    }
 }
 
 void tst_betastepping::newterm_data()

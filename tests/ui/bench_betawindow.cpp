@@ -1,0 +1,136 @@
+// Costs of the window's work, offscreen: one arrow click on terms of growing size with the
+// transcript line, its layout and the repaint included; a click after many transcript
+// lines; the insertion of a long Church numeral. Run by hand, for instance
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_betawindow -median 5
+// (not a CTest test: it measures and asserts nothing about time).
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "windowtest.h"
+
+namespace {
+
+// A term of about nodes nodes whose every step gives the same term again: Ω applied to
+// the Church numeral that brings it to that size (Ω has 9 nodes, a numeral 2 count + 3).
+QString repeatingterm(int nodes)
+{
+    const int count = (nodes - 13) / 2;
+    return QStringLiteral("((λx.(x)x)λx.(x)x)λf.λx.") + QStringLiteral("(f)").repeated(count) +
+           QStringLiteral("x");
+}
+
+// One click of the arrow button, and the repaint it causes.
+void clickandpaint()
+{
+    click("onestepb");
+    QCoreApplication::processEvents();
+}
+
+// Puts text on the input line as a Paste does, takes the first click and one more, so that
+// the transcript view has been laid out and painted before the measured clicks.
+void start(const QString& text)
+{
+    copybuffer = text;
+    beta_reduction->pasteClick();
+    clickandpaint();
+    clickandpaint();
+}
+
+} // namespace
+
+class bench_betawindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void arrowclick_data();
+    void arrowclick();
+    void clickaftermanylines_data();
+    void clickaftermanylines();
+    void numeral_data();
+    void numeral();
+
+private:
+    std::unique_ptr<Tbeta_reduction> form;
+};
+
+void bench_betawindow::init()
+{
+    form = freshwindow();
+    QCoreApplication::processEvents();
+}
+
+void bench_betawindow::cleanup()
+{
+    form.reset();
+}
+
+void bench_betawindow::arrowclick_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::newRow("10^3 nodes") << 1000;
+    QTest::newRow("10^4 nodes") << 10000;
+    QTest::newRow("10^5 nodes") << 100000;
+    QTest::newRow("10^6 nodes") << 1000000;
+}
+
+void bench_betawindow::arrowclick()
+{
+    QFETCH(int, nodes);
+    start(repeatingterm(nodes));
+    QCOMPARE(stepping.termsize, std::size_t(nodes - (nodes - 13) % 2));
+    QBENCHMARK {
+        clickandpaint();
+    }
+    QVERIFY(lines(transcript()).last().startsWith(QStringLiteral("->  ((λx.(x)x)λx.(x)x)λf.λx.(f)")));
+}
+
+void bench_betawindow::clickaftermanylines_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::newRow("after 3 lines") << 0;
+    QTest::newRow("after 1000 lines") << 1000;
+    QTest::newRow("after 10000 lines") << 10000;
+}
+
+void bench_betawindow::clickaftermanylines()
+{
+    QFETCH(int, before);
+    start(QStringLiteral("(λx.(x)x)λx.(x)x"));
+    for (int i = 0; i < before; ++i)
+        click("onestepb");
+    QCoreApplication::processEvents();
+    QCOMPARE(transcript()->document()->blockCount(), before + 3);
+    QBENCHMARK {
+        clickandpaint();
+    }
+    QCOMPARE(lines(transcript()).last(), QStringLiteral("->  (λx.(x)x)λx.(x)x"));
+}
+
+void bench_betawindow::numeral_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("count 10^4") << 10000;
+    QTest::newRow("count 10^5") << 100000;
+    QTest::newRow("count 10^6") << 1000000;
+}
+
+void bench_betawindow::numeral()
+{
+    QFETCH(int, count);
+    control<QLineEdit>("che")->setText(QString::number(count));
+    QBENCHMARK {
+        inputeditor()->clear();
+        click("chb");
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(inputeditor()->toPlainText().size(), 7 + 3 * count);
+}
+
+QTEST_MAIN(bench_betawindow)
+#include "bench_betawindow.moc"
