@@ -37,7 +37,7 @@ namespace {
 
 const QString windowcaption = QStringLiteral("   beta reduction (left)");
 
-// The palette's texts.
+// The palette's texts, in Unicode: they go straight into the input editor.
 const QString lambdatext = QStringLiteral("λ");
 const QString itext = QStringLiteral("λx.x");
 const QString ktext = QStringLiteral("λx.λy.x");
@@ -303,11 +303,8 @@ void Tbeta_reduction::settaborder()
 
 void Tbeta_reduction::showpalette(bool visible)
 {
-    for (QWidget* control : {static_cast<QWidget*>(yb), static_cast<QWidget*>(thb), static_cast<QWidget*>(ib),
-                             static_cast<QWidget*>(kb), static_cast<QWidget*>(sb), static_cast<QWidget*>(chb),
-                             static_cast<QWidget*>(che), static_cast<QWidget*>(nextb), static_cast<QWidget*>(addb),
-                             static_cast<QWidget*>(multb), static_cast<QWidget*>(expb), static_cast<QWidget*>(lb),
-                             static_cast<QWidget*>(ob)})
+    QWidget* const controls[] = {yb, thb, ib, kb, sb, chb, che, nextb, addb, multb, expb, lb, ob};
+    for (QWidget* control : controls)
         control->setVisible(visible);
 }
 
