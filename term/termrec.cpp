@@ -6,16 +6,18 @@
 
 namespace {
 
+// The pools are never destroyed: a tree held by a global may be released after every
+// function-local static is gone.
 poolrec<termrec>& nodepool()
 {
-    static poolrec<termrec> pool;
-    return pool;
+    static poolrec<termrec>* pool = new poolrec<termrec>;
+    return *pool;
 }
 
 poolrec<termlink>& linkpool()
 {
-    static poolrec<termlink> pool;
-    return pool;
+    static poolrec<termlink>* pool = new poolrec<termlink>;
+    return *pool;
 }
 
 } // namespace
