@@ -38,25 +38,36 @@ termrec* parsedtext(const std::string& text)
 
 // Records come back to the term's allocator in the order that trees are released, and the
 // next tree takes them in the reverse order: after many cycles of building and releasing,
-// consecutive nodes of a tree lie far apart and every walk waits on memory, more the
-// more often the process has built and released trees, whatever the engine does. So that
-// each measurement sees a tree laid out as a fresh parse lays it out, and does not depend
-// on the benchmarks that ran before it, the free records that the next tree will take
-// are put back in address order first.
-void freshlayout(std::size_t nodes, std::size_t links)
+// consecutive nodes of a tree lie far apart and every walk waits on memory: the more trees
+// the process has built and released before (the term benchmarks that run first build
+// millions of nodes), the slower, whatever the engine does. So that each measurement sees a
+// tree laid out as a fresh parse lays it out, whatever ran before it, the free records are
+// put back in address order: all of them once, then before each iteration those that the
+// next tree will take.
+void sortfree(std::size_t nodes, std::size_t links)
 {
     std::vector<termrec*> records(nodes);
     for (termrec*& r : records)
         r = newnode();
     std::sort(records.begin(), records.end(), std::greater<>());
     for (termrec* r : records)
-        freenode(r);  // the lowest address is freed last and taken first
+        freenode(r);  // the lowest address is released last and taken first
     std::vector<termlink*> cells(links);
     for (termlink*& c : cells)
         c = newlink(nullptr, nullptr);
     std::sort(cells.begin(), cells.end(), std::greater<>());
     for (termlink* c : cells)
         freelink(c);
+}
+
+void freshlayout(std::size_t nodes, std::size_t links)
+{
+    static bool allsorted = false;
+    if (!allsorted) {
+        sortfree(6'000'000, 3'000'000);  // more than the benchmarks of this program leave free
+        allsorted = true;
+    }
+    sortfree(nodes, links);
 }
 
 // One step of (numeral)v; with v = y nothing is renamed, with v = x the numeral's λx is.
@@ -138,8 +149,13 @@ void BM_exp_2_10(benchmark::State& state)
     normalize(state, "((" + lambda + "m." + lambda + "n.(n)m)" + numeral(2) + ")" + numeral(10), 2048);
 }
 
-BENCHMARK(BM_step_numeral_y)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_step_numeral_x)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+// Sizes ascending, so that each size takes mostly memory that no larger tree has used.
+BENCHMARK(BM_step_numeral_y)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_numeral_x)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_numeral_y)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_numeral_x)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_numeral_y)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_numeral_x)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mult_100_100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_exp_2_10)->Unit(benchmark::kMillisecond);
 
