@@ -80,6 +80,13 @@ void expectsameanalysis(termrec* root, termrec* redex)
     }
     expectsamescopes(fast.get(), slow.get());
 
+    // A region that ends above its subtree: the body analysed up to the root.
+    markscopes(fastredex->first->first, fast.get());
+    literal::markscopes(slowredex->first->first, slow.get());
+    expectsamescopes(fast.get(), slow.get());
+    markscopes(fastredex->first->first, fastredex->first->first);
+    literal::markscopes(slowredex->first->first, slowredex->first->first);
+
     abdvarrec *free = nullptr, *slowfree = nullptr;
     freevars(fastredex->second, free);
     literal::freevars(slowredex->second, slowfree);
