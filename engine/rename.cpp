@@ -64,9 +64,8 @@ public:
     explicit freecount(const abdvarrec* list)
     {
         for (; list != nullptr; list = list->next) {
-            std::size_t* cells = find(list->name);
-            if (cells != nullptr) {
-                ++*cells;
+            if (const std::size_t* cells = find(list->name)) {
+                ++*const_cast<std::size_t*>(cells);
                 continue;
             }
             names.emplace_back(list->name, 1);
@@ -84,14 +83,14 @@ public:
 
     std::size_t count(std::string_view name) const
     {
-        const std::size_t* cells = const_cast<freecount*>(this)->find(name);
+        const std::size_t* cells = find(name);
         return cells == nullptr ? 0 : *cells;
     }
 
 private:
     static constexpr std::size_t smallcount = 16;
 
-    std::size_t* find(std::string_view name)
+    const std::size_t* find(std::string_view name) const
     {
         if (!index.empty()) {
             auto it = index.find(name);
@@ -208,27 +207,6 @@ void numbergroups(std::vector<clashgroup>& groups)
         previousnew = std::move(candidate);
         haveprevious = true;
     }
-}
-
-// Renames the variables that the abstraction binds, by name: the walk does not enter an
-// abstraction that rebinds the old name. Returns how many were renamed.
-std::size_t renamevariables(termrec* abstraction, const std::string& newname)
-{
-    const std::string old = abstraction->name;
-    std::size_t renamed = 0;
-    walkterm(abstraction->first, [&](termrec* node) {
-        if (node->isvar) {
-            if (node->name == old) {
-                node->name = newname;
-                ++renamed;
-            }
-            return walkstep::over;
-        }
-        if (node->isabs && node->name == old)
-            return walkstep::over;
-        return walkstep::down;
-    });
-    return renamed;
 }
 
 // The renames of one renamecaptures call, with the mending rule described at the top.
@@ -518,9 +496,20 @@ void nextname(std::string& name)
         name += std::to_string(value + 1);
 }
 
+// The walk does not enter an abstraction that rebinds the old name.
 void renamebinder(termrec* abstraction, const std::string& newname)
 {
+    const std::string old = abstraction->name;
     const std::string name = newname;  // newname may be a name inside the body
-    renamevariables(abstraction, name);
+    walkterm(abstraction->first, [&](termrec* node) {
+        if (node->isvar) {
+            if (node->name == old)
+                node->name = name;
+            return walkstep::over;
+        }
+        if (node->isabs && node->name == old)
+            return walkstep::over;
+        return walkstep::down;
+    });
     abstraction->name = name;
 }
