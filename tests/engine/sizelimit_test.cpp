@@ -34,7 +34,7 @@ bool trystep(termptr& term, std::size_t& size)
 }
 
 // ((G)G)y with G = λg.λa.((g)g)(a)a: every second step doubles the argument a.
-TEST_F(sizelimit, aterm_that_doubles_is_refused_at_the_limit)
+TEST_F(sizelimit, atermthatdoublesisrefusedatthelimit)
 {
     const std::string g = lambda + "g." + lambda + "a.((g)g)(a)a";
     termptr term = parsed("((" + cp1253toutf8(g) + ")" + cp1253toutf8(g) + ")y");
