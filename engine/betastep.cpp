@@ -1,10 +1,28 @@
 #include "engine/betastep.h"
 
+#include <cstdint>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "engine/names.h"
 #include "engine/rename.h"
 #include "engine/scopes.h"
 #include "engine/termwalk.h"
+
+// A step is the literal sequence (analyse the argument and the body, rename, substitute,
+// release, splice) cut down to what can change the result. Renaming renames nothing unless
+// some variable of the body named x has, among the body's abstractions above it, one whose
+// name is a free name of the argument: only such an abstraction gets into a clash list, and
+// the mending rule acts only on abstractions above substituted occurrences, which are
+// variables named x. So one walk of the body finds the occurrences that the redex binds and
+// the names of the abstractions above any variable named x; only when one of those names
+// is free in the argument does the step run the scope analysis and the renaming as they
+// stand. The last occurrence takes the argument itself instead of a copy.
+//
+// The fast path leaves the scope data of the argument and the body as earlier analyses
+// left it: nothing reads a binder list or a free flag before markscopes rebuilds it.
 
 namespace {
 
@@ -17,6 +35,226 @@ void replacenode(termrec* node, termrec* replacement)
     else
         parent->second = replacement;
     replacement->parent = parent;
+}
+
+// A set of names, each held as a pointer to a name in the tree that must not change while
+// the set is in use. A few names are searched in a vector; past that a hash map takes over.
+// A table of head bytes answers most searches for names that are not there.
+class nameset {
+public:
+    void clear()
+    {
+        names.clear();
+        index.clear();
+        for (std::uint64_t& word : heads)
+            word = 0;
+    }
+
+    bool empty() const { return names.empty(); }
+    std::size_t size() const { return names.size(); }
+
+    // The position of name in the set, or -1.
+    int find(const std::string& name) const
+    {
+        const auto head = static_cast<unsigned char>(name[0]);
+        if ((heads[head >> 6] >> (head & 63) & 1) == 0)
+            return -1;
+        if (!index.empty()) {
+            auto it = index.find(name);
+            return it == index.end() ? -1 : it->second;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (samename(*names[i], name))
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    void add(const std::string& name)
+    {
+        if (find(name) >= 0)
+            return;
+        const auto head = static_cast<unsigned char>(name[0]);
+        heads[head >> 6] |= std::uint64_t{1} << (head & 63);
+        names.push_back(&name);
+        if (names.size() > smallcount) {
+            if (index.empty())
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    index.emplace(*names[i], static_cast<int>(i));
+            else
+                index.emplace(name, static_cast<int>(names.size() - 1));
+        }
+    }
+
+private:
+    static constexpr std::size_t smallcount = 16;
+
+    std::vector<const std::string*> names;
+    std::unordered_map<std::string_view, int> index;  // name -> position, past smallcount names
+    std::uint64_t heads[4] = {};                       // head bytes of the names, one bit each
+};
+
+// What one walk of a redex's body finds.
+struct bodyscanrec {
+    std::vector<termrec*> occurrences;   // the variables that the redex binds, in print order
+    nameset enclosing;                    // names of the body's abstractions above a variable named x
+    std::vector<const termrec*> open;     // the walk's enclosing abstractions, outermost first
+    std::vector<int> bound;               // for each name of enclosing, abstractions of the argument around the walk
+};
+
+// Scratch space kept from step to step, so that a step allocates nothing of its own once
+// the vectors have grown.
+bodyscanrec& scratch()
+{
+    static bodyscanrec scan;
+    return scan;
+}
+
+// Walks the body of the abstraction once. An occurrence that the redex binds is a variable
+// named x with no abstraction named x above it in the body. The names of the abstractions
+// above a variable named x are taken in once each: open[0, taken) are already in.
+void scanbody(const termrec* abstraction, bodyscanrec& scan)
+{
+    scan.occurrences.clear();
+    scan.enclosing.clear();
+    scan.open.clear();
+    const std::string& x = abstraction->name;
+    std::size_t taken = 0;
+    std::size_t shadows = 0;  // abstractions named x among the open ones
+    termrec* const top = abstraction->first;
+    termrec* node = top;
+    for (;;) {
+        if (node->isabs) {
+            scan.open.push_back(node);
+            shadows += samename(node->name, x);
+            node = node->first;
+            continue;
+        }
+        if (!node->isvar) {
+            node = node->first;
+            continue;
+        }
+        if (samename(node->name, x)) {
+            if (shadows == 0)
+                scan.occurrences.push_back(node);
+            for (; taken < scan.open.size(); ++taken)
+                scan.enclosing.add(scan.open[taken]->name);
+        }
+        // node is finished: climb while it is a second, or a first with no second
+        for (;;) {
+            if (node == top)
+                return;
+            termrec* up = node->parent;
+            if (up->first == node && up->second != nullptr) {
+                node = up->second;
+                break;
+            }
+            node = up;
+            if (node->isabs) {
+                shadows -= samename(node->name, x);
+                scan.open.pop_back();
+                if (taken > scan.open.size())
+                    taken = scan.open.size();
+            }
+        }
+    }
+}
+
+// Whether a name of the set occurs free in the argument (no abstraction of that name above
+// it within the argument): only then can an abstraction of the body capture.
+bool namefreein(const termrec* argument, const nameset& names, std::vector<int>& bound)
+{
+    if (names.empty())
+        return false;
+    bound.assign(names.size(), 0);
+    bool found = false;
+    walkterm(
+        argument,
+        [&](const termrec* node) {
+            if (node->isvar) {
+                const int i = names.find(node->name);
+                found = i >= 0 && bound[i] == 0;
+                return found ? walkstep::stop : walkstep::over;
+            }
+            if (node->isabs) {
+                const int i = names.find(node->name);
+                if (i >= 0)
+                    ++bound[i];
+            }
+            return walkstep::down;
+        },
+        [&](const termrec* node) {
+            if (node->isabs) {
+                const int i = names.find(node->name);
+                if (i >= 0)
+                    --bound[i];
+            }
+        });
+    return found;
+}
+
+// Scope analysis and renaming of the literal step, for a redex whose argument has a free
+// name that an abstraction of the body might capture.
+void renameforargument(termrec* abstraction, termrec* argument)
+{
+    markscopes(argument, argument);
+    abdvarrec* free = nullptr;
+    freevars(argument, free);
+    markscopes(abstraction->first, abstraction->first);
+    renamecaptures(abstraction->first, abstraction->name, free);
+    disposenames(free);
+}
+
+// Contracts the redex whose body scanbody has just walked; spliced := the node that took
+// the redex's place.
+void contract(termrec*& root, termrec* redex, bodyscanrec& scan, termrec*& spliced)
+{
+    termrec* abstraction = redex->first;
+    termrec* argument = redex->second;
+    if (namefreein(argument, scan.enclosing, scan.bound))
+        renameforargument(abstraction, argument);
+
+    const std::size_t count = scan.occurrences.size();
+    if (count == 0) {
+        disposeterm(argument);
+    } else {
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            termrec* copy = nullptr;
+            copyterm(argument, copy);
+            replacenode(scan.occurrences[i], copy);
+            freenode(scan.occurrences[i]);  // with its binder cells
+        }
+        replacenode(scan.occurrences[count - 1], argument);
+        freenode(scan.occurrences[count - 1]);
+    }
+
+    // The body, or what took its place, goes where the redex stood.
+    termrec* body = abstraction->first;
+    if (redex->parent == nullptr) {
+        root = body;
+        body->parent = nullptr;
+    } else {
+        replacenode(redex, body);
+    }
+    freenode(abstraction);
+    freenode(redex);
+    spliced = body;
+}
+
+// The size after the step, from the number of occurrences: the redex, its abstraction,
+// the occurrences and the argument go, and each occurrence brings a copy of the argument.
+// One occurrence moves the argument, and the argument is counted only when it is copied
+// or dropped.
+std::size_t sizeafter(std::size_t termsize, std::size_t occurrences, const termrec* argument)
+{
+    if (occurrences == 1)
+        return termsize > 3 ? termsize - 3 : 0;
+    const std::size_t argumentsize = countnodes(argument);
+    const std::size_t removed = 2 + argumentsize + occurrences;
+    const std::size_t kept = termsize > removed ? termsize - removed : 0;
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+    if (occurrences > 0 && argumentsize > (most - kept) / occurrences)
+        return most;
+    return kept + occurrences * argumentsize;
 }
 
 } // namespace
@@ -47,28 +285,10 @@ void substitute(termrec* subtree, const std::string& name, const termrec* argume
 
 void betastep(termrec*& root, termrec* redex)
 {
-    termrec* abstraction = redex->first;
-    termrec* argument = redex->second;
-
-    markscopes(argument, argument);
-    abdvarrec* free = nullptr;
-    freevars(argument, free);
-    markscopes(abstraction->first, abstraction->first);
-    renamecaptures(abstraction->first, abstraction->name, free);
-    disposenames(free);
-    substitute(abstraction->first, abstraction->name, argument);
-    disposeterm(argument);
-
-    // The body, or the copy that took its place, goes where the redex stood.
-    termrec* body = abstraction->first;
-    if (redex->parent == nullptr) {
-        root = body;
-        body->parent = nullptr;
-    } else {
-        replacenode(redex, body);
-    }
-    freenode(abstraction);
-    freenode(redex);
+    bodyscanrec& scan = scratch();
+    scanbody(redex->first, scan);
+    termrec* spliced = nullptr;
+    contract(root, redex, scan, spliced);
 }
 
 // The body's occurrences of x that the redex binds are those outside every abstraction of
@@ -97,12 +317,20 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
     return kept + occurrences * argumentsize;
 }
 
-bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize)
+bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced)
 {
-    const std::size_t after = sizeafterstep(redex, termsize);
+    bodyscanrec& scan = scratch();
+    scanbody(redex->first, scan);
+    const std::size_t after = sizeafter(termsize, scan.occurrences.size(), redex->second);
     if (after > termsizelimit)
         return false;
-    betastep(root, redex);
+    contract(root, redex, scan, spliced);
     termsize = after;
     return true;
+}
+
+bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize)
+{
+    termrec* spliced = nullptr;
+    return checkedstep(root, redex, termsize, spliced);
 }

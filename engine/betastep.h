@@ -23,3 +23,7 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize);
 // Contracts redex when the result stays within termsizelimit and updates termsize;
 // otherwise returns false and leaves the tree exactly as it was.
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize);
+
+// checkedstep that also gives, after a step, the node that took the redex's place (the
+// redex's body, or the argument where the body was the bound variable itself).
+bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced);

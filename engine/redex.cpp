@@ -22,3 +22,47 @@ void findredex(termrec* node, termrec*& redex, bool& found)
     if (found)
         redex = hit;
 }
+
+// The walk of findredex with the root as its top, started at node: once node's subtree is
+// done, the climb takes the second part of each application whose first part it leaves,
+// which is where print order goes on.
+void findredexfrom(termrec* node, termrec*& redex, bool& found)
+{
+    termrec* cur = node;
+    for (;;) {
+        if (cur->isabs) {
+            cur = cur->first;
+            continue;
+        }
+        if (!cur->isvar) {
+            if (cur->first->isabs) {
+                redex = cur;
+                found = true;
+                return;
+            }
+            cur = cur->first;
+            continue;
+        }
+        // cur is finished: climb while it is a second, or a first with no second
+        for (;;) {
+            termrec* up = cur->parent;
+            if (up == nullptr) {
+                found = false;
+                return;
+            }
+            if (up->first == cur && up->second != nullptr) {
+                cur = up->second;
+                break;
+            }
+            cur = up;
+        }
+    }
+}
+
+termrec* resumepoint(termrec* spliced)
+{
+    termrec* parent = spliced->parent;
+    if (parent != nullptr && parent->first == spliced && spliced->isabs)
+        return parent;
+    return spliced;
+}

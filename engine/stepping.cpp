@@ -11,11 +11,17 @@ void addline(clickrec& click, linekind kind)
     click.lines[click.count++] = kind;
 }
 
-// Searches the current term and, when allowed, contracts the redex found.
+// Searches the current term and, when allowed, contracts the redex found. After a step the
+// search goes on from where the redex was: nothing before it in print order has changed,
+// and none of it was a redex.
 void stepterm(steprec& state, clickrec& click, bool maystep)
 {
     bool found = false;
-    findredex(state.currentterm.get(), state.redex, found);
+    if (state.resumeat == nullptr)
+        findredex(state.currentterm.get(), state.redex, found);
+    else
+        findredexfrom(state.resumeat, state.redex, found);
+    state.resumeat = found ? state.redex : nullptr;
     if (!found) {
         addline(click, linekind::normalform);
         click.arrowstays = false;
@@ -26,8 +32,11 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
         return;
     }
     termrec* root = state.currentterm.release();
-    const bool done = checkedstep(root, state.redex, state.termsize);
+    termrec* spliced = nullptr;
+    const bool done = checkedstep(root, state.redex, state.termsize, spliced);
     state.currentterm.reset(root);
+    if (done)
+        state.resumeat = resumepoint(spliced);
     state.redex = nullptr;  // released by the step, or left for nobody
     if (!done) {
         addline(click, linekind::toolarge);
@@ -54,6 +63,7 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
             return click;
         }
         state.currentterm.reset(root);
+        state.resumeat = nullptr;
         state.termsize = countnodes(root);
         addline(click, linekind::input);
         stepterm(state, click, maystep);
@@ -75,6 +85,7 @@ void abandonterm(steprec& state)
 {
     state.stepstate = 0;
     state.redex = nullptr;
+    state.resumeat = nullptr;
     state.currentterm.reset();
     state.termsize = 0;
 }

@@ -22,6 +22,7 @@ inline constexpr std::string_view toolargeline = "TERM TOO LARGE";
 struct steprec {
     termptr currentterm;          // root of the term being reduced
     termrec* redex = nullptr;     // the redex found by the last search
+    termrec* resumeat = nullptr;  // where the next search may start instead of the root; nil: the root
     std::int32_t stepstate = 0;   // 0 before the first step of a term, 1 after it
     std::size_t termsize = 0;     // nodes of currentterm
 };

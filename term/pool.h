@@ -1,56 +1,128 @@
-// Fixed-size record pool: records come from large blocks and go back to a free list, so
+// Fixed-size record pool: records come from large blocks and go back to their block, so
 // building and releasing big trees neither calls the allocator per record nor hands pages
 // back to the system between steps.
+//
+// A free record is handed out lowest address first (within a block; blocks in the order
+// they were made), not last released first. A tree is built in print order, so its
+// records then lie in rising addresses, mostly next to each other, however many trees were
+// built and released before: a walk reads memory forwards instead of jumping about, which
+// is what a list of records in release order would make it do after a while.
 #pragma once
 
+#include <bit>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <new>
 #include <utility>
 #include <vector>
 
-template <class T, std::size_t blockrecords = 4096>
+template <class T>
 class poolrec {
 public:
+    poolrec() = default;
+    poolrec(const poolrec&) = delete;
+    poolrec& operator=(const poolrec&) = delete;
+
+    ~poolrec()
+    {
+        for (blockrec* block : blocks) {
+            block->~blockrec();
+            ::operator delete(block, std::align_val_t{blockbytes});
+        }
+    }
+
     template <class... Args>
     T* make(Args&&... args)
     {
-        if (freelist == nullptr)
+        std::size_t word = nonfullfrom;
+        while (word < nonfull.size() && nonfull[word] == 0)
+            ++word;
+        if (word == nonfull.size()) {
             grow();
-        slotrec* slot = freelist;
-        freelist = slot->next;
+            word = blocks.back()->index / 64;
+        }
+        nonfullfrom = word;
+        const std::size_t index = word * 64 + static_cast<std::size_t>(std::countr_zero(nonfull[word]));
+        blockrec* block = blocks[index];
+
+        std::size_t bitword = block->freefrom;
+        while (block->freebits[bitword] == 0)
+            ++bitword;  // freecount > 0: a free bit lies ahead
+        block->freefrom = bitword;
+        std::uint64_t& bits = block->freebits[bitword];
+        const std::size_t slot = bitword * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        bits &= bits - 1;
+        if (--block->freecount == 0)
+            nonfull[word] &= ~(std::uint64_t{1} << (index & 63));
         ++live;
-        return ::new (static_cast<void*>(slot->bytes)) T(std::forward<Args>(args)...);
+        return ::new (static_cast<void*>(block->slots[slot].bytes)) T(std::forward<Args>(args)...);
     }
 
     void release(T* record)
     {
         record->~T();
-        slotrec* slot = reinterpret_cast<slotrec*>(record);
-        slot->next = freelist;
-        freelist = slot;
+        blockrec* block = blockof(record);
+        const std::size_t slot = static_cast<std::size_t>(
+            reinterpret_cast<slotrec*>(record) - block->slots);
+        const std::size_t bitword = slot / 64;
+        block->freebits[bitword] |= std::uint64_t{1} << (slot & 63);
+        if (bitword < block->freefrom)
+            block->freefrom = bitword;
+        if (block->freecount++ == 0) {
+            const std::size_t word = block->index / 64;
+            nonfull[word] |= std::uint64_t{1} << (block->index & 63);
+            if (word < nonfullfrom)
+                nonfullfrom = word;
+        }
         --live;
     }
 
     std::size_t count() const { return live; }
 
 private:
-    union slotrec {
-        slotrec* next;
+    struct slotrec {
         alignas(T) unsigned char bytes[sizeof(T)];
     };
 
-    void grow()
+    // A block is aligned to its own size, so a record's block is its address with the low
+    // bits cleared.
+    static constexpr std::size_t blockbytes = std::size_t{1} << 18;
+    static constexpr std::size_t headerbytes = 64;
+    // As many records as fit with one free bit each, a whole number of bit words.
+    static constexpr std::size_t records =
+        ((blockbytes - headerbytes - alignof(T)) * 8 / (8 * sizeof(slotrec) + 1)) / 64 * 64;
+    static constexpr std::size_t words = records / 64;
+
+    struct blockrec {
+        std::size_t index = 0;       // position in blocks
+        std::size_t freecount = records;
+        std::size_t freefrom = 0;    // no free bit in the words before this one
+        std::uint64_t freebits[words];
+        slotrec slots[records];
+    };
+    static_assert(records >= 64 && sizeof(blockrec) <= blockbytes);
+
+    static blockrec* blockof(T* record)
     {
-        blocks.push_back(std::make_unique<slotrec[]>(blockrecords));
-        slotrec* block = blocks.back().get();
-        for (std::size_t i = blockrecords; i-- > 0;) {
-            block[i].next = freelist;
-            freelist = &block[i];
-        }
+        return reinterpret_cast<blockrec*>(reinterpret_cast<std::uintptr_t>(record) &
+                                           ~std::uintptr_t{blockbytes - 1});
     }
 
-    std::vector<std::unique_ptr<slotrec[]>> blocks;
-    slotrec* freelist = nullptr;
+    void grow()
+    {
+        void* memory = ::operator new(blockbytes, std::align_val_t{blockbytes});
+        blockrec* block = ::new (memory) blockrec;
+        block->index = blocks.size();
+        for (std::uint64_t& bits : block->freebits)
+            bits = ~std::uint64_t{0};
+        blocks.push_back(block);
+        if (block->index / 64 == nonfull.size())
+            nonfull.push_back(0);
+        nonfull[block->index / 64] |= std::uint64_t{1} << (block->index & 63);
+    }
+
+    std::vector<blockrec*> blocks;
+    std::vector<std::uint64_t> nonfull;  // one bit per block that has a free record
+    std::size_t nonfullfrom = 0;         // no bit set in the words of nonfull before this one
     std::size_t live = 0;
 };
