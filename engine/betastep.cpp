@@ -93,12 +93,20 @@ private:
     std::uint64_t heads[4] = {};                       // head bytes of the names, one bit each
 };
 
+// A part of the term still to be walked, with the walk's scope state where it begins.
+struct pendingrec {
+    termrec* node;
+    std::uint32_t open;     // abstractions open above it
+    std::uint32_t shadows;  // of those, the ones named x (body) or with a name of the set (argument)
+};
+
 // What one walk of a redex's body finds.
 struct bodyscanrec {
     std::vector<termrec*> occurrences;   // the variables that the redex binds, in print order
     nameset enclosing;                    // names of the body's abstractions above a variable named x
     std::vector<const termrec*> open;     // the walk's enclosing abstractions, outermost first
-    std::vector<int> bound;               // for each name of enclosing, abstractions of the argument around the walk
+    std::vector<int> bound;               // the argument's walk: open abstractions by name of enclosing
+    std::vector<pendingrec> pending;      // arguments of applications still to be walked
 };
 
 // Scratch space kept from step to step, so that a step allocates nothing of its own once
@@ -109,19 +117,21 @@ bodyscanrec& scratch()
     return scan;
 }
 
-// Walks the body of the abstraction once. An occurrence that the redex binds is a variable
-// named x with no abstraction named x above it in the body. The names of the abstractions
-// above a variable named x are taken in once each: open[0, taken) are already in.
+// Walks the body of the abstraction once, in print order. An occurrence that the redex
+// binds is a variable named x with no abstraction named x above it in the body. The names
+// of the abstractions above a variable named x are taken in once each: open[0, taken) are
+// in. The walk keeps the arguments still to be visited on a stack rather than climbing
+// parent links: in a tree of mixed shape that is about twice as fast.
 void scanbody(const termrec* abstraction, bodyscanrec& scan)
 {
     scan.occurrences.clear();
     scan.enclosing.clear();
     scan.open.clear();
+    scan.pending.clear();
     const std::string& x = abstraction->name;
     std::size_t taken = 0;
-    std::size_t shadows = 0;  // abstractions named x among the open ones
-    termrec* const top = abstraction->first;
-    termrec* node = top;
+    std::uint32_t shadows = 0;  // abstractions named x among the open ones
+    termrec* node = abstraction->first;
     for (;;) {
         if (node->isabs) {
             scan.open.push_back(node);
@@ -130,6 +140,7 @@ void scanbody(const termrec* abstraction, bodyscanrec& scan)
             continue;
         }
         if (!node->isvar) {
+            scan.pending.push_back({node->second, static_cast<std::uint32_t>(scan.open.size()), shadows});
             node = node->first;
             continue;
         }
@@ -139,57 +150,59 @@ void scanbody(const termrec* abstraction, bodyscanrec& scan)
             for (; taken < scan.open.size(); ++taken)
                 scan.enclosing.add(scan.open[taken]->name);
         }
-        // node is finished: climb while it is a second, or a first with no second
-        for (;;) {
-            if (node == top)
-                return;
-            termrec* up = node->parent;
-            if (up->first == node && up->second != nullptr) {
-                node = up->second;
-                break;
-            }
-            node = up;
-            if (node->isabs) {
-                shadows -= samename(node->name, x);
-                scan.open.pop_back();
-                if (taken > scan.open.size())
-                    taken = scan.open.size();
-            }
-        }
+        if (scan.pending.empty())
+            return;
+        const pendingrec next = scan.pending.back();
+        scan.pending.pop_back();
+        node = next.node;
+        scan.open.resize(next.open);
+        shadows = next.shadows;
+        if (taken > next.open)
+            taken = next.open;
     }
 }
 
 // Whether a name of the set occurs free in the argument (no abstraction of that name above
-// it within the argument): only then can an abstraction of the body capture.
-bool namefreein(const termrec* argument, const nameset& names, std::vector<int>& bound)
+// it within the argument): only then can an abstraction of the body capture. open holds
+// the positions in the set of the open abstractions that bear a name of the set.
+bool namefreein(termrec* argument, const nameset& names, bodyscanrec& scan)
 {
     if (names.empty())
         return false;
+    std::vector<int>& bound = scan.bound;
     bound.assign(names.size(), 0);
-    bool found = false;
-    walkterm(
-        argument,
-        [&](const termrec* node) {
-            if (node->isvar) {
-                const int i = names.find(node->name);
-                found = i >= 0 && bound[i] == 0;
-                return found ? walkstep::stop : walkstep::over;
+    std::vector<const termrec*>& open = scan.open;
+    open.clear();
+    scan.pending.clear();
+    termrec* node = argument;
+    for (;;) {
+        if (node->isabs) {
+            const int i = names.find(node->name);
+            if (i >= 0) {
+                ++bound[i];
+                open.push_back(node);
             }
-            if (node->isabs) {
-                const int i = names.find(node->name);
-                if (i >= 0)
-                    ++bound[i];
-            }
-            return walkstep::down;
-        },
-        [&](const termrec* node) {
-            if (node->isabs) {
-                const int i = names.find(node->name);
-                if (i >= 0)
-                    --bound[i];
-            }
-        });
-    return found;
+            node = node->first;
+            continue;
+        }
+        if (!node->isvar) {
+            scan.pending.push_back({node->second, static_cast<std::uint32_t>(open.size()), 0});
+            node = node->first;
+            continue;
+        }
+        const int i = names.find(node->name);
+        if (i >= 0 && bound[i] == 0)
+            return true;
+        if (scan.pending.empty())
+            return false;
+        const pendingrec next = scan.pending.back();
+        scan.pending.pop_back();
+        node = next.node;
+        while (open.size() > next.open) {
+            --bound[names.find(open.back()->name)];
+            open.pop_back();
+        }
+    }
 }
 
 // Scope analysis and renaming of the literal step, for a redex whose argument has a free
@@ -210,7 +223,7 @@ void contract(termrec*& root, termrec* redex, bodyscanrec& scan, termrec*& splic
 {
     termrec* abstraction = redex->first;
     termrec* argument = redex->second;
-    if (namefreein(argument, scan.enclosing, scan.bound))
+    if (namefreein(argument, scan.enclosing, scan))
         renameforargument(abstraction, argument);
 
     const std::size_t count = scan.occurrences.size();

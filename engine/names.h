@@ -5,8 +5,8 @@
 #include <string>
 
 // Equal length and equal bytes, as std::string's == decides, but with the length and the
-// head byte tested inline: names are mostly a byte or two, and most pairs that the walks
-// compare differ in one of these two.
+// bytes of a short name compared inline: names are mostly a byte or two, and a call to
+// memcmp for them costs more than the comparison.
 inline bool samename(const std::string& a, const std::string& b)
 {
     const std::size_t size = a.size();
@@ -15,5 +15,12 @@ inline bool samename(const std::string& a, const std::string& b)
     const char* p = a.data();
     const char* q = b.data();
     // data()[0] is readable also for an empty string: its terminating null byte
-    return p[0] == q[0] && (size <= 1 || std::memcmp(p + 1, q + 1, size - 1) == 0);
+    if (p[0] != q[0])
+        return false;
+    if (size > 8)
+        return std::memcmp(p + 1, q + 1, size - 1) == 0;
+    for (std::size_t i = 1; i < size; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
 }
