@@ -1,5 +1,7 @@
 #include "engine/betastep.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -9,17 +11,24 @@
 #include "engine/names.h"
 #include "engine/rename.h"
 #include "engine/scopes.h"
+#include "engine/summary.h"
 #include "engine/termwalk.h"
 
 // A step is the literal sequence (analyse the argument and the body, rename, substitute,
-// release, splice) cut down to what can change the result. Renaming renames nothing unless
-// some variable of the body named x has, among the body's abstractions above it, one whose
-// name is a free name of the argument: only such an abstraction gets into a clash list, and
-// the mending rule acts only on abstractions above substituted occurrences, which are
-// variables named x. So one walk of the body finds the occurrences that the redex binds and
-// the names of the abstractions above any variable named x; only when one of those names
-// is free in the argument does the step run the scope analysis and the renaming as they
-// stand. The last occurrence takes the argument itself instead of a copy.
+// release, splice) cut down to what can change the result.
+//
+// Renaming renames nothing unless some variable of the body named x lies below an
+// abstraction of the body whose name is a free name of the argument: only such an
+// abstraction gets into a clash list, and the mending rule acts only on abstractions above
+// substituted occurrences, which are variables named x. So the step first finds the free
+// names of the argument, then walks the body for the occurrences that the redex binds and
+// for such a variable; only when it finds one does it run the scope analysis and the
+// renaming as they stand. The last occurrence takes the argument itself instead of a copy.
+//
+// Both walks go only where the name masks kept beside the nodes (summary.h) say that what
+// they look for may be: the argument's walk only into parts that are not closed, the
+// body's only into parts where x may be free, or where a variable named x may lie below an
+// abstraction named by a free name of the argument.
 //
 // The fast path leaves the scope data of the argument and the body as earlier analyses
 // left it: nothing reads a binder list or a free flag before markscopes rebuilds it.
@@ -97,58 +106,156 @@ private:
 struct pendingrec {
     termrec* node;
     std::uint32_t open;     // abstractions open above it
-    std::uint32_t shadows;  // of those, the ones named x (body) or with a name of the set (argument)
+    std::uint32_t shadows;  // of those, the ones named x
+    std::uint32_t binding;  // of those, the ones named by a free name of the argument
+    bool holds;             // an occurrence may lie below it
 };
 
-// What one walk of a redex's body finds.
-struct bodyscanrec {
-    std::vector<termrec*> occurrences;   // the variables that the redex binds, in print order
-    nameset enclosing;                    // names of the body's abstractions above a variable named x
+// What the walks of one step find, and their scratch space.
+struct stepscanrec {
+    bool exact = false;                   // freenames holds the argument's free names
+    nameset freenames;                    // when exact: the argument's free names
+    std::uint64_t freemask = 0;           // masks of the argument's free names (all of them, maybe more)
+    std::vector<termrec*> occurrences;    // the variables that the redex binds, in print order
+    std::vector<termrec*> above;          // nodes of the body with an occurrence below them
+    bool captures = false;                // a variable named x lies below an abstraction named by a free name
     std::vector<const termrec*> open;     // the walk's enclosing abstractions, outermost first
-    std::vector<int> bound;               // the argument's walk: open abstractions by name of enclosing
+    std::array<std::uint32_t, 64> openbits{};  // the argument's walk: open abstractions by the bit of their name
     std::vector<pendingrec> pending;      // arguments of applications still to be walked
 };
 
 // Scratch space kept from step to step, so that a step allocates nothing of its own once
 // the vectors have grown.
-bodyscanrec& scratch()
+stepscanrec& scratch()
 {
-    static bodyscanrec scan;
+    static stepscanrec scan;
     return scan;
 }
 
-// Walks the body of the abstraction once, in print order. An occurrence that the redex
-// binds is a variable named x with no abstraction named x above it in the body. The names
-// of the abstractions above a variable named x are taken in once each: open[0, taken) are
-// in. The walk keeps the arguments still to be visited on a stack rather than climbing
-// parent links: in a tree of mixed shape that is about twice as fast.
-void scanbody(const termrec* abstraction, bodyscanrec& scan)
+// Whether an abstraction of the argument's walk that is still open binds name: the bit
+// counts answer most cases, the open abstractions themselves the rest.
+bool boundinwalk(const stepscanrec& scan, const std::string& name, std::uint64_t bit)
+{
+    if (scan.openbits[static_cast<std::size_t>(std::countr_zero(bit))] == 0)
+        return false;
+    for (std::size_t i = scan.open.size(); i-- > 0;)
+        if (samename(scan.open[i]->name, name))
+            return true;
+    return false;
+}
+
+// freenames := the free names of the argument, by a walk that leaves out closed parts;
+// freemask := their masks.
+// The walk keeps the arguments still to be visited on a stack rather than climbing parent
+// links: in a tree of mixed shape that is about twice as fast.
+void findfreenames(termrec* argument, stepscanrec& scan)
+{
+    scan.exact = true;
+    scan.freenames.clear();
+    scan.freemask = 0;
+    summarize(argument);
+    if (summaryof(argument).freenames == 0)
+        return;
+    scan.open.clear();
+    scan.openbits.fill(0);
+    scan.pending.clear();
+    termrec* node = argument;
+    for (;;) {
+        if (node->isvar) {
+            const std::uint64_t bit = namebit(node->name);
+            if (!boundinwalk(scan, node->name, bit)) {
+                scan.freenames.add(node->name);
+                scan.freemask |= bit;
+            }
+        } else {
+            if (node->isabs) {
+                scan.open.push_back(node);
+                ++scan.openbits[static_cast<std::size_t>(std::countr_zero(namebit(node->name)))];
+            } else {
+                termrec* second = node->second;
+                summarize(second);
+                if (summaryof(second).freenames != 0)
+                    scan.pending.push_back({second, static_cast<std::uint32_t>(scan.open.size()), 0, 0, false});
+            }
+            termrec* first = node->first;
+            summarize(first);
+            if (summaryof(first).freenames != 0) {
+                node = first;
+                continue;
+            }
+        }
+        if (scan.pending.empty())
+            return;
+        const pendingrec next = scan.pending.back();
+        scan.pending.pop_back();
+        node = next.node;
+        while (scan.open.size() > next.open) {
+            --scan.openbits[static_cast<std::size_t>(std::countr_zero(namebit(scan.open.back()->name)))];
+            scan.open.pop_back();
+        }
+    }
+}
+
+// Walks the body of the abstraction in print order. An occurrence that the redex binds is
+// a variable named x with no abstraction named x above it in the body; every node above one
+// has the mask of x among its free names, so the walk goes where that mask is. It goes as
+// well where a variable named x may lie below an abstraction named by a free name of the
+// argument: where the mask of x is among the names and such an abstraction is open or may
+// be below. Without the argument's free names by name (exact false) an abstraction counts
+// as named by one when the mask of its name is among freemask: a capture found then is
+// only possible, and the caller finds the free names and walks again.
+void scanbody(const termrec* abstraction, stepscanrec& scan)
 {
     scan.occurrences.clear();
-    scan.enclosing.clear();
+    scan.above.clear();
+    scan.captures = false;
     scan.open.clear();
     scan.pending.clear();
     const std::string& x = abstraction->name;
-    std::size_t taken = 0;
-    std::uint32_t shadows = 0;  // abstractions named x among the open ones
+    const std::uint64_t xbit = namebit(x);
+    const bool seekcapture = scan.freemask != 0;
+    std::uint32_t shadows = 0;  // open abstractions named x
+    std::uint32_t binding = 0;  // open abstractions named by a free name of the argument
+
+    // Whether the walk goes into node, given the scope above it.
+    auto wanted = [&](termrec* node, bool& holdsoccurrence) {
+        summarize(node);
+        const summaryrec& s = summaryof(node);
+        holdsoccurrence = shadows == 0 && (s.freenames & xbit) != 0;
+        if (holdsoccurrence)
+            return true;
+        return seekcapture && !scan.captures && (s.names & xbit) != 0 &&
+               (binding > 0 || (s.binders & scan.freemask) != 0);
+    };
+
     termrec* node = abstraction->first;
+    bool holds = false;
+    if (!wanted(node, holds))
+        return;
     for (;;) {
-        if (node->isabs) {
-            scan.open.push_back(node);
-            shadows += samename(node->name, x);
-            node = node->first;
-            continue;
-        }
-        if (!node->isvar) {
-            scan.pending.push_back({node->second, static_cast<std::uint32_t>(scan.open.size()), shadows});
-            node = node->first;
-            continue;
-        }
-        if (samename(node->name, x)) {
-            if (shadows == 0)
-                scan.occurrences.push_back(node);
-            for (; taken < scan.open.size(); ++taken)
-                scan.enclosing.add(scan.open[taken]->name);
+        if (node->isvar) {
+            if (samename(node->name, x)) {
+                if (shadows == 0)
+                    scan.occurrences.push_back(node);
+                if (binding > 0)
+                    scan.captures = true;
+            }
+        } else {
+            if (holds)
+                scan.above.push_back(node);
+            if (node->isabs) {
+                scan.open.push_back(node);
+                shadows += samename(node->name, x);
+                if (seekcapture && (namebit(node->name) & scan.freemask) != 0)
+                    binding += !scan.exact || scan.freenames.find(node->name) >= 0;
+            } else if (wanted(node->second, holds)) {
+                scan.pending.push_back({node->second, static_cast<std::uint32_t>(scan.open.size()),
+                                        shadows, binding, holds});
+            }
+            if (wanted(node->first, holds)) {
+                node = node->first;
+                continue;
+            }
         }
         if (scan.pending.empty())
             return;
@@ -157,51 +264,25 @@ void scanbody(const termrec* abstraction, bodyscanrec& scan)
         node = next.node;
         scan.open.resize(next.open);
         shadows = next.shadows;
-        if (taken > next.open)
-            taken = next.open;
+        binding = next.binding;
+        holds = next.holds;
     }
 }
 
-// Whether a name of the set occurs free in the argument (no abstraction of that name above
-// it within the argument): only then can an abstraction of the body capture. open holds
-// the positions in the set of the open abstractions that bear a name of the set.
-bool namefreein(termrec* argument, const nameset& names, bodyscanrec& scan)
+// The walks of a step, before anything changes: the body's walk with the masks of the
+// argument's free names, and only where it finds a capture possible, the argument's walk
+// for those names and the body's walk again with them. The argument's free names are often
+// many nodes away, and mostly not needed.
+void scanredex(termrec* redex, stepscanrec& scan)
 {
-    if (names.empty())
-        return false;
-    std::vector<int>& bound = scan.bound;
-    bound.assign(names.size(), 0);
-    std::vector<const termrec*>& open = scan.open;
-    open.clear();
-    scan.pending.clear();
-    termrec* node = argument;
-    for (;;) {
-        if (node->isabs) {
-            const int i = names.find(node->name);
-            if (i >= 0) {
-                ++bound[i];
-                open.push_back(node);
-            }
-            node = node->first;
-            continue;
-        }
-        if (!node->isvar) {
-            scan.pending.push_back({node->second, static_cast<std::uint32_t>(open.size()), 0});
-            node = node->first;
-            continue;
-        }
-        const int i = names.find(node->name);
-        if (i >= 0 && bound[i] == 0)
-            return true;
-        if (scan.pending.empty())
-            return false;
-        const pendingrec next = scan.pending.back();
-        scan.pending.pop_back();
-        node = next.node;
-        while (open.size() > next.open) {
-            --bound[names.find(open.back()->name)];
-            open.pop_back();
-        }
+    termrec* argument = redex->second;
+    summarize(argument);
+    scan.exact = false;
+    scan.freemask = summaryof(argument).freenames;
+    scanbody(redex->first, scan);
+    if (scan.captures) {
+        findfreenames(argument, scan);
+        scanbody(redex->first, scan);
     }
 }
 
@@ -217,15 +298,33 @@ void renameforargument(termrec* abstraction, termrec* argument)
     disposenames(free);
 }
 
-// Contracts the redex whose body scanbody has just walked; spliced := the node that took
-// the redex's place.
-void contract(termrec*& root, termrec* redex, bodyscanrec& scan, termrec*& spliced)
+// The masks after a step that renamed: the body's names may have changed anywhere, so its
+// summaries are made afresh, and every node above it takes in its masks of names. The free
+// names above stay true: the step lost free variables at most.
+void resummarize(termrec* body)
+{
+    forgetsummaries(body);
+    summarize(body);
+    const summaryrec& made = summaryof(body);
+    for (termrec* up = body->parent; up != nullptr; up = up->parent) {
+        summaryrec& s = summaryof(up);
+        if (s.names != 0) {
+            s.names |= made.names;
+            s.binders |= made.binders;
+        }
+    }
+}
+
+// Contracts the redex whose argument and body findfreenames and scanbody have just walked;
+// spliced := the node that took the redex's place.
+void contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced)
 {
     termrec* abstraction = redex->first;
     termrec* argument = redex->second;
-    if (namefreein(argument, scan.enclosing, scan))
+    if (scan.captures)
         renameforargument(abstraction, argument);
 
+    const summaryrec brought = summaryof(argument);  // made by findfreenames
     const std::size_t count = scan.occurrences.size();
     if (count == 0) {
         disposeterm(argument);
@@ -233,12 +332,21 @@ void contract(termrec*& root, termrec* redex, bodyscanrec& scan, termrec*& splic
         for (std::size_t i = 0; i + 1 < count; ++i) {
             termrec* copy = nullptr;
             copyterm(argument, copy);
+            summaryof(copy) = brought;  // the nodes below get theirs when a walk needs them
             replacenode(scan.occurrences[i], copy);
             freenode(scan.occurrences[i]);  // with its binder cells
         }
         replacenode(scan.occurrences[count - 1], argument);
         freenode(scan.occurrences[count - 1]);
     }
+    // What the body's nodes above an occurrence now hold besides what they held.
+    if (!scan.captures && count > 0)
+        for (termrec* node : scan.above) {
+            summaryrec& s = summaryof(node);
+            s.names |= brought.names;
+            s.binders |= brought.binders;
+            s.freenames |= brought.freenames;
+        }
 
     // The body, or what took its place, goes where the redex stood.
     termrec* body = abstraction->first;
@@ -250,6 +358,8 @@ void contract(termrec*& root, termrec* redex, bodyscanrec& scan, termrec*& splic
     }
     freenode(abstraction);
     freenode(redex);
+    if (scan.captures)
+        resummarize(body);
     spliced = body;
 }
 
@@ -298,8 +408,8 @@ void substitute(termrec* subtree, const std::string& name, const termrec* argume
 
 void betastep(termrec*& root, termrec* redex)
 {
-    bodyscanrec& scan = scratch();
-    scanbody(redex->first, scan);
+    stepscanrec& scan = scratch();
+    scanredex(redex, scan);
     termrec* spliced = nullptr;
     contract(root, redex, scan, spliced);
 }
@@ -332,8 +442,8 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
 
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced)
 {
-    bodyscanrec& scan = scratch();
-    scanbody(redex->first, scan);
+    stepscanrec& scan = scratch();
+    scanredex(redex, scan);
     const std::size_t after = sizeafter(termsize, scan.occurrences.size(), redex->second);
     if (after > termsizelimit)
         return false;

@@ -7,16 +7,23 @@
 // records then lie in rising addresses, mostly next to each other, however many trees were
 // built and released before: a walk reads memory forwards instead of jumping about, which
 // is what a list of records in release order would make it do after a while.
+//
+// A pool may keep a side record beside each record (Side, when not empty): it is
+// value-initialised whenever the record is handed out, and sideof finds it from the record.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-template <class T>
+// The side record of a pool that keeps none.
+struct nosiderec {};
+
+template <class T, class Side = nosiderec>
 class poolrec {
 public:
     poolrec() = default;
@@ -55,6 +62,8 @@ public:
         if (--block->freecount == 0)
             nonfull[word] &= ~(std::uint64_t{1} << (index & 63));
         ++live;
+        if constexpr (hasside)
+            block->sides[slot] = Side{};
         return ::new (static_cast<void*>(block->slots[slot].bytes)) T(std::forward<Args>(args)...);
     }
 
@@ -62,8 +71,7 @@ public:
     {
         record->~T();
         blockrec* block = blockof(record);
-        const std::size_t slot = static_cast<std::size_t>(
-            reinterpret_cast<slotrec*>(record) - block->slots);
+        const std::size_t slot = slotof(block, record);
         const std::size_t bitword = slot / 64;
         block->freebits[bitword] |= std::uint64_t{1} << (slot & 63);
         if (bitword < block->freefrom)
@@ -79,6 +87,14 @@ public:
 
     std::size_t count() const { return live; }
 
+    // The side record of a record that this pool handed out.
+    static Side& sideof(const T* record)
+    {
+        static_assert(hasside);
+        blockrec* block = blockof(record);
+        return block->sides[slotof(block, record)];
+    }
+
 private:
     struct slotrec {
         alignas(T) unsigned char bytes[sizeof(T)];
@@ -88,9 +104,11 @@ private:
     // bits cleared.
     static constexpr std::size_t blockbytes = std::size_t{1} << 18;
     static constexpr std::size_t headerbytes = 64;
+    static constexpr bool hasside = !std::is_empty_v<Side>;
+    static constexpr std::size_t recordbytes = sizeof(slotrec) + (hasside ? sizeof(Side) : 0);
     // As many records as fit with one free bit each, a whole number of bit words.
     static constexpr std::size_t records =
-        ((blockbytes - headerbytes - alignof(T)) * 8 / (8 * sizeof(slotrec) + 1)) / 64 * 64;
+        ((blockbytes - headerbytes - alignof(T) - alignof(Side)) * 8 / (8 * recordbytes + 1)) / 64 * 64;
     static constexpr std::size_t words = records / 64;
 
     struct blockrec {
@@ -99,13 +117,19 @@ private:
         std::size_t freefrom = 0;    // no free bit in the words before this one
         std::uint64_t freebits[words];
         slotrec slots[records];
+        Side sides[hasside ? records : 1];
     };
     static_assert(records >= 64 && sizeof(blockrec) <= blockbytes);
 
-    static blockrec* blockof(T* record)
+    static blockrec* blockof(const T* record)
     {
         return reinterpret_cast<blockrec*>(reinterpret_cast<std::uintptr_t>(record) &
                                            ~std::uintptr_t{blockbytes - 1});
+    }
+
+    static std::size_t slotof(const blockrec* block, const T* record)
+    {
+        return static_cast<std::size_t>(reinterpret_cast<const slotrec*>(record) - block->slots);
     }
 
     void grow()

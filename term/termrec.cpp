@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "term/pool.h"
+#include "term/summary.h"
 
 namespace {
 
 // The pools are never destroyed: a tree held by a global may be released after every
 // function-local static is gone.
-poolrec<termrec>& nodepool()
+nodepoolrec& nodepool()
 {
-    static poolrec<termrec>* pool = new poolrec<termrec>;
+    static nodepoolrec* pool = new nodepoolrec;
     return *pool;
 }
 

@@ -1,0 +1,125 @@
+#include "engine/summary.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/names.h"
+#include "engine/termwalk.h"
+
+namespace {
+
+// While a summary is made, the free names of each subtree are kept by name, so that an
+// abstraction can take its own name out of them; past this many a subtree keeps only their
+// masks, as it does for a part that was summarised before.
+constexpr std::size_t exactfreenames = 8;
+
+// A node whose summary is being made. Its subtree's free names known by name lie in the
+// name stack from setbegin on: a child's names come after its parent's start, so when the
+// child is done they are simply part of the parent's.
+struct framerec {
+    termrec* node;
+    std::uint64_t names;
+    std::uint64_t binders;
+    std::uint64_t opaque;    // masks of free names not known by name
+    std::size_t setbegin;
+    int taken;               // children taken in so far
+};
+
+struct summarizerec {
+    std::vector<framerec> frames;
+    std::vector<const std::string*> freeset;
+};
+
+summarizerec& scratch()
+{
+    static summarizerec work;
+    return work;
+}
+
+// Takes out of freeset[begin, end) every name equal to name (name nil: only repeats).
+void dropnames(std::vector<const std::string*>& set, std::size_t begin, const std::string* name)
+{
+    std::size_t kept = begin;
+    for (std::size_t i = begin; i < set.size(); ++i) {
+        const std::string* n = set[i];
+        bool drop = name != nullptr && samename(*n, *name);
+        for (std::size_t j = begin; j < kept && !drop; ++j)
+            drop = samename(*set[j], *n);
+        if (!drop)
+            set[kept++] = n;
+    }
+    set.resize(kept);
+}
+
+} // namespace
+
+// A walk after the children: each node's masks are its children's, with its own name
+// added; an abstraction takes its name out of the free names known by name.
+void summarize(termrec* top)
+{
+    if (summarized(top))
+        return;
+    summarizerec& work = scratch();
+    std::vector<framerec>& frames = work.frames;
+    std::vector<const std::string*>& set = work.freeset;
+    frames.clear();
+    set.clear();
+    frames.push_back({top, 0, 0, 0, 0, 0});
+    for (;;) {
+        framerec& f = frames.back();
+        termrec* node = f.node;
+        if (node->isvar) {
+            f.names = namebit(node->name);
+            set.push_back(&node->name);
+        } else {
+            termrec* child = nullptr;
+            if (f.taken == 0)
+                child = node->first;
+            else if (f.taken == 1 && !node->isabs)
+                child = node->second;
+            if (child != nullptr) {
+                ++f.taken;
+                if (summarized(child)) {
+                    const summaryrec& s = summaryof(child);
+                    f.names |= s.names;
+                    f.binders |= s.binders;
+                    f.opaque |= s.freenames;
+                } else {
+                    frames.push_back({child, 0, 0, 0, set.size(), 0});
+                }
+                continue;
+            }
+            if (node->isabs) {
+                f.binders |= namebit(node->name);
+                dropnames(set, f.setbegin, &node->name);
+            } else {
+                dropnames(set, f.setbegin, nullptr);
+            }
+        }
+        if (set.size() - f.setbegin > exactfreenames) {
+            for (std::size_t i = f.setbegin; i < set.size(); ++i)
+                f.opaque |= namebit(*set[i]);
+            set.resize(f.setbegin);
+        }
+        std::uint64_t freenames = f.opaque;
+        for (std::size_t i = f.setbegin; i < set.size(); ++i)
+            freenames |= namebit(*set[i]);
+        summaryof(node) = {f.names, f.binders, freenames};
+        if (frames.size() == 1)
+            return;
+        const framerec done = f;
+        frames.pop_back();
+        framerec& parent = frames.back();
+        parent.names |= done.names;
+        parent.binders |= done.binders;
+        parent.opaque |= done.opaque;
+    }
+}
+
+void forgetsummaries(termrec* node)
+{
+    walkterm(node, [](termrec* n) {
+        summaryof(n) = {};
+        return walkstep::down;
+    });
+}

@@ -1,0 +1,44 @@
+// Name masks of subtrees, kept beside the nodes from one step to the next, so that a step
+// walks only the parts of the body and the argument where the bound name or a free name
+// of the argument can be.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "term/summary.h"
+
+// A node's summary (term/summary.h), once made, holds in names the mask of every variable
+// name of its subtree, in binders that of every abstraction name, and in freenames that of
+// every free name; freenames 0 means the subtree is closed. A mask may hold bits beyond
+// those, never fewer. A summary is made when a step first needs it; names is never 0 then,
+// since a subtree has at least one variable, so names 0 means "none yet".
+//
+// The masks stay true without upkeep wherever a step changes a subtree below a node: a beta
+// step only loses free variables and brings no name that its redex did not hold, and the
+// renaming of a step keeps every variable that was bound bound. Only what a step adds to a
+// node's own subtree needs adding: betastep and checkedstep do that. Whoever changes a tree
+// in any other way (substitute, renamecaptures, renamebinder, writing fields) must call
+// forgetsummaries on its root before the next step.
+
+// The mask of a name: one bit, chosen by a hash of its bytes.
+inline std::uint64_t namebit(const std::string& name)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    return std::uint64_t{1} << ((hash * 0x9e3779b97f4a7c15u) >> 58);
+}
+
+// Whether the node has a summary.
+inline bool summarized(const termrec* node)
+{
+    return summaryof(node).names != 0;
+}
+
+// Makes the summary of node and of every node below it that has none, without recursion.
+// Below a node that has one nothing is visited.
+void summarize(termrec* node);
+
+// Drops the summary of every node of the subtree.
+void forgetsummaries(termrec* node);

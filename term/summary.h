@@ -1,0 +1,26 @@
+// Room beside each node for what the engine keeps about the node's subtree from step to
+// step (engine/summary.h gives the meaning and the upkeep).
+#pragma once
+
+#include <cstdint>
+
+#include "term/pool.h"
+#include "term/termrec.h"
+
+// Three name masks of a subtree; all zero, "not known", when the node is made: the node
+// pool clears them each time it hands a node out, so every node that the parser or
+// copyterm builds starts without one.
+struct summaryrec {
+    std::uint64_t names = 0;      // masks of the variables' names
+    std::uint64_t binders = 0;    // masks of the abstractions' names
+    std::uint64_t freenames = 0;  // masks of the free variables' names
+};
+
+// The pool that holds every node, each with its summary (term/termrec.cpp).
+using nodepoolrec = poolrec<termrec, summaryrec>;
+
+// The summary kept beside a node.
+inline summaryrec& summaryof(const termrec* node)
+{
+    return nodepoolrec::sideof(node);
+}
