@@ -107,8 +107,8 @@ struct pendingrec {
     termrec* node;
     std::uint32_t open;     // abstractions open above it
     std::uint32_t shadows;  // of those, the ones named x
-    std::uint32_t binding;  // of those, the ones named by a free name of the argument
     bool holds;             // an occurrence may lie below it
+    std::uint64_t binding;  // masks of those named by a free name of the argument
 };
 
 // What the walks of one step find, and their scratch space.
@@ -119,6 +119,7 @@ struct stepscanrec {
     std::vector<termrec*> occurrences;    // the variables that the redex binds, in print order
     std::vector<termrec*> above;          // nodes of the body with an occurrence below them
     bool captures = false;                // a variable named x lies below an abstraction named by a free name
+    std::uint64_t capturemask = 0;        // masks of the names of such abstractions
     std::vector<const termrec*> open;     // the walk's enclosing abstractions, outermost first
     std::array<std::uint32_t, 64> openbits{};  // the argument's walk: open abstractions by the bit of their name
     std::vector<pendingrec> pending;      // arguments of applications still to be walked
@@ -144,17 +145,17 @@ bool boundinwalk(const stepscanrec& scan, const std::string& name, std::uint64_t
     return false;
 }
 
-// freenames := the free names of the argument, by a walk that leaves out closed parts;
-// freemask := their masks.
+// freenames := the free names of the argument whose masks are among within, by a walk that
+// leaves out the parts where none can be; freemask := their masks.
 // The walk keeps the arguments still to be visited on a stack rather than climbing parent
 // links: in a tree of mixed shape that is about twice as fast.
-void findfreenames(termrec* argument, stepscanrec& scan)
+void findfreenames(termrec* argument, std::uint64_t within, stepscanrec& scan)
 {
     scan.exact = true;
     scan.freenames.clear();
     scan.freemask = 0;
     summarize(argument);
-    if (summaryof(argument).freenames == 0)
+    if ((summaryof(argument).freenames & within) == 0)
         return;
     scan.open.clear();
     scan.openbits.fill(0);
@@ -163,7 +164,7 @@ void findfreenames(termrec* argument, stepscanrec& scan)
     for (;;) {
         if (node->isvar) {
             const std::uint64_t bit = namebit(node->name);
-            if (!boundinwalk(scan, node->name, bit)) {
+            if ((bit & within) != 0 && !boundinwalk(scan, node->name, bit)) {
                 scan.freenames.add(node->name);
                 scan.freemask |= bit;
             }
@@ -174,12 +175,12 @@ void findfreenames(termrec* argument, stepscanrec& scan)
             } else {
                 termrec* second = node->second;
                 summarize(second);
-                if (summaryof(second).freenames != 0)
-                    scan.pending.push_back({second, static_cast<std::uint32_t>(scan.open.size()), 0, 0, false});
+                if ((summaryof(second).freenames & within) != 0)
+                    scan.pending.push_back({second, static_cast<std::uint32_t>(scan.open.size()), 0, false, 0});
             }
             termrec* first = node->first;
             summarize(first);
-            if (summaryof(first).freenames != 0) {
+            if ((summaryof(first).freenames & within) != 0) {
                 node = first;
                 continue;
             }
@@ -203,29 +204,32 @@ void findfreenames(termrec* argument, stepscanrec& scan)
 // argument: where the mask of x is among the names and such an abstraction is open or may
 // be below. Without the argument's free names by name (exact false) an abstraction counts
 // as named by one when the mask of its name is among freemask: a capture found then is
-// only possible, and the caller finds the free names and walks again.
+// only possible, and capturemask gathers the masks of all the abstractions that made one
+// possible, for the caller to find those free names and walk again.
 void scanbody(const termrec* abstraction, stepscanrec& scan)
 {
     scan.occurrences.clear();
     scan.above.clear();
     scan.captures = false;
+    scan.capturemask = 0;
     scan.open.clear();
     scan.pending.clear();
     const std::string& x = abstraction->name;
     const std::uint64_t xbit = namebit(x);
     const bool seekcapture = scan.freemask != 0;
     std::uint32_t shadows = 0;  // open abstractions named x
-    std::uint32_t binding = 0;  // open abstractions named by a free name of the argument
+    std::uint64_t binding = 0;  // masks of the open abstractions named by a free name
 
-    // Whether the walk goes into node, given the scope above it.
+    // Whether the walk goes into node, given the scope above it. Once a capture is certain
+    // the walk looks for occurrences alone.
     auto wanted = [&](termrec* node, bool& holdsoccurrence) {
         summarize(node);
         const summaryrec& s = summaryof(node);
         holdsoccurrence = shadows == 0 && (s.freenames & xbit) != 0;
         if (holdsoccurrence)
             return true;
-        return seekcapture && !scan.captures && (s.names & xbit) != 0 &&
-               (binding > 0 || (s.binders & scan.freemask) != 0);
+        return seekcapture && !(scan.exact && scan.captures) && (s.names & xbit) != 0 &&
+               (binding != 0 || (s.binders & scan.freemask) != 0);
     };
 
     termrec* node = abstraction->first;
@@ -237,8 +241,10 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
             if (samename(node->name, x)) {
                 if (shadows == 0)
                     scan.occurrences.push_back(node);
-                if (binding > 0)
+                if (binding != 0) {
                     scan.captures = true;
+                    scan.capturemask |= binding;
+                }
             }
         } else {
             if (holds)
@@ -246,11 +252,12 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
             if (node->isabs) {
                 scan.open.push_back(node);
                 shadows += samename(node->name, x);
-                if (seekcapture && (namebit(node->name) & scan.freemask) != 0)
-                    binding += !scan.exact || scan.freenames.find(node->name) >= 0;
+                const std::uint64_t bit = seekcapture ? namebit(node->name) : 0;
+                if ((bit & scan.freemask) != 0 && (!scan.exact || scan.freenames.find(node->name) >= 0))
+                    binding |= bit;
             } else if (wanted(node->second, holds)) {
                 scan.pending.push_back({node->second, static_cast<std::uint32_t>(scan.open.size()),
-                                        shadows, binding, holds});
+                                        shadows, holds, binding});
             }
             if (wanted(node->first, holds)) {
                 node = node->first;
@@ -271,8 +278,8 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
 
 // The walks of a step, before anything changes: the body's walk with the masks of the
 // argument's free names, and only where it finds a capture possible, the argument's walk
-// for those names and the body's walk again with them. The argument's free names are often
-// many nodes away, and mostly not needed.
+// for the free names with the masks that made it possible and the body's walk again with
+// them. The argument's free names are often many nodes away, and mostly not needed.
 void scanredex(termrec* redex, stepscanrec& scan)
 {
     termrec* argument = redex->second;
@@ -280,10 +287,13 @@ void scanredex(termrec* redex, stepscanrec& scan)
     scan.exact = false;
     scan.freemask = summaryof(argument).freenames;
     scanbody(redex->first, scan);
-    if (scan.captures) {
-        findfreenames(argument, scan);
+    if (!scan.captures)
+        return;
+    findfreenames(argument, scan.capturemask, scan);
+    if (scan.freenames.empty())
+        scan.captures = false;  // none of those names is free: the first walk found everything else
+    else
         scanbody(redex->first, scan);
-    }
 }
 
 // Scope analysis and renaming of the literal step, for a redex whose argument has a free
@@ -296,6 +306,31 @@ void renameforargument(termrec* abstraction, termrec* argument)
     markscopes(abstraction->first, abstraction->first);
     renamecaptures(abstraction->first, abstraction->name, free);
     disposenames(free);
+}
+
+// The masks of the body's nodes above an occurrence, after the substitution: made again
+// from their children's, the lowest first, so that the bound name's mask goes where no
+// variable of that name is left. An abstraction cannot take its own name's mask out of its
+// body's free names, since another free name may share it; but its free names can only
+// have been what they were, less the bound name, plus the argument's: the two together
+// bound them.
+void updateabove(stepscanrec& scan, std::uint64_t argumentfree)
+{
+    for (std::size_t i = scan.above.size(); i-- > 0;) {
+        termrec* node = scan.above[i];
+        summaryrec& s = summaryof(node);
+        const summaryrec& first = summaryof(node->first);
+        if (node->isabs) {
+            s.names = first.names;
+            s.binders = first.binders | namebit(node->name);
+            s.freenames = first.freenames & (s.freenames | argumentfree);
+        } else {
+            const summaryrec& second = summaryof(node->second);
+            s.names = first.names | second.names;
+            s.binders = first.binders | second.binders;
+            s.freenames = first.freenames | second.freenames;
+        }
+    }
 }
 
 // The masks after a step that renamed: the body's names may have changed anywhere, so its
@@ -315,38 +350,32 @@ void resummarize(termrec* body)
     }
 }
 
-// Contracts the redex whose argument and body findfreenames and scanbody have just walked;
-// spliced := the node that took the redex's place.
-void contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced)
+// Contracts the redex whose argument and body scanredex has just walked; spliced := the
+// node that took the redex's place. Returns the number of nodes of the argument when it was
+// copied, 0 otherwise.
+std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced)
 {
     termrec* abstraction = redex->first;
     termrec* argument = redex->second;
     if (scan.captures)
         renameforargument(abstraction, argument);
 
-    const summaryrec brought = summaryof(argument);  // made by findfreenames
+    const summaryrec brought = summaryof(argument);  // made by scanredex
     const std::size_t count = scan.occurrences.size();
+    std::size_t nodes = 0;
     if (count == 0) {
         disposeterm(argument);
     } else {
         for (std::size_t i = 0; i + 1 < count; ++i) {
-            termrec* copy = nullptr;
-            copyterm(argument, copy);
-            summaryof(copy) = brought;  // the nodes below get theirs when a walk needs them
+            termrec* copy = copysummarized(argument, nodes);
             replacenode(scan.occurrences[i], copy);
             freenode(scan.occurrences[i]);  // with its binder cells
         }
         replacenode(scan.occurrences[count - 1], argument);
         freenode(scan.occurrences[count - 1]);
     }
-    // What the body's nodes above an occurrence now hold besides what they held.
     if (!scan.captures && count > 0)
-        for (termrec* node : scan.above) {
-            summaryrec& s = summaryof(node);
-            s.names |= brought.names;
-            s.binders |= brought.binders;
-            s.freenames |= brought.freenames;
-        }
+        updateabove(scan, brought.freenames);
 
     // The body, or what took its place, goes where the redex stood.
     termrec* body = abstraction->first;
@@ -361,17 +390,14 @@ void contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& splic
     if (scan.captures)
         resummarize(body);
     spliced = body;
+    return nodes;
 }
 
-// The size after the step, from the number of occurrences: the redex, its abstraction,
-// the occurrences and the argument go, and each occurrence brings a copy of the argument.
-// One occurrence moves the argument, and the argument is counted only when it is copied
-// or dropped.
-std::size_t sizeafter(std::size_t termsize, std::size_t occurrences, const termrec* argument)
+// The size after the step, from the number of occurrences and the argument's: the redex,
+// its abstraction, the occurrences and the argument go, and each occurrence brings a copy
+// of the argument.
+std::size_t sizeafter(std::size_t termsize, std::size_t occurrences, std::size_t argumentsize)
 {
-    if (occurrences == 1)
-        return termsize > 3 ? termsize - 3 : 0;
-    const std::size_t argumentsize = countnodes(argument);
     const std::size_t removed = 2 + argumentsize + occurrences;
     const std::size_t kept = termsize > removed ? termsize - removed : 0;
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
@@ -440,11 +466,28 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
     return kept + occurrences * argumentsize;
 }
 
+// The argument is counted only where the size could pass the limit. One occurrence moves
+// it: the size falls by 3. With k occurrences the term can grow at most to k times its
+// size (the argument is smaller than the term), so below that the copies count it.
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced)
 {
     stepscanrec& scan = scratch();
     scanredex(redex, scan);
-    const std::size_t after = sizeafter(termsize, scan.occurrences.size(), redex->second);
+    const std::size_t occurrences = scan.occurrences.size();
+    if (occurrences == 1) {
+        const std::size_t after = sizeafter(termsize, 1, 0);
+        if (after > termsizelimit)
+            return false;  // a term read in above the limit
+        contract(root, redex, scan, spliced);
+        termsize = after;
+        return true;
+    }
+    if (occurrences >= 2 && termsize <= termsizelimit / occurrences) {
+        const std::size_t argumentsize = contract(root, redex, scan, spliced);
+        termsize = sizeafter(termsize, occurrences, argumentsize);
+        return true;
+    }
+    const std::size_t after = sizeafter(termsize, occurrences, countnodes(redex->second));
     if (after > termsizelimit)
         return false;
     contract(root, redex, scan, spliced);

@@ -1,6 +1,7 @@
 #include "engine/summary.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/names.h"
@@ -28,6 +29,7 @@ struct framerec {
 struct summarizerec {
     std::vector<framerec> frames;
     std::vector<const std::string*> freeset;
+    std::vector<std::pair<const termrec*, termrec*>> pending;  // copysummarized: arguments still to copy
 };
 
 summarizerec& scratch()
@@ -122,4 +124,60 @@ void forgetsummaries(termrec* node)
         summaryof(n) = {};
         return walkstep::down;
     });
+}
+
+namespace {
+
+// A new node like source, in the way copyterm fills one: variables unanalysed; children
+// are linked by the caller.
+termrec* copynode(const termrec* source, termrec* parent)
+{
+    termrec* node = newnode();
+    node->parent = parent;
+    if (source->isvar) {
+        node->isvar = true;
+        node->name = source->name;
+    } else if (source->isabs) {
+        node->isabs = true;
+        node->name = source->name;
+    } else {
+        node->isapp = true;
+    }
+    summaryof(node) = summaryof(source);
+    return node;
+}
+
+} // namespace
+
+// Down the function parts and bodies, the arguments kept on a stack with the copy of their
+// parent: the nodes are made in print order.
+termrec* copysummarized(const termrec* source, std::size_t& nodes)
+{
+    std::vector<std::pair<const termrec*, termrec*>>& pending = scratch().pending;
+    pending.clear();
+    std::size_t count = 1;
+    termrec* root = copynode(source, nullptr);
+    const termrec* from = source;
+    termrec* to = root;
+    for (;;) {
+        if (from->first != nullptr) {
+            if (from->second != nullptr)
+                pending.emplace_back(from->second, to);
+            to->first = copynode(from->first, to);
+            ++count;
+            from = from->first;
+            to = to->first;
+            continue;
+        }
+        if (pending.empty())
+            break;
+        const auto [next, parent] = pending.back();
+        pending.pop_back();
+        parent->second = copynode(next, parent);
+        ++count;
+        from = next;
+        to = parent->second;
+    }
+    nodes = count;
+    return root;
 }

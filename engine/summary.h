@@ -3,6 +3,7 @@
 // of the argument can be.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,3 +43,8 @@ void summarize(termrec* node);
 
 // Drops the summary of every node of the subtree.
 void forgetsummaries(termrec* node);
+
+// copyterm that gives each node of the copy the summary of its source node (or none where
+// the source has none); nodes := the number of nodes copied. Nodes are made in print
+// order, as copyterm makes them.
+termrec* copysummarized(const termrec* source, std::size_t& nodes);
