@@ -334,8 +334,9 @@ void updateabove(stepscanrec& scan, std::uint64_t argumentfree)
 }
 
 // The masks after a step that renamed: the body's names may have changed anywhere, so its
-// summaries are made afresh, and every node above it takes in its masks of names. The free
-// names above stay true: the step lost free variables at most.
+// summaries are made afresh, and the nodes above it take in its masks of names, up to one
+// that holds them all already: the masks of names of a node hold those of the nodes below
+// it (summary.h). The free names above stay true: the step lost free variables at most.
 void resummarize(termrec* body)
 {
     forgetsummaries(body);
@@ -343,10 +344,12 @@ void resummarize(termrec* body)
     const summaryrec& made = summaryof(body);
     for (termrec* up = body->parent; up != nullptr; up = up->parent) {
         summaryrec& s = summaryof(up);
-        if (s.names != 0) {
-            s.names |= made.names;
-            s.binders |= made.binders;
-        }
+        if (s.names == 0)
+            continue;  // no summary, none to keep true
+        if ((s.names & made.names) == made.names && (s.binders & made.binders) == made.binders)
+            break;
+        s.names |= made.names;
+        s.binders |= made.binders;
     }
 }
 

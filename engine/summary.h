@@ -13,7 +13,8 @@
 // name of its subtree, in binders that of every abstraction name, and in freenames that of
 // every free name; freenames 0 means the subtree is closed. A mask may hold bits beyond
 // those, never fewer. A summary is made when a step first needs it; names is never 0 then,
-// since a subtree has at least one variable, so names 0 means "none yet".
+// since a subtree has at least one variable, so names 0 means "none yet". The names and
+// binders of a node with a summary hold those of every node below it that has one.
 //
 // The masks stay true without upkeep wherever a step changes a subtree below a node: a beta
 // step only loses free variables and brings no name that its redex did not hold, and the

@@ -41,26 +41,20 @@ public:
     template <class... Args>
     T* make(Args&&... args)
     {
-        std::size_t word = nonfullfrom;
-        while (word < nonfull.size() && nonfull[word] == 0)
-            ++word;
-        if (word == nonfull.size()) {
-            grow();
-            word = blocks.back()->index / 64;
-        }
-        nonfullfrom = word;
-        const std::size_t index = word * 64 + static_cast<std::size_t>(std::countr_zero(nonfull[word]));
-        blockrec* block = blocks[index];
-
+        blockrec* block = current;
+        if (block == nullptr)
+            block = findcurrent();
         std::size_t bitword = block->freefrom;
-        while (block->freebits[bitword] == 0)
-            ++bitword;  // freecount > 0: a free bit lies ahead
+        std::uint64_t bits = block->freebits[bitword];
+        while (bits == 0)
+            bits = block->freebits[++bitword];  // freecount > 0: a free bit lies ahead
         block->freefrom = bitword;
-        std::uint64_t& bits = block->freebits[bitword];
+        block->freebits[bitword] = bits & (bits - 1);
         const std::size_t slot = bitword * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        bits &= bits - 1;
-        if (--block->freecount == 0)
-            nonfull[word] &= ~(std::uint64_t{1} << (index & 63));
+        if (--block->freecount == 0) {
+            nonfull[block->index / 64] &= ~(std::uint64_t{1} << (block->index & 63));
+            current = nullptr;
+        }
         ++live;
         if constexpr (hasside)
             block->sides[slot] = Side{};
@@ -76,12 +70,10 @@ public:
         block->freebits[bitword] |= std::uint64_t{1} << (slot & 63);
         if (bitword < block->freefrom)
             block->freefrom = bitword;
-        if (block->freecount++ == 0) {
-            const std::size_t word = block->index / 64;
-            nonfull[word] |= std::uint64_t{1} << (block->index & 63);
-            if (word < nonfullfrom)
-                nonfullfrom = word;
-        }
+        if (block->freecount++ == 0)
+            nonfull[block->index / 64] |= std::uint64_t{1} << (block->index & 63);
+        if (current != nullptr && block->index < current->index)
+            current = block;
         --live;
     }
 
@@ -132,6 +124,20 @@ private:
         return static_cast<std::size_t>(reinterpret_cast<const slotrec*>(record) - block->slots);
     }
 
+    // The first block with a free record, made when there is none; it becomes current.
+    blockrec* findcurrent()
+    {
+        std::size_t word = 0;
+        while (word < nonfull.size() && nonfull[word] == 0)
+            ++word;
+        if (word == nonfull.size()) {
+            grow();
+            word = blocks.back()->index / 64;
+        }
+        current = blocks[word * 64 + static_cast<std::size_t>(std::countr_zero(nonfull[word]))];
+        return current;
+    }
+
     void grow()
     {
         void* memory = ::operator new(blockbytes, std::align_val_t{blockbytes});
@@ -147,6 +153,6 @@ private:
 
     std::vector<blockrec*> blocks;
     std::vector<std::uint64_t> nonfull;  // one bit per block that has a free record
-    std::size_t nonfullfrom = 0;         // no bit set in the words of nonfull before this one
+    blockrec* current = nullptr;         // the first block with a free record; nil: to be found
     std::size_t live = 0;
 };
