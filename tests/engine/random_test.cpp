@@ -8,6 +8,7 @@
 #include "enginetest.h"
 #include "literal.h"
 #include "randomterms.h"
+#include "summarycheck.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void expectsameanalysis(termrec* root, termrec* redex)
 // Every step of a few thousand random terms: the engine gives what the literal routines
 // give, its result is alpha-equivalent to the true normal-order reduct, and where the bare
 // numbering gives a capture-free result the engine's names are exactly the numbering's.
+// The name masks that the engine keeps from step to step stay true.
 TEST_F(randomsteps, engineagreeswithliteralanddebruijn)
 {
     randomterms::generator random(0x5EED2024);
@@ -162,6 +164,7 @@ TEST_F(randomsteps, engineagreeswithliteralanddebruijn)
             ++steps;
 
             ASSERT_TRUE(checktree(term.get()));
+            EXPECT_TRUE(summarycheck::summariesaretrue(term.get()));
             EXPECT_EQ(countnodes(term.get()), predicted);
             EXPECT_EQ(size, predicted);
             const std::string after = printed(term.get());
