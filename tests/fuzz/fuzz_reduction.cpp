@@ -1,15 +1,17 @@
-// Any accepted text is stepped up to 50 times. After every step the tree keeps its
-// invariants, the printed term reads back to the same text, the size predicted before
-// the step is the size after it, and no node is left behind at the end.
+// Any accepted text is stepped up to 50 times through the click driver, as the window and
+// the command-line tool step it, and beside it by the literal reference engine. After every
+// step the tree keeps its invariants, its size is the one the driver keeps, the printed term
+// is the reference's and reads back to the same text, and at the end nothing is left behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "engine/betastep.h"
-#include "engine/redex.h"
 #include "engine/scopes.h"
+#include "engine/stepping.h"
+#include "engine/termwalk.h"
+#include "literal.h"
 #include "term/notation.h"
 #include "term/termrec.h"
 
@@ -25,48 +27,87 @@ void check(bool condition)
         std::abort();
 }
 
+// The size of the term after contracting redex, counted plainly: the occurrences of the
+// bound name that the redex binds, each becoming a copy of the argument.
+std::size_t plainsizeafter(const termrec* redex, std::size_t termsize)
+{
+    const std::string& x = redex->first->name;
+    std::size_t occurrences = 0;
+    walkterm(static_cast<const termrec*>(redex->first->first), [&](const termrec* node) {
+        if (node->isvar) {
+            occurrences += node->name == x;
+            return walkstep::over;
+        }
+        return node->isabs && node->name == x ? walkstep::over : walkstep::down;
+    });
+    const std::size_t argument = countnodes(redex->second);
+    return termsize + occurrences * argument - 2 - occurrences - argument;
+}
+
+std::string printed(const termrec* node)
+{
+    std::string text;
+    printterm(node, text);
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string text(reinterpret_cast<const char*>(data), size);
     const std::size_t nodesbefore = livenodes();
     const std::size_t linksbefore = livelinks();
     const std::size_t namesbefore = livenamecells();
-    termrec* root = nullptr;
-    bool ok = false;
-    parseterm(text, root, ok);
-    if (!ok)
-        return 0;
+    {
+        termrec* slow = nullptr;
+        bool ok = false;
+        parseterm(text, slow, ok);
+        steprec fast;
+        if (!ok) {
+            const clickrec click = onestepclick(fast, &text);
+            check(click.count == 1 && click.lines[0] == linekind::rejection && !click.arrowstays);
+            check(livenodes() == nodesbefore);
+            return 0;
+        }
+        termptr slowowner(slow);
 
-    std::size_t termsize = countnodes(root);
-    for (int step = 0; step < 50; ++step) {
-        termrec* redex = nullptr;
-        bool found = false;
-        findredex(root, redex, found);
-        if (!found)
-            break;
-        check(redex->isapp && redex->first->isabs);
-        const std::size_t predicted = sizeafterstep(redex, termsize);
-        if (predicted > fuzzsizelimit)
-            break;
-        check(checkedstep(root, redex, termsize));
-        check(termsize == predicted);
-        check(checktree(root));
-        check(countnodes(root) == termsize);
+        for (int step = 0; step < 50; ++step) {
+            termrec* redex = nullptr;
+            bool found = false;
+            literal::findredex(slowowner.get(), redex, found);
+            std::size_t predicted = 0;
+            if (found) {
+                predicted = plainsizeafter(redex, countnodes(slowowner.get()));
+                if (predicted > fuzzsizelimit)
+                    break;
+            }
+            const clickrec click = onestepclick(fast, &text);
+            check(click.arrowstays == found);
+            check(click.count >= 1 && click.lines[click.count - 1] ==
+                                          (found ? linekind::step : linekind::normalform));
+            if (!found)
+                break;
 
-        std::string printed;
-        printterm(root, printed);
-        termrec* back = nullptr;
-        bool readable = false;
-        parseterm(printed, back, readable);
-        check(readable);
-        std::string again;
-        printterm(back, again);
-        check(again == printed);
-        disposeterm(back);
+            termrec* root = slowowner.release();
+            literal::betastep(root, redex, true);
+            slowowner.reset(root);
+
+            const termrec* term = fast.currentterm.get();
+            check(checktree(term));
+            check(fast.termsize == predicted && countnodes(term) == predicted);
+            const std::string line = printed(term);
+            check(line == printed(slowowner.get()));
+
+            termrec* back = nullptr;
+            bool readable = false;
+            parseterm(line, back, readable);
+            check(readable);
+            check(printed(back) == line);
+            disposeterm(back);
+        }
+        abandonterm(fast);
     }
-    disposeterm(root);
     check(livenodes() == nodesbefore);
     check(livelinks() == linksbefore);
     check(livenamecells() == namesbefore);
