@@ -123,6 +123,7 @@ struct stepscanrec {
     std::vector<const termrec*> open;     // the walk's enclosing abstractions, outermost first
     std::array<std::uint32_t, 64> openbits{};  // the argument's walk: open abstractions by the bit of their name
     std::vector<pendingrec> pending;      // arguments of applications still to be walked
+    std::vector<termrec*> releasing;      // disposecounted: subtrees still to release
 };
 
 // Scratch space kept from step to step, so that a step allocates nothing of its own once
@@ -296,6 +297,33 @@ void scanredex(termrec* redex, stepscanrec& scan)
         scanbody(redex->first, scan);
 }
 
+// disposeterm that counts the nodes it releases. A node goes as soon as its children are
+// taken: with the subtrees still to release on a stack rather than found again by climbing
+// parent links, no node is read after it has gone.
+std::size_t disposecounted(termrec* top, stepscanrec& scan)
+{
+    std::vector<termrec*>& releasing = scan.releasing;
+    releasing.clear();
+    std::size_t count = 0;
+    termrec* node = top;
+    for (;;) {
+        termrec* first = node->first;
+        termrec* second = node->second;
+        freenode(node);
+        ++count;
+        if (second != nullptr)
+            releasing.push_back(second);
+        if (first != nullptr) {
+            node = first;
+            continue;
+        }
+        if (releasing.empty())
+            return count;
+        node = releasing.back();
+        releasing.pop_back();
+    }
+}
+
 // Scope analysis and renaming of the literal step, for a redex whose argument has a free
 // name that an abstraction of the body might capture.
 void renameforargument(termrec* abstraction, termrec* argument)
@@ -355,7 +383,7 @@ void resummarize(termrec* body)
 
 // Contracts the redex whose argument and body scanredex has just walked; spliced := the
 // node that took the redex's place. Returns the number of nodes of the argument when it was
-// copied, 0 otherwise.
+// copied or dropped, 0 when it was moved.
 std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced)
 {
     termrec* abstraction = redex->first;
@@ -367,7 +395,7 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
     const std::size_t count = scan.occurrences.size();
     std::size_t nodes = 0;
     if (count == 0) {
-        disposeterm(argument);
+        nodes = disposecounted(argument, scan);
     } else {
         for (std::size_t i = 0; i + 1 < count; ++i) {
             termrec* copy = copysummarized(argument, nodes);
@@ -469,9 +497,10 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
     return kept + occurrences * argumentsize;
 }
 
-// The argument is counted only where the size could pass the limit. One occurrence moves
-// it: the size falls by 3. With k occurrences the term can grow at most to k times its
-// size (the argument is smaller than the term), so below that the copies count it.
+// The argument is counted beforehand only where the size could pass the limit. One
+// occurrence moves it: the size falls by 3. None drops it, and the size falls by more. With
+// k occurrences the term can grow at most to k times its size (the argument is smaller than
+// the term), so below that the copies count it.
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced)
 {
     stepscanrec& scan = scratch();
@@ -485,7 +514,8 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*
         termsize = after;
         return true;
     }
-    if (occurrences >= 2 && termsize <= termsizelimit / occurrences) {
+    if ((occurrences == 0 && termsize <= termsizelimit) ||
+        (occurrences >= 2 && termsize <= termsizelimit / occurrences)) {
         const std::size_t argumentsize = contract(root, redex, scan, spliced);
         termsize = sizeafter(termsize, occurrences, argumentsize);
         return true;

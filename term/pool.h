@@ -57,7 +57,7 @@ public:
         }
         ++live;
         if constexpr (hasside)
-            block->sides[slot] = Side{};
+            block->slots[slot].side = Side{};
         return ::new (static_cast<void*>(block->slots[slot].bytes)) T(std::forward<Args>(args)...);
     }
 
@@ -83,13 +83,14 @@ public:
     static Side& sideof(const T* record)
     {
         static_assert(hasside);
-        blockrec* block = blockof(record);
-        return block->sides[slotof(block, record)];
+        return reinterpret_cast<slotrec*>(const_cast<T*>(record))->side;
     }
 
 private:
+    // A record with its side record right behind it, so that the two share cache lines.
     struct slotrec {
         alignas(T) unsigned char bytes[sizeof(T)];
+        [[no_unique_address]] Side side;
     };
 
     // A block is aligned to its own size, so a record's block is its address with the low
@@ -97,10 +98,10 @@ private:
     static constexpr std::size_t blockbytes = std::size_t{1} << 18;
     static constexpr std::size_t headerbytes = 64;
     static constexpr bool hasside = !std::is_empty_v<Side>;
-    static constexpr std::size_t recordbytes = sizeof(slotrec) + (hasside ? sizeof(Side) : 0);
+    static constexpr std::size_t recordbytes = sizeof(slotrec);
     // As many records as fit with one free bit each, a whole number of bit words.
     static constexpr std::size_t records =
-        ((blockbytes - headerbytes - alignof(T) - alignof(Side)) * 8 / (8 * recordbytes + 1)) / 64 * 64;
+        ((blockbytes - headerbytes - alignof(slotrec)) * 8 / (8 * recordbytes + 1)) / 64 * 64;
     static constexpr std::size_t words = records / 64;
 
     struct blockrec {
@@ -109,7 +110,6 @@ private:
         std::size_t freefrom = 0;    // no free bit in the words before this one
         std::uint64_t freebits[words];
         slotrec slots[records];
-        Side sides[hasside ? records : 1];
     };
     static_assert(records >= 64 && sizeof(blockrec) <= blockbytes);
 
