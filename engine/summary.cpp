@@ -57,10 +57,8 @@ void dropnames(std::vector<const std::string*>& set, std::size_t begin, const st
 
 // A walk after the children: each node's masks are its children's, with its own name
 // added; an abstraction takes its name out of the free names known by name.
-void summarize(termrec* top)
+void summarizenew(termrec* top)
 {
-    if (summarized(top))
-        return;
     summarizerec& work = scratch();
     std::vector<framerec>& frames = work.frames;
     std::vector<const std::string*>& set = work.freeset;
@@ -132,7 +130,7 @@ namespace {
 // are linked by the caller.
 termrec* copynode(const termrec* source, termrec* parent)
 {
-    termrec* node = newnode();
+    termrec* node = newnodewith(summaryof(source));
     node->parent = parent;
     if (source->isvar) {
         node->isvar = true;
@@ -143,7 +141,6 @@ termrec* copynode(const termrec* source, termrec* parent)
     } else {
         node->isapp = true;
     }
-    summaryof(node) = summaryof(source);
     return node;
 }
 

@@ -38,9 +38,16 @@ inline bool summarized(const termrec* node)
     return summaryof(node).names != 0;
 }
 
-// Makes the summary of node and of every node below it that has none, without recursion.
-// Below a node that has one nothing is visited.
-void summarize(termrec* node);
+// Makes the summary of node, which has none, and of every node below it that has none,
+// without recursion. Below a node that has one nothing is visited.
+void summarizenew(termrec* node);
+
+// Makes the summary of node and of every node below it that has none, if node has none.
+inline void summarize(termrec* node)
+{
+    if (!summarized(node))
+        summarizenew(node);
+}
 
 // Drops the summary of every node of the subtree.
 void forgetsummaries(termrec* node);

@@ -26,7 +26,7 @@ struct nosiderec {};
 template <class T, class Side = nosiderec>
 class poolrec {
 public:
-    poolrec() = default;
+    constexpr poolrec() = default;
     poolrec(const poolrec&) = delete;
     poolrec& operator=(const poolrec&) = delete;
 
@@ -41,24 +41,18 @@ public:
     template <class... Args>
     T* make(Args&&... args)
     {
-        blockrec* block = current;
-        if (block == nullptr)
-            block = findcurrent();
-        std::size_t bitword = block->freefrom;
-        std::uint64_t bits = block->freebits[bitword];
-        while (bits == 0)
-            bits = block->freebits[++bitword];  // freecount > 0: a free bit lies ahead
-        block->freefrom = bitword;
-        block->freebits[bitword] = bits & (bits - 1);
-        const std::size_t slot = bitword * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        if (--block->freecount == 0) {
-            nonfull[block->index / 64] &= ~(std::uint64_t{1} << (block->index & 63));
-            current = nullptr;
-        }
-        ++live;
+        slotrec* slot = takeslot();
         if constexpr (hasside)
-            block->slots[slot].side = Side{};
-        return ::new (static_cast<void*>(block->slots[slot].bytes)) T(std::forward<Args>(args)...);
+            slot->side = Side{};
+        return ::new (static_cast<void*>(slot->bytes)) T(std::forward<Args>(args)...);
+    }
+
+    // make with the side record given rather than cleared.
+    T* makewithside(const Side& side)
+    {
+        slotrec* slot = takeslot();
+        slot->side = side;
+        return ::new (static_cast<void*>(slot->bytes)) T();
     }
 
     void release(T* record)
@@ -112,6 +106,27 @@ private:
         slotrec slots[records];
     };
     static_assert(records >= 64 && sizeof(blockrec) <= blockbytes);
+
+    // The first free record of the first block that has one.
+    slotrec* takeslot()
+    {
+        blockrec* block = current;
+        if (block == nullptr)
+            block = findcurrent();
+        std::size_t bitword = block->freefrom;
+        std::uint64_t bits = block->freebits[bitword];
+        while (bits == 0)
+            bits = block->freebits[++bitword];  // freecount > 0: a free bit lies ahead
+        block->freefrom = bitword;
+        block->freebits[bitword] = bits & (bits - 1);
+        const std::size_t slot = bitword * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (--block->freecount == 0) {
+            nonfull[block->index / 64] &= ~(std::uint64_t{1} << (block->index & 63));
+            current = nullptr;
+        }
+        ++live;
+        return &block->slots[slot];
+    }
 
     static blockrec* blockof(const T* record)
     {

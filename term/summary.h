@@ -19,6 +19,9 @@ struct summaryrec {
 // The pool that holds every node, each with its summary (term/termrec.cpp).
 using nodepoolrec = poolrec<termrec, summaryrec>;
 
+// Makes one empty node (no kind yet), as newnode does, with the summary given.
+termrec* newnodewith(const summaryrec& summary);
+
 // The summary kept beside a node.
 inline summaryrec& summaryof(const termrec* node)
 {

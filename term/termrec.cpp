@@ -8,17 +8,26 @@
 namespace {
 
 // The pools are never destroyed: a tree held by a global may be released after every
-// function-local static is gone.
+// other global is gone. A union does not destroy its member; being constant-initialised,
+// the pools are there before any global is constructed, and reaching them costs no test.
+template <class Pool>
+union poolholder {
+    Pool pool;
+    constexpr poolholder() : pool() {}
+    ~poolholder() {}
+};
+
+constinit poolholder<nodepoolrec> nodes;
+constinit poolholder<poolrec<termlink>> links;
+
 nodepoolrec& nodepool()
 {
-    static nodepoolrec* pool = new nodepoolrec;
-    return *pool;
+    return nodes.pool;
 }
 
 poolrec<termlink>& linkpool()
 {
-    static poolrec<termlink>* pool = new poolrec<termlink>;
-    return *pool;
+    return links.pool;
 }
 
 } // namespace
@@ -26,6 +35,11 @@ poolrec<termlink>& linkpool()
 termrec* newnode()
 {
     return nodepool().make();
+}
+
+termrec* newnodewith(const summaryrec& summary)
+{
+    return nodepool().makewithside(summary);
 }
 
 void freenode(termrec* node)
