@@ -64,10 +64,14 @@ public:
         block->freebits[bitword] |= std::uint64_t{1} << (slot & 63);
         if (bitword < block->freefrom)
             block->freefrom = bitword;
-        if (block->freecount++ == 0)
-            nonfull[block->index / 64] |= std::uint64_t{1} << (block->index & 63);
-        if (current != nullptr && block->index < current->index)
-            current = block;
+        if (block == current) {
+            ++block->freecount;  // the usual case: the records in use lie low and close
+        } else {
+            if (block->freecount++ == 0)
+                nonfull[block->index / 64] |= std::uint64_t{1} << (block->index & 63);
+            if (current != nullptr && block->index < current->index)
+                current = block;
+        }
         --live;
     }
 
