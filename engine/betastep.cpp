@@ -20,15 +20,16 @@
 // Renaming renames nothing unless some variable of the body named x lies below an
 // abstraction of the body whose name is a free name of the argument: only such an
 // abstraction gets into a clash list, and the mending rule acts only on abstractions above
-// substituted occurrences, which are variables named x. So the step first finds the free
-// names of the argument, then walks the body for the occurrences that the redex binds and
-// for such a variable; only when it finds one does it run the scope analysis and the
-// renaming as they stand. The last occurrence takes the argument itself instead of a copy.
+// substituted occurrences, which are variables named x. So the step walks the body for the
+// occurrences that the redex binds and for such a variable; only when it finds one does it
+// run the scope analysis and the renaming as they stand. The last occurrence takes the
+// argument itself instead of a copy.
 //
-// Both walks go only where the name masks kept beside the nodes (summary.h) say that what
-// they look for may be: the argument's walk only into parts that are not closed, the
-// body's only into parts where x may be free, or where a variable named x may lie below an
-// abstraction named by a free name of the argument.
+// The walks go only where the name masks kept beside the nodes (summary.h) say that what
+// they look for may be: the body's walk only into parts where x may be free, or where a
+// variable named x may lie below an abstraction whose name may be free in the argument;
+// the argument's walk for its free names, needed only when the masks leave a capture
+// possible, only into parts where such a name may be free.
 //
 // The fast path leaves the scope data of the argument and the body as earlier analyses
 // left it: nothing reads a binder list or a free flag before markscopes rebuilds it.
@@ -60,7 +61,6 @@ public:
     }
 
     bool empty() const { return names.empty(); }
-    std::size_t size() const { return names.size(); }
 
     // The position of name in the set, or -1.
     int find(const std::string& name) const
@@ -117,7 +117,7 @@ struct stepscanrec {
     nameset freenames;                    // when exact: the argument's free names
     std::uint64_t freemask = 0;           // masks of the argument's free names (all of them, maybe more)
     std::vector<termrec*> occurrences;    // the variables that the redex binds, in print order
-    std::vector<termrec*> above;          // nodes of the body with an occurrence below them
+    std::vector<termrec*> above;          // nodes of the body that an occurrence may lie below
     bool captures = false;                // a variable named x lies below an abstraction named by a free name
     std::uint64_t capturemask = 0;        // masks of the names of such abstractions
     std::vector<const termrec*> open;     // the walk's enclosing abstractions, outermost first
