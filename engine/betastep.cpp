@@ -108,20 +108,20 @@ struct pendingrec {
     std::uint32_t open;     // abstractions open above it
     std::uint32_t shadows;  // of those, the ones named x
     bool holds;             // an occurrence may lie below it
-    std::uint64_t binding;  // masks of those named by a free name of the argument
+    namemask binding;       // of those, the names of the ones named by a free name of the argument
 };
 
 // What the walks of one step find, and their scratch space.
 struct stepscanrec {
     bool exact = false;                   // freenames holds the argument's free names
     nameset freenames;                    // when exact: the argument's free names
-    std::uint64_t freemask = 0;           // masks of the argument's free names (all of them, maybe more)
+    namemask freemask = 0;                // the argument's free names (all of them, maybe more)
     std::vector<termrec*> occurrences;    // the variables that the redex binds, in print order
     std::vector<termrec*> above;          // nodes of the body that an occurrence may lie below
     bool captures = false;                // a variable named x lies below an abstraction named by a free name
-    std::uint64_t capturemask = 0;        // masks of the names of such abstractions
+    namemask capturemask = 0;             // the names of such abstractions
     std::vector<const termrec*> open;     // the walk's enclosing abstractions, outermost first
-    std::array<std::uint32_t, 64> openbits{};  // the argument's walk: open abstractions by the bit of their name
+    std::array<std::uint32_t, std::numeric_limits<namemask>::digits> openbits{};  // the argument's walk: open abstractions by the bit of their name
     std::vector<pendingrec> pending;      // arguments of applications still to be walked
     std::vector<termrec*> releasing;      // disposecounted: subtrees still to release
 };
@@ -136,9 +136,9 @@ stepscanrec& scratch()
 
 // Whether an abstraction of the argument's walk that is still open binds name: the bit
 // counts answer most cases, the open abstractions themselves the rest.
-bool boundinwalk(const stepscanrec& scan, const std::string& name, std::uint64_t bit)
+bool boundinwalk(const stepscanrec& scan, const std::string& name, namemask bit)
 {
-    if (scan.openbits[static_cast<std::size_t>(std::countr_zero(bit))] == 0)
+    if (scan.openbits[bitindex(bit)] == 0)
         return false;
     for (std::size_t i = scan.open.size(); i-- > 0;)
         if (samename(scan.open[i]->name, name))
@@ -150,7 +150,7 @@ bool boundinwalk(const stepscanrec& scan, const std::string& name, std::uint64_t
 // leaves out the parts where none can be; freemask := their masks.
 // The walk keeps the arguments still to be visited on a stack rather than climbing parent
 // links: in a tree of mixed shape that is about twice as fast.
-void findfreenames(termrec* argument, std::uint64_t within, stepscanrec& scan)
+void findfreenames(termrec* argument, namemask within, stepscanrec& scan)
 {
     scan.exact = true;
     scan.freenames.clear();
@@ -164,7 +164,7 @@ void findfreenames(termrec* argument, std::uint64_t within, stepscanrec& scan)
     termrec* node = argument;
     for (;;) {
         if (node->isvar) {
-            const std::uint64_t bit = namebit(node->name);
+            const namemask bit = namebit(node->name);
             if ((bit & within) != 0 && !boundinwalk(scan, node->name, bit)) {
                 scan.freenames.add(node->name);
                 scan.freemask |= bit;
@@ -172,7 +172,7 @@ void findfreenames(termrec* argument, std::uint64_t within, stepscanrec& scan)
         } else {
             if (node->isabs) {
                 scan.open.push_back(node);
-                ++scan.openbits[static_cast<std::size_t>(std::countr_zero(namebit(node->name)))];
+                ++scan.openbits[bitindex(namebit(node->name))];
             } else {
                 termrec* second = node->second;
                 summarize(second);
@@ -192,7 +192,7 @@ void findfreenames(termrec* argument, std::uint64_t within, stepscanrec& scan)
         scan.pending.pop_back();
         node = next.node;
         while (scan.open.size() > next.open) {
-            --scan.openbits[static_cast<std::size_t>(std::countr_zero(namebit(scan.open.back()->name)))];
+            --scan.openbits[bitindex(namebit(scan.open.back()->name))];
             scan.open.pop_back();
         }
     }
@@ -216,10 +216,10 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
     scan.open.clear();
     scan.pending.clear();
     const std::string& x = abstraction->name;
-    const std::uint64_t xbit = namebit(x);
+    const namemask xbit = namebit(x);
     const bool seekcapture = scan.freemask != 0;
     std::uint32_t shadows = 0;  // open abstractions named x
-    std::uint64_t binding = 0;  // masks of the open abstractions named by a free name
+    namemask binding = 0;       // names of the open abstractions named by a free name
 
     // Whether the walk goes into node, given the scope above it. Once a capture is certain
     // the walk looks for occurrences alone.
@@ -253,7 +253,7 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
             if (node->isabs) {
                 scan.open.push_back(node);
                 shadows += samename(node->name, x);
-                const std::uint64_t bit = seekcapture ? namebit(node->name) : 0;
+                const namemask bit = seekcapture ? namebit(node->name) : 0;
                 if ((bit & scan.freemask) != 0 && (!scan.exact || scan.freenames.find(node->name) >= 0))
                     binding |= bit;
             } else if (wanted(node->second, holds)) {
@@ -342,7 +342,7 @@ void renameforargument(termrec* abstraction, termrec* argument)
 // body's free names, since another free name may share it; but its free names can only
 // have been what they were, less the bound name, plus the argument's: the two together
 // bound them.
-void updateabove(stepscanrec& scan, std::uint64_t argumentfree)
+void updateabove(stepscanrec& scan, namemask argumentfree)
 {
     for (std::size_t i = scan.above.size(); i-- > 0;) {
         termrec* node = scan.above[i];

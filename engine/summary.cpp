@@ -19,9 +19,9 @@ constexpr std::size_t exactfreenames = 8;
 // child is done they are simply part of the parent's.
 struct framerec {
     termrec* node;
-    std::uint64_t names;
-    std::uint64_t binders;
-    std::uint64_t opaque;    // masks of free names not known by name
+    namemask names;
+    namemask binders;
+    namemask opaque;    // free names not known by name
     std::size_t setbegin;
     int taken;               // children taken in so far
 };
@@ -101,7 +101,7 @@ void summarizenew(termrec* top)
                 f.opaque |= namebit(*set[i]);
             set.resize(f.setbegin);
         }
-        std::uint64_t freenames = f.opaque;
+        namemask freenames = f.opaque;
         for (std::size_t i = f.setbegin; i < set.size(); ++i)
             freenames |= namebit(*set[i]);
         summaryof(node) = {f.names, f.binders, freenames};

@@ -3,8 +3,10 @@
 // of the argument can be.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "term/summary.h"
@@ -24,12 +26,20 @@
 // forgetsummaries on its root before the next step.
 
 // The mask of a name: one bit, chosen by a hash of its bytes.
-inline std::uint64_t namebit(const std::string& name)
+inline namemask namebit(const std::string& name)
 {
+    constexpr int maskbits = std::numeric_limits<namemask>::digits;
+    constexpr int shift = 64 - std::countr_zero(static_cast<unsigned>(maskbits));
     std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
     for (const char c : name)
         hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-    return std::uint64_t{1} << ((hash * 0x9e3779b97f4a7c15u) >> 58);
+    return namemask{1} << ((hash * 0x9e3779b97f4a7c15u) >> shift);
+}
+
+// The position of the one bit of a name's mask.
+inline std::size_t bitindex(namemask bit)
+{
+    return static_cast<std::size_t>(std::countr_zero(bit));
 }
 
 // Whether the node has a summary.

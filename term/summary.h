@@ -7,13 +7,16 @@
 #include "term/pool.h"
 #include "term/termrec.h"
 
+// A set of names as a mask: one bit for each name, several names sharing a bit.
+using namemask = std::uint64_t;
+
 // Three name masks of a subtree; all zero, "not known", when the node is made: the node
 // pool clears them each time it hands a node out, so every node that the parser or
 // copyterm builds starts without one.
 struct summaryrec {
-    std::uint64_t names = 0;      // masks of the variables' names
-    std::uint64_t binders = 0;    // masks of the abstractions' names
-    std::uint64_t freenames = 0;  // masks of the free variables' names
+    namemask names = 0;      // the variables' names
+    namemask binders = 0;    // the abstractions' names
+    namemask freenames = 0;  // the free variables' names
 };
 
 // The pool that holds every node, each with its summary (term/termrec.cpp).

@@ -16,9 +16,9 @@ using namespace enginetest;
 
 class summaries : public leakcheck {};
 
-std::uint64_t masksof(const std::vector<std::string>& names)
+namemask masksof(const std::vector<std::string>& names)
 {
-    std::uint64_t mask = 0;
+    namemask mask = 0;
     for (const std::string& n : names)
         mask |= namebit(cp(n));
     return mask;

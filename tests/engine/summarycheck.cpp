@@ -14,8 +14,8 @@ namespace {
 // What a subtree holds, found from its nodes: masks of its names and abstraction names,
 // and its free names themselves.
 struct contentrec {
-    std::uint64_t names = 0;
-    std::uint64_t binders = 0;
+    namemask names = 0;
+    namemask binders = 0;
     std::vector<std::string> free;  // sorted, no repeats
 };
 
@@ -29,15 +29,15 @@ void takein(contentrec& into, const contentrec& from)
     into.free = std::move(both);
 }
 
-std::uint64_t maskof(const std::vector<std::string>& names)
+namemask maskof(const std::vector<std::string>& names)
 {
-    std::uint64_t mask = 0;
+    namemask mask = 0;
     for (const std::string& n : names)
         mask |= namebit(n);
     return mask;
 }
 
-bool holds(std::uint64_t mask, std::uint64_t part) { return (mask & part) == part; }
+bool holds(namemask mask, namemask part) { return (mask & part) == part; }
 
 } // namespace
 
