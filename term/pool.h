@@ -43,7 +43,7 @@ public:
     {
         slotrec* slot = takeslot();
         if constexpr (hasside)
-            slot->side = Side{};
+            ::new (static_cast<void*>(slot->side.bytes)) Side{};
         return ::new (static_cast<void*>(slot->bytes)) T(std::forward<Args>(args)...);
     }
 
@@ -51,7 +51,7 @@ public:
     T* makewithside(const Side& side)
     {
         slotrec* slot = takeslot();
-        slot->side = side;
+        ::new (static_cast<void*>(slot->side.bytes)) Side(side);
         return ::new (static_cast<void*>(slot->bytes)) T();
     }
 
@@ -81,21 +81,30 @@ public:
     static Side& sideof(const T* record)
     {
         static_assert(hasside);
-        return reinterpret_cast<slotrec*>(const_cast<T*>(record))->side;
+        slotrec* slot = reinterpret_cast<slotrec*>(const_cast<T*>(record));
+        return *std::launder(reinterpret_cast<Side*>(slot->side.bytes));
     }
 
 private:
-    // A record with its side record right behind it, so that the two share cache lines.
-    struct slotrec {
-        alignas(T) unsigned char bytes[sizeof(T)];
-        [[no_unique_address]] Side side;
-    };
+
 
     // A block is aligned to its own size, so a record's block is its address with the low
     // bits cleared.
     static constexpr std::size_t blockbytes = std::size_t{1} << 18;
     static constexpr std::size_t headerbytes = 64;
     static constexpr bool hasside = !std::is_empty_v<Side>;
+
+    struct sidestoragerec {
+        alignas(Side) unsigned char bytes[sizeof(Side)];
+    };
+
+    // A record with its side record right behind it, so that the two share cache lines.
+    // Both are raw storage until handed out: a new block is not written, and its pages are
+    // not touched, before its records are used.
+    struct slotrec {
+        alignas(T) unsigned char bytes[sizeof(T)];
+        [[no_unique_address]] std::conditional_t<hasside, sidestoragerec, nosiderec> side;
+    };
     static constexpr std::size_t recordbytes = sizeof(slotrec);
     // As many records as fit with one free bit each, a whole number of bit words.
     static constexpr std::size_t records =
