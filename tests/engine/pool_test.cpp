@@ -1,0 +1,76 @@
+// The record pool under the nodes: lowest free address first, side records cleared when a
+// record is handed out, every record back when released.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "term/pool.h"
+
+namespace {
+
+struct recordrec {
+    std::uint64_t payload[3] = {7, 7, 7};
+};
+
+struct siderec {
+    std::uint64_t words[2] = {};
+};
+
+TEST(pool, handsoutthelowestfreeaddressfirst)
+{
+    poolrec<recordrec> pool;
+    std::vector<recordrec*> records;
+    for (int i = 0; i < 10'000; ++i)  // several blocks
+        records.push_back(pool.make());
+    EXPECT_EQ(pool.count(), records.size());
+    // Release every third record, highest address first, then take as many again: they
+    // come back in rising address order, whatever order they went in.
+    std::vector<recordrec*> released;
+    for (std::size_t i = 0; i < records.size(); i += 3)
+        released.push_back(records[i]);
+    std::vector<recordrec*> order = released;
+    std::sort(order.begin(), order.end(), std::greater<>());
+    for (recordrec* r : order)
+        pool.release(r);
+    EXPECT_EQ(pool.count(), records.size() - released.size());
+    std::vector<recordrec*> taken;
+    for (std::size_t i = 0; i < released.size(); ++i)
+        taken.push_back(pool.make());
+    // A fresh pool hands out in order: blocks as they are made, each by address.
+    EXPECT_EQ(taken, released);
+    for (recordrec* r : records)
+        pool.release(r);
+    EXPECT_EQ(pool.count(), 0u);
+}
+
+using sidepoolrec = poolrec<recordrec, siderec>;
+
+TEST(pool, siderecordsareclearedwhenarecordishandedout)
+{
+    sidepoolrec pool;
+    recordrec* a = pool.make();
+    recordrec* b = pool.make();
+    sidepoolrec::sideof(a).words[0] = 1;
+    sidepoolrec::sideof(b).words[1] = 2;
+    EXPECT_EQ(sidepoolrec::sideof(a).words[0], 1u);
+    EXPECT_EQ(sidepoolrec::sideof(a).words[1], 0u);
+    EXPECT_EQ(sidepoolrec::sideof(b).words[1], 2u);
+    pool.release(a);
+    recordrec* again = pool.make();
+    EXPECT_EQ(again, a);  // the lowest free record
+    EXPECT_EQ(sidepoolrec::sideof(again).words[0], 0u);
+    EXPECT_EQ(again->payload[0], 7u);
+    siderec given;
+    given.words[0] = 5;
+    pool.release(again);
+    recordrec* with = pool.makewithside(given);
+    EXPECT_EQ(sidepoolrec::sideof(with).words[0], 5u);
+    pool.release(with);
+    pool.release(b);
+    EXPECT_EQ(pool.count(), 0u);
+}
+
+} // namespace
