@@ -48,12 +48,15 @@ bool maybesuffixbyte(unsigned char c)
 
 // Index of the ")" closing each "(" of the text, found in one pass: a "(" closes where
 // the depth counted from it first returns to zero, whatever region it is later read in.
-std::vector<std::uint32_t> matchall(std::string_view text)
+// opens := the number of "(".
+std::vector<std::uint32_t> matchall(std::string_view text, std::size_t& opens)
 {
     std::vector<std::uint32_t> match(text.size(), unmatched);
     std::vector<std::uint32_t> open;
+    opens = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '(') {
+            ++opens;
             open.push_back(static_cast<std::uint32_t>(i));
         } else if (text[i] == ')' && !open.empty()) {
             match[open.back()] = static_cast<std::uint32_t>(i);
@@ -81,10 +84,14 @@ void parseterm(std::string_view text, termrec*& root, bool& ok)
     ok = false;
     if (text.size() >= unmatched)
         return;  // beyond what the 32-bit indices address
-    const std::vector<std::uint32_t> match = matchall(text);
+    std::size_t opens = 0;
+    const std::vector<std::uint32_t> match = matchall(text, opens);
 
     termrec* built = nullptr;
-    std::vector<piecerec> work{{0, static_cast<std::uint32_t>(text.size()), nullptr, false}};
+    // At most one argument waits for each "(": sized once, the stack never moves.
+    std::vector<piecerec> work;
+    work.reserve(opens + 1);
+    work.push_back({0, static_cast<std::uint32_t>(text.size()), nullptr, false});
     auto link = [&built](termrec* node, const piecerec& piece) {
         node->parent = piece.parent;
         if (piece.parent == nullptr)
