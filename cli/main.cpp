@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     int status = exitnormalform;
     if (options.help) {
         out.line(usagetext.substr(0, usagetext.size() - 1));
+    } else if (options.version) {
+        out.line(versiontext);
     } else if (options.batch) {
         std::string line;
         while (readline(stdin, line)) {

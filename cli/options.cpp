@@ -23,6 +23,9 @@ const std::string_view usagetext =
     "1 (an input was no lambda-term), 2 (the step limit stopped it) and 3 (the term grew\n"
     "too large); 64 for a usage error; 74 when standard output cannot be written.\n";
 
+// BETA_VERSION comes from the project's version in the top CMakeLists.txt.
+const std::string_view versiontext = "beta-reduction-cli " BETA_VERSION;
+
 namespace {
 
 // count := text read as a decimal count; false when text is not all digits or too big.
@@ -59,6 +62,8 @@ void parseoptions(int argc, const char* const* argv, optionsrec& options, std::s
             optionsended = true;
         } else if (arg == "--help") {
             seen.help = true;
+        } else if (arg == "--version") {
+            seen.version = true;
         } else if (arg == "--final") {
             seen.final = true;
         } else if (arg == "--batch") {
@@ -86,7 +91,7 @@ void parseoptions(int argc, const char* const* argv, optionsrec& options, std::s
             return;
         }
     }
-    if (seen.batch && seen.hasterm && !seen.help) {
+    if (seen.batch && seen.hasterm && !seen.help && !seen.version) {
         message = "--batch reads its terms from standard input and takes no TERM";
         ok = false;
         return;

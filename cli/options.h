@@ -11,12 +11,15 @@ struct optionsrec {
     bool final = false;              // of the step lines, write only the last
     bool batch = false;              // every line of standard input is a term of its own
     bool help = false;               // write the usage and do nothing else
+    bool version = false;            // write the version and do nothing else
     bool hasterm = false;            // the term came as an argument
     std::string term;                // that argument, UTF-8 as given
 };
 
 // The text that --help writes.
 extern const std::string_view usagetext;
+// The line that --version writes: the program's name and version, without "\n".
+extern const std::string_view versiontext;
 
 // options := what args (argv[1..argc)) ask for and ok := true; otherwise ok := false,
 // message := one line saying what is wrong, and options is not written.
