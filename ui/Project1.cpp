@@ -15,6 +15,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(lambdaicon())));
+    // The installed desktop entry's name (BETA_APPID.desktop): a desktop shows the entry's
+    // name and icon for the window in its task list.
+    QApplication::setDesktopFileName(QStringLiteral(BETA_APPID));
     // The window registers itself in beta_reduction as it is created.
     const auto window = std::make_unique<Tbeta_reduction>();
     window->show();

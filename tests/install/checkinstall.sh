@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Installs a build under /usr in a temporary DESTDIR and checks the tree as a packager would:
+# exactly the expected files; the desktop entry and the AppStream metainfo valid and naming
+# each other, the icons and the programs; every icon of its size; the manual pages rendered
+# without a warning; the licence the same everywhere; the installed programs run.
+#
+#   checkinstall.sh BUILD_DIR APPID VERSION LICENSE_FILE
+set -euo pipefail
+build="$1" appid="$2" version="$3" licence="$4"
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+usr="$root/usr"
+iconsizes=(32 48 64 128 256)
+
+# Exactly these files, so nothing lands outside the prefix and nothing is forgotten.
+expected="$({
+  echo usr/bin/beta-reduction
+  echo usr/bin/beta-reduction-cli
+  echo usr/share/applications/$appid.desktop
+  echo usr/share/doc/beta-reduction/changelog.gz
+  echo usr/share/doc/beta-reduction/copyright
+  for s in "${iconsizes[@]}"; do echo usr/share/icons/hicolor/${s}x${s}/apps/$appid.png; done
+  echo usr/share/man/man1/beta-reduction-cli.1.gz
+  echo usr/share/man/man1/beta-reduction.1.gz
+  echo usr/share/metainfo/$appid.metainfo.xml
+} | LC_ALL=C sort)"
+actual="$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)"
+if [ "$expected" != "$actual" ]; then
+  diff <(echo "$expected") <(echo "$actual") || true
+  fail "the installed files differ from the expected list (< expected, > installed)"
+fi
+
+# The desktop entry: valid without a warning or hint, and pointing at what is installed.
+desktop="$usr/share/applications/$appid.desktop"
+out="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate failed"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[ -x "$usr/bin/$(key Exec)" ] || fail "Exec=$(key Exec) is no installed program"
+[ -x "$usr/bin/$(key TryExec)" ] || fail "TryExec=$(key TryExec) is no installed program"
+[ "$(key Icon)" = "$appid" ] || fail "Icon=$(key Icon), not $appid"
+[ "$(key Name)" = "beta reduction (left)" ] || fail "Name=$(key Name) is not the window's title"
+
+# The metainfo: valid, offline, and naming the desktop entry and both programs.
+metainfo="$usr/share/metainfo/$appid.metainfo.xml"
+appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree"
+grep -qF "<id>$appid</id>" "$metainfo" || fail "metainfo id is not $appid"
+grep -qF "<launchable type=\"desktop-id\">$appid.desktop</launchable>" "$metainfo" \
+  || fail "metainfo launchable is not $appid.desktop"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+for program in beta-reduction beta-reduction-cli; do
+  grep -qF "<binary>$program</binary>" "$metainfo" || fail "metainfo does not provide $program"
+done
+
+# Every icon a PNG of its own size (width and height from the IHDR chunk).
+for s in "${iconsizes[@]}"; do
+  icon="$usr/share/icons/hicolor/${s}x${s}/apps/$appid.png"
+  [ -f "$icon" ] || continue
+  [ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$icon is no PNG"
+  size="$(od -An -tu1 -j16 -N8 "$icon" \
+    | awk '{ printf "%dx%d", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }')"
+  [ "$size" = "${s}x${s}" ] || fail "$icon is $size, not ${s}x${s}"
+done
+
+# The manual pages: man and groff render them without a warning, and the NAME line parses.
+for page in beta-reduction beta-reduction-cli; do
+  file="$usr/share/man/man1/$page.1.gz"
+  [ -f "$file" ] || continue
+  out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)" \
+    || fail "man -l $page"
+  [ -z "$out" ] || fail "man -l $page: $out"
+  out="$(zcat "$file" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1)" || fail "groff $page"
+  [ -z "$out" ] || fail "groff -man -ww $page: $out"
+  lexgrog "$file" | grep -qF ": \"$page - " || fail "lexgrog cannot read the NAME of $page"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -qF "beta reduction (left) $version" \
+    || fail "$page does not name version $version"
+done
+
+# One licence: LICENSE, the package's copyright file and the metainfo all say MIT, and the
+# copyright file holds the licence's terms.
+[ "$(head -n 1 "$licence")" = "MIT License" ] || fail "LICENSE is not the MIT licence"
+copyright="$usr/share/doc/beta-reduction/copyright"
+grep -qx "License: MIT" "$copyright" || fail "copyright file does not say MIT"
+grep -qF "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo does not say MIT"
+terms="$(sed -n '/^Permission is hereby granted/,$p' "$licence" | tr -s ' \n' ' ')"
+copied="$(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed 's/^ \.$//; s/^ //' \
+  | tr -s ' \n' ' ')"
+[ "$terms" = "$copied" ] || fail "the copyright file's terms differ from LICENSE"
+
+# The installed programs: the CLI says its version and steps a term; the window links Qt
+# dynamically.
+out="$("$usr/bin/beta-reduction-cli" --version)" || fail "beta-reduction-cli --version failed"
+[ "$out" = "beta-reduction-cli $version" ] || fail "--version says '$out'"
+out="$("$usr/bin/beta-reduction-cli" '(λx.(x)x)λy.y')" || fail "beta-reduction-cli failed on a term"
+[ "$out" = "$(printf '(λx.(x)x)λy.y\n->  (λy.y)λy.y\n->  λy.y\nNORMAL FORM')" ] \
+  || fail "beta-reduction-cli wrote: $out"
+ldd "$usr/bin/beta-reduction" | grep -q 'libQt6Widgets\.so\.6 => /' \
+  || fail "the window does not link Qt dynamically"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "installed tree under $root: every check passed"
