@@ -10,6 +10,7 @@ betapackages=(
   clang libclang-rt-dev
   xvfb xauth
   fonts-dejavu-core fonts-liberation
+  desktop-file-utils appstream man-db groff-base
 )
 
 betamissing=()
