@@ -75,9 +75,12 @@ for page in beta-reduction beta-reduction-cli; do
   [ -z "$out" ] || fail "man -l $page: $out"
   out="$(zcat "$file" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1)" || fail "groff $page"
   [ -z "$out" ] || fail "groff -man -ww $page: $out"
-  lexgrog "$file" | grep -qF ": \"$page - " || fail "lexgrog cannot read the NAME of $page"
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -qF "beta reduction (left) $version" \
-    || fail "$page does not name version $version"
+  # Outputs are captured before grep: grep -q stops reading early, and under pipefail the
+  # writer's broken pipe would count as a failure.
+  out="$(lexgrog "$file")" || true
+  grep -qF ": \"$page - " <<<"$out" || fail "lexgrog cannot read the NAME of $page: $out"
+  out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null)" || true
+  grep -qF "beta reduction (left) $version" <<<"$out" || fail "$page does not name version $version"
 done
 
 # One licence: LICENSE, the package's copyright file and the metainfo all say MIT, and the
@@ -98,8 +101,8 @@ out="$("$usr/bin/beta-reduction-cli" --version)" || fail "beta-reduction-cli --v
 out="$("$usr/bin/beta-reduction-cli" '(λx.(x)x)λy.y')" || fail "beta-reduction-cli failed on a term"
 [ "$out" = "$(printf '(λx.(x)x)λy.y\n->  (λy.y)λy.y\n->  λy.y\nNORMAL FORM')" ] \
   || fail "beta-reduction-cli wrote: $out"
-ldd "$usr/bin/beta-reduction" | grep -q 'libQt6Widgets\.so\.6 => /' \
-  || fail "the window does not link Qt dynamically"
+out="$(ldd "$usr/bin/beta-reduction")" || true
+grep -q 'libQt6Widgets\.so\.6 => /' <<<"$out" || fail "the window does not link Qt dynamically"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
