@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +22,7 @@
 
 #include "term/integer.h"
 #include "ui/menubarstyle.h"
+#include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/richedit.h"
 #include "ui/textedge.h"
@@ -93,6 +95,26 @@ void endawaitinginput()
     beta_reduction->onestepb->setVisible(true);
 }
 
+// The input line: the input editor's first line, up to its first paragraph break or line
+// separator; the editor shows both as the start of a new line.
+QString inputline(const Trichedit* sedit)
+{
+    QString line = sedit->document()->firstBlock().text();
+    const qsizetype separator = line.indexOf(QChar::LineSeparator);
+    if (separator >= 0)
+        line.truncate(separator);
+    return line;
+}
+
+// Where a window whose frame has the given size opens: at the laid-out place when it fits
+// in area there, otherwise moved left and up just as far as it must to fit.
+QPoint openingplace(QPoint place, QSize frame, const QRect& area)
+{
+    place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - frame.width())));
+    place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - frame.height())));
+    return place;
+}
+
 void execinformation(QWidget* parent, const QString& text)
 {
     informationbox(parent, text)->exec();
@@ -158,9 +180,11 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent)
     settaborder();
     sedit->setFocus();  // first in the tab order: the user can type at once
 
-    // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen.
-    move(166, 111);
+    // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen
+    // when the window fits there (a screen scaled up may be too small for it).
     resize(528, MainMenu1->sizeHint().height() + 348);
+    winId();  // the platform's window, whose frame counts in the fit
+    move(openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry()));
     FormCreate();
 }
 
@@ -176,9 +200,10 @@ Tbeta_reduction::~Tbeta_reduction()
 
 QPushButton* Tbeta_reduction::makebutton(const char* name, const QString& caption,
                                          const QRect& geometry, bool hand,
-                                         void (Tbeta_reduction::*handler)())
+                                         void (Tbeta_reduction::*handler)(), QPushButton* button)
 {
-    auto* button = new QPushButton(caption, client);
+    if (button == nullptr)
+        button = new QPushButton(caption, client);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
     if (hand)
@@ -202,6 +227,11 @@ void Tbeta_reduction::createcontrols()
     sedit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(sedit, &Trichedit::keypress, this, &Tbeta_reduction::seditKeyPress);
+    // A paste from the system clipboard or the selection, or a drop, is a first input too.
+    connect(sedit, &Trichedit::inserted, this, [] { endawaitinginput(); });
+    // No context menu of the editor's own: its entries would change the text, and the
+    // system clipboard, outside the window's commands.
+    sedit->setContextMenuPolicy(Qt::PreventContextMenu);
 
     tedit = editor("tedit", QRect(24, 24, 441, 313));
     tedit->setReadOnly(true);
@@ -229,13 +259,12 @@ void Tbeta_reduction::createcontrols()
     bold.setBold(true);
     slabel->setFont(bold);
 
-    onestepb = makebutton("onestepb", QString(), QRect(488, 68, 31, 32), true, &Tbeta_reduction::onestepbClick);
-    onestepb->setIcon(pictureicon(arrowpicture()));
-    onestepb->setIconSize(QSize(30, 28));
+    // The arrow sits on its button's top edge; the red X is centred, as by default.
+    onestepb = makebutton("onestepb", QString(), QRect(488, 68, 31, 32), true, &Tbeta_reduction::onestepbClick,
+                          new Tpicturebutton(arrowpicture(), 0, client));
     onestepb->hide();
-    newtermb = makebutton("newtermb", QString(), QRect(488, 24, 31, 32), true, &Tbeta_reduction::newtermbClick);
-    newtermb->setIcon(pictureicon(redxpicture()));
-    newtermb->setIconSize(QSize(30, 28));
+    newtermb = makebutton("newtermb", QString(), QRect(488, 24, 31, 32), true, &Tbeta_reduction::newtermbClick,
+                          new Tpicturebutton(redxpicture(), Tpicturebutton::centredmargin, client));
     newtermb->hide();
 
     chb = makebutton("chb", QStringLiteral("Church numeral"), QRect(240, 176, 89, 25), true, &Tbeta_reduction::chbClick);
@@ -354,7 +383,7 @@ void Tbeta_reduction::onestepbClick()
     std::string line;
     const std::string* input = nullptr;
     if (stepstate == 0) {
-        typed = sedit->document()->firstBlock().text();
+        typed = inputline(sedit);
         if (tocodepage(typed, line))
             input = &line;
         showpalette(false);
@@ -388,6 +417,10 @@ void Tbeta_reduction::onestepbClick()
         }
     }
     if (!click.arrowstays) {
+        // Stepping from the keyboard goes on in the transcript: left to Qt, the focus would
+        // pass to the red X, where one press too many starts a new term.
+        if (focusWidget() == onestepb)
+            tedit->setFocus();
         onestepb->hide();
         newtermb->show();
     }
@@ -439,9 +472,14 @@ void Tbeta_reduction::cpClick()
         copybuffer = tedit->selectedtext();
     else
         copybuffer.clear();
-    // A last character below code 33 takes the one before it along (the line break pair).
-    if (!copybuffer.isEmpty() && copybuffer.back().unicode() < 33)
-        copybuffer.chop(2);
+    // A last character below code 33 takes the character before it along (the line break
+    // pair); one outside the Basic Multilingual Plane is two UTF-16 units, both taken.
+    if (!copybuffer.isEmpty() && copybuffer.back().unicode() < 33) {
+        const qsizetype size = copybuffer.size();
+        const bool pairbefore = size >= 3 && copybuffer.at(size - 2).isLowSurrogate() &&
+                                copybuffer.at(size - 3).isHighSurrogate();
+        copybuffer.chop(std::min<qsizetype>(size, pairbefore ? 3 : 2));
+    }
 }
 
 void Tbeta_reduction::pasteClick()

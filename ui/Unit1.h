@@ -91,8 +91,10 @@ public:
     void obClick();
 
 private:
+    // Names, places and wires a button: button, or a new push button with caption.
     QPushButton* makebutton(const char* name, const QString& caption, const QRect& geometry,
-                            bool hand, void (Tbeta_reduction::*handler)());
+                            bool hand, void (Tbeta_reduction::*handler)(),
+                            QPushButton* button = nullptr);
     QAction* makecommand(const char* name, const QString& caption, const QImage& picture,
                          void (Tbeta_reduction::*handler)());
     void createcontrols();

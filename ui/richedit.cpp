@@ -1,6 +1,8 @@
 #include "ui/richedit.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextCursor>
 
 Trichedit::Trichedit(QWidget* parent)
@@ -49,4 +51,24 @@ void Trichedit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void Trichedit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // A commit is what the keyboard delivers through an input method; a composition still
+    // under way changes no text yet.
+    if (!isReadOnly()) {
+        for (QChar key : event->commitString())
+            emit keypress(key);
+        if (event->commitString().isEmpty() && event->replacementLength() != 0)
+            emit keypress(QChar());
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void Trichedit::insertFromMimeData(const QMimeData* source)
+{
+    if (!isReadOnly() && canInsertFromMimeData(source))
+        emit inserted();
+    QPlainTextEdit::insertFromMimeData(source);
 }

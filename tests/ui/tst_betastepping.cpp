@@ -1,6 +1,7 @@
 // The arrow and red X buttons with the transcript, and the menu commands: Copy, Paste, the
 // help items and Quit. Everything goes through the real buttons and the menu bar.
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,9 +76,15 @@ private slots:
     void newterm();
     void toolargeatfirstclick();
     void toolargeaftersteps();
+    void focusafterarrowgoes_data();
+    void focusafterarrowgoes();
+    void pastedlinebreaks_data();
+    void pastedlinebreaks();
 
     void copy_data();
     void copy();
+    void copywholecharacters_data();
+    void copywholecharacters();
     void copyfromhiddentranscript();
     void pasteinentryview();
     void pasteemptybuffer();
@@ -340,6 +347,74 @@ void tst_betastepping::toolargeaftersteps()
     QCOMPARE(stepstate, 1);
 }
 
+void tst_betastepping::focusafterarrowgoes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QStringList>("transcript");
+
+    QTest::newRow("normal form after steps") << "(λx.x)(λy.y)z" << 3
+                                              << QStringList{"(λx.x)(λy.y)z", "->  (λy.y)z", "->  z", "NORMAL FORM"};
+    QTest::newRow("normal form at once") << "λx.x" << 1 << QStringList{"λx.x", "NORMAL FORM"};
+    QTest::newRow("rejection") << "abc" << 1 << QStringList{"abc" + rejection};
+}
+
+void tst_betastepping::focusafterarrowgoes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, presses);
+    QFETCH(QStringList, transcript);
+
+    // Stepping with the space bar on the arrow button: when the arrow goes, the focus goes
+    // to the transcript, so that one press too many does not start a new term.
+    QApplication::setActiveWindow(form.get());
+    typetext(inputeditor(), typed);
+    QWidget* arrow = control<QWidget>("onestepb");
+    arrow->setFocus();
+    QCOMPARE(QApplication::focusWidget(), arrow);
+    for (int i = 0; i < presses; ++i) {
+        QVERIFY(shown("onestepb"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
+    QVERIFY(!shown("onestepb"));
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>("tedit"));
+    QCOMPARE(form->focusWidget(), control<QWidget>("tedit"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(shown("tedit") && shown("newtermb"));
+    QCOMPARE(lines(::transcript()), transcript);
+    QVERIFY(palettevisible(false));
+}
+
+void tst_betastepping::pastedlinebreaks_data()
+{
+    // Text pasted with Ctrl+V from the system clipboard: only what comes before the first
+    // line break of any kind is read.
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("transcript");
+
+    QTest::newRow("line separator after a term") << "(λx.x)y\u2028z" << QStringList{"(λx.x)y", "->  y"};
+    QTest::newRow("line separator after no term") << "abc\u2028(λx.x)y" << QStringList{"abc" + rejection};
+    QTest::newRow("line separator first") << "\u2028(λx.x)y" << QStringList{rejection};
+    QTest::newRow("paragraph separator") << "(λx.x)y\u2029z" << QStringList{"(λx.x)y", "->  y"};
+    QTest::newRow("line feed") << "abc\n(λx.x)y" << QStringList{"abc" + rejection};
+    QTest::newRow("carriage return, line feed") << "(λx.x)y\r\nz" << QStringList{"(λx.x)y", "->  y"};
+}
+
+void tst_betastepping::pastedlinebreaks()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QStringList, transcript);
+
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(inputeditor(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!inputeditor()->toPlainText().isEmpty());
+    QVERIFY(shown("onestepb") && shown("newtermb"));
+    click("onestepb");
+    QCOMPARE(lines(::transcript()), transcript);
+    QCOMPARE(::transcript()->document()->blockCount(), transcript.size());
+}
+
 void tst_betastepping::copy_data()
 {
     // The transcript after two clicks on (λx.x)y reads "(λx.x)y", "->  y", "NORMAL FORM":
@@ -394,6 +469,46 @@ void tst_betastepping::copy()
         clickmenubar("paste");
         QCOMPARE(inputeditor()->toPlainText(), before);
     }
+}
+
+void tst_betastepping::copywholecharacters_data()
+{
+    // A last character below code 33 takes the whole character before it along, also one
+    // outside the Basic Multilingual Plane (two UTF-16 units). 𝑥 is U+1D465.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("transcript");    // select in the transcript after a first click
+    QTest::addColumn<QPoint>("selection");   // anchor, position in UTF-16 units
+    QTest::addColumn<QString>("buffer");
+
+    QTest::newRow("plane 1 letter, blank") << "a𝑥 b" << false << QPoint(0, 4) << "a";
+    QTest::newRow("plane 1 letter, blank, backwards") << "a𝑥 b" << false << QPoint(4, 0) << "a";
+    QTest::newRow("plane 1 letter and blank alone") << "𝑥 " << false << QPoint(0, 3) << "";
+    QTest::newRow("plane 1 letter last") << "a𝑥 b" << false << QPoint(0, 3) << "a𝑥";
+    QTest::newRow("plane 1 letter, line break") << "a𝑥\nb" << false << QPoint(0, 4) << "a𝑥";
+    QTest::newRow("transcript: plane 1 letter, blank") << "a𝑥 b" << true << QPoint(0, 4) << "a";
+}
+
+void tst_betastepping::copywholecharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, transcript);
+    QFETCH(QPoint, selection);
+    QFETCH(QString, buffer);
+
+    inserttext(typed.section(QLatin1Char('\n'), 0, 0));
+    if (typed.contains(QLatin1Char('\n'))) {
+        QTest::keyClick(inputeditor(), Qt::Key_Return);
+        inserttext(typed.section(QLatin1Char('\n'), 1));
+    }
+    if (transcript) {
+        click("onestepb");
+        select(::transcript(), selection.x(), selection.y());
+    } else {
+        select(inputeditor(), selection.x(), selection.y());
+    }
+    clickmenubar("cp");
+    QCOMPARE(copybuffer, buffer);
+    QVERIFY(copybuffer.isValidUtf16());
 }
 
 void tst_betastepping::copyfromhiddentranscript()

@@ -2,11 +2,15 @@
 // (the palette, inserttext, the key press that reveals the picture buttons, Church numerals).
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -59,6 +63,28 @@ bool haspixel(const QImage& image, const QColor& colour)
     return false;
 }
 
+// The offsets at which a picture shows in a widget as drawn: every opaque pixel of the
+// picture unchanged there.
+QList<QPoint> pictureoffsets(QWidget* widget, const QImage& picture)
+{
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QList<QPoint> found;
+    for (int dy = -2; dy <= shot.height() - picture.height() + 2; ++dy)
+        for (int dx = -2; dx <= shot.width() - picture.width() + 2; ++dx) {
+            bool match = true;
+            for (int y = 0; y < picture.height() && match; ++y)
+                for (int x = 0; x < picture.width() && match; ++x) {
+                    if (picture.pixelColor(x, y).alpha() == 0)
+                        continue;
+                    const QPoint at(x + dx, y + dy);
+                    match = shot.rect().contains(at) && shot.pixel(at) == picture.pixel(x, y);
+                }
+            if (match)
+                found << QPoint(dx, dy);
+        }
+    return found;
+}
+
 const char* const allcontrols[] = {"slabel", "sedit", "tedit", "ib", "kb", "sb", "yb", "thb",
                                    "onestepb", "newtermb", "chb", "che", "nextb", "addb",
                                    "multb", "expb", "lb", "ob"};
@@ -80,6 +106,8 @@ private slots:
     void resizingmovesnothing();
     void pictures_data();
     void pictures();
+    void picturemargins_data();
+    void picturemargins();
     void menubar();
     void menubarshowspictureandcaption();
 
@@ -90,6 +118,9 @@ private slots:
     void longline();
     void keypress_data();
     void keypress();
+    void inputbeyondkeys_data();
+    void inputbeyondkeys();
+    void nocontextmenu();
     void count_data();
     void count();
 
@@ -280,6 +311,31 @@ void tst_betawindow::pictures()
     QVERIFY(haspixel(picture, secondink));
     if (!transparentcorner)
         QVERIFY(!picture.hasAlphaChannel());
+}
+
+void tst_betawindow::picturemargins_data()
+{
+    // The arrow sits on the button's top edge (no margin, no spacing); the red X is centred
+    // as the platform's default places it, two pixels lower in a button of the same size.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QPoint>("offset");
+
+    QTest::newRow("onestepb") << "onestepb" << arrowpicture() << QPoint(1, 0);
+    QTest::newRow("newtermb") << "newtermb" << redxpicture() << QPoint(1, 2);
+}
+
+void tst_betawindow::picturemargins()
+{
+    QFETCH(QString, button);
+    QFETCH(QImage, picture);
+    QFETCH(QPoint, offset);
+
+    typetext(inputeditor(), QStringLiteral("x"));
+    QWidget* widget = control<QWidget>(button.toLatin1().constData());
+    QVERIFY(widget->isVisible());
+    QCOMPARE(widget->size(), QSize(31, 32));
+    QCOMPARE(pictureoffsets(widget, picture), QList<QPoint>{offset});
 }
 
 void tst_betawindow::menubar()
@@ -484,6 +540,89 @@ void tst_betawindow::keypress()
     QTest::keyClick(inputeditor(), Qt::Key_Backspace);
     QVERIFY(picturebuttonsshown());
     QVERIFY(inputeditor()->toPlainText().endsWith(QLatin1Char('a')));
+}
+
+void tst_betawindow::inputbeyondkeys_data()
+{
+    // Text that reaches the input editor other than by a plain key press or an insertion
+    // counts as the first input as well.
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("drop") << "drop" << "(λx.x)y";
+    QTest::newRow("input-method commit") << "commit" << "é";
+    QTest::newRow("dead key then commit") << "preedit" << "é";
+    QTest::newRow("Ctrl+V paste") << "ctrlv" << "λx.x";
+    QTest::newRow("middle-click paste") << "middle" << "λy.y";
+}
+
+void tst_betawindow::inputbeyondkeys()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, text);
+
+    QPlainTextEdit* sedit = inputeditor();
+    QWidget* viewport = sedit->viewport();
+    QVERIFY(picturebuttonshidden());
+    if (route == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(text);
+        const QPointF at(10, 10);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+    } else if (route == QLatin1String("commit") || route == QLatin1String("preedit")) {
+        if (route == QLatin1String("preedit")) {
+            QInputMethodEvent composing(QStringLiteral("´"), {});
+            QCoreApplication::sendEvent(sedit, &composing);
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(sedit, &commit);
+    } else if (route == QLatin1String("ctrlv")) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(sedit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        if (!QGuiApplication::clipboard()->supportsSelection())
+            QSKIP("this platform has no selection to paste with the middle button (run under xcb)");
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(viewport, Qt::MiddleButton, {}, QPoint(10, 10));
+    }
+    QCOMPARE(sedit->toPlainText(), text);
+    QVERIFY(picturebuttonsshown());
+    QVERIFY(!awaitinginput);
+}
+
+void tst_betawindow::nocontextmenu()
+{
+    // The input editor offers no context menu of its own, by mouse or by keyboard. Whatever
+    // pops up is caught and closed, so that it cannot hold the test.
+    QPlainTextEdit* sedit = inputeditor();
+    sedit->setFocus();
+    QWidget* popup = nullptr;
+    const auto catchpopup = [&] {
+        if (QWidget* shown = QApplication::activePopupWidget()) {
+            popup = shown;
+            shown->close();
+        }
+    };
+    for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+        QTimer::singleShot(0, this, catchpopup);
+        QWidget* target = reason == QContextMenuEvent::Mouse ? sedit->viewport() : static_cast<QWidget*>(sedit);
+        QContextMenuEvent event(reason, QPoint(10, 10), target->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(target, &event);
+        catchpopup();
+        QCoreApplication::processEvents();
+        QVERIFY2(popup == nullptr, reason == QContextMenuEvent::Mouse ? "mouse" : "keyboard");
+    }
+    QTest::mouseClick(sedit->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    catchpopup();
+    QCOMPARE(popup, nullptr);
+    QCOMPARE(sedit->toPlainText(), QString());
+    QVERIFY(picturebuttonshidden());
 }
 
 void tst_betawindow::count_data()
