@@ -1,24 +1,54 @@
 #include "cli/inputline.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
+
+namespace {
+
+// Reads up to the next "\n" or the end of the stream; false when it was the end.
+bool skipline(std::FILE* stream)
+{
+    int c;
+    while ((c = getc_unlocked(stream)) != EOF)
+        if (c == '\n')
+            return true;
+    return false;
+}
+
+}  // namespace
 
 bool readline(std::FILE* stream, std::string& line)
 {
     std::string text;
     bool ended = false;  // a "\n" closed the line
     int c;
-    // byte by byte, since a line may hold any byte, "\0" included
-    while ((c = std::getc(stream)) != EOF) {
-        if (c == '\n') {
-            ended = true;
-            break;
+    try {
+        // byte by byte, since a line may hold any byte, "\0" included; the stream is the
+        // tool's alone, so without its lock
+        while ((c = getc_unlocked(stream)) != EOF) {
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
+            text += static_cast<char>(c);
         }
-        text += static_cast<char>(c);
+    } catch (const std::bad_alloc&) {
+        skipline(stream);
+        throw;
     }
     if (!ended && text.empty())
         return false;
-    if (ended && !text.empty() && text.back() == '\r')
-        text.pop_back();
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();  // "\r\n", or a last "\r" at the end of the stream
     line = std::move(text);
     return true;
+}
+
+std::string_view firstline(std::string_view text)
+{
+    constexpr std::string_view paragraphseparator = "\xE2\x80\xA9";
+    std::size_t end = text.find_first_of("\r\n");
+    end = std::min(end, text.find(paragraphseparator));
+    return text.substr(0, end);
 }

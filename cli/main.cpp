@@ -1,6 +1,7 @@
 // beta-reduction-cli: the arrow button without a window.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "cli/inputline.h"
@@ -25,18 +26,35 @@ int main(int argc, char** argv)
     } else if (options.version) {
         out.line(versiontext);
     } else if (options.batch) {
+        // Each line is a term of its own: after a failed allocation the next is still tried.
         std::string line;
-        while (readline(stdin, line)) {
-            status = std::max(status, playline(line, options, out));
-            out.line("");
+        while (!out.failed()) {
+            int played = exitnormalform;
+            try {
+                if (!readline(stdin, line))
+                    break;
+                played = playline(line, options, out);
+            } catch (const std::bad_alloc&) {
+                played = outofmemory(out, "reading standard input");
+            }
+            status = std::max(status, played);
+            line = std::string();  // a long line's memory back for the next term
+            try {
+                out.line("");
+            } catch (const std::bad_alloc&) {
+                status = std::max(status, outofmemory(out, "writing the transcript"));
+            }
         }
+    } else if (options.hasterm) {
+        status = playline(firstline(options.term), options, out);
     } else {
         std::string line;  // no input at all is an empty line
-        if (options.hasterm)
-            line = options.term;
-        else
+        try {
             readline(stdin, line);
-        status = playline(line, options, out);
+            status = playline(line, options, out);
+        } catch (const std::bad_alloc&) {
+            status = outofmemory(out, "reading standard input");
+        }
     }
     if (!out.finish()) {
         std::fprintf(stderr, "beta-reduction-cli: cannot write the transcript\n");

@@ -10,7 +10,7 @@ const std::string_view usagetext =
     "\n"
     "Reduces a lambda-term by leftmost-outermost beta steps and writes the transcript:\n"
     "the input line, one \"->  \" line per step, then \"NORMAL FORM\" when no redex is left.\n"
-    "The term is TERM, or else the first line of standard input; text is UTF-8 (λ is U+03BB).\n"
+    "The term is the first line of TERM, or else of standard input; text is UTF-8 (λ is U+03BB).\n"
     "\n"
     "  --steps N  make at most N steps per term (default 1000)\n"
     "  --final    of the step lines, write only the last\n"
@@ -20,8 +20,9 @@ const std::string_view usagetext =
     "  --help     write this text\n"
     "\n"
     "Exit status: 0 every term reached its normal form; otherwise the highest of\n"
-    "1 (an input was no lambda-term), 2 (the step limit stopped it) and 3 (the term grew\n"
-    "too large); 64 for a usage error; 74 when standard output cannot be written.\n";
+    "1 (an input was no lambda-term), 2 (the step limit stopped it), 3 (the term was too\n"
+    "large) and 4 (out of memory: that term was given up, with a message on standard error);\n"
+    "64 for a usage error; 74 when standard output cannot be written.\n";
 
 // BETA_VERSION comes from the project's version in the top CMakeLists.txt.
 const std::string_view versiontext = "beta-reduction-cli " BETA_VERSION;

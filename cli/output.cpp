@@ -15,26 +15,38 @@ outputrec::outputrec(std::FILE* stream) : stream_(stream)
     std::setvbuf(stream_, nullptr, _IONBF, 0);
 }
 
+// Appends what append adds and "\n"; when an allocation fails the buffer is cut back to
+// where it was, so that no part of a line stays to be written.
+template <class Append>
+void outputrec::addline(Append append)
+{
+    const std::size_t before = buffer_.size();
+    try {
+        append(buffer_);
+        buffer_ += '\n';
+    } catch (...) {
+        buffer_.resize(before);
+        throw;
+    }
+    writeifbig();
+}
+
 void outputrec::line(std::string_view text)
 {
-    buffer_ += text;
-    buffer_ += '\n';
-    writeifbig();
+    addline([&](std::string& buffer) { buffer += text; });
 }
 
 void outputrec::line(std::string_view text, std::string_view suffix)
 {
-    buffer_ += text;
-    buffer_ += suffix;
-    buffer_ += '\n';
-    writeifbig();
+    addline([&](std::string& buffer) {
+        buffer += text;
+        buffer += suffix;
+    });
 }
 
 void outputrec::cp1253line(std::string_view text)
 {
-    buffer_ += cp1253toutf8(text);
-    buffer_ += '\n';
-    writeifbig();
+    addline([&](std::string& buffer) { buffer += cp1253toutf8(text); });
 }
 
 bool outputrec::finish()
@@ -47,7 +59,7 @@ bool outputrec::finish()
 
 void outputrec::writeifbig()
 {
-    if (buffer_.size() >= writesize)
+    if (buffer_.size() >= writesize || !written_)
         writeout();
 }
 
@@ -58,4 +70,5 @@ void outputrec::writeout()
         && std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size())
         failed_ = true;
     buffer_.clear();
+    written_ = true;
 }

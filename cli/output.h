@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-// A buffered line writer over a stream; the stream is never flushed per line.
+// A buffered line writer over a stream; the stream is never flushed per line. The first
+// line goes out at once, so that a stream that cannot be written is known before any work.
+// A line is added whole or, when an allocation fails, not at all (std::bad_alloc).
 class outputrec {
 public:
     // Takes over stream, which must not have been written yet, and turns off its own buffer.
@@ -21,12 +23,19 @@ public:
     void cp1253line(std::string_view text);
     // Writes out what is collected and flushes the stream; false when any write failed.
     bool finish();
+    // Writes out what is collected, as finish does, with no allocation.
+    void flush() { finish(); }
+    // True once a write has failed: what is collected after it is dropped.
+    bool failed() const { return failed_; }
 
 private:
     void writeifbig();
     void writeout();
+    template <class Append>
+    void addline(Append append);
 
     std::FILE* stream_;
     std::string buffer_;
     bool failed_ = false;
+    bool written_ = false;  // something has gone out
 };

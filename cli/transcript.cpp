@@ -1,12 +1,19 @@
 #include "cli/transcript.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <new>
 #include <string>
 
 #include "engine/stepping.h"
 #include "term/codepage.h"
 
 namespace {
+
+// What a failed allocation interrupted, for its message.
+const char* const readingterm = "reading the term";
+const char* const steppingterm = "stepping the term";
+const char* const writingtranscript = "writing the transcript";
 
 // Writes the step line for the current term of state; text is scratch space.
 void writestepline(const steprec& state, std::string& text, outputrec& out)
@@ -16,10 +23,10 @@ void writestepline(const steprec& state, std::string& text, outputrec& out)
     out.cp1253line(text);
 }
 
-}  // namespace
-
-int playline(std::string_view line, const optionsrec& options, outputrec& out)
+// playline without its handling of a failed allocation; doing := what it is doing.
+int play(std::string_view line, const optionsrec& options, outputrec& out, const char*& doing)
 {
+    doing = readingterm;
     std::string converted;
     const std::string* input = utf8tocp1253(line, converted) ? &converted : nullptr;
 
@@ -30,7 +37,16 @@ int playline(std::string_view line, const optionsrec& options, outputrec& out)
     int status = exitsteplimit;
     for (;;) {
         const bool maystep = steps < options.steplimit;
-        const clickrec click = onestepclick(state, input, maystep);
+        doing = state.stepstate == 0 ? readingterm : steppingterm;
+        clickrec click;
+        try {
+            click = onestepclick(state, input, maystep);
+        } catch (const std::bad_alloc&) {
+            if (state.currentterm != nullptr)
+                doing = steppingterm;  // read, and the first step failed
+            throw;
+        }
+        doing = writingtranscript;
         for (int i = 0; i < click.count; ++i) {
             switch (click.lines[i]) {
             case linekind::input:
@@ -63,12 +79,31 @@ int playline(std::string_view line, const optionsrec& options, outputrec& out)
                 break;
             }
         }
-        if (!click.arrowstays)
-            return status;
+        if (!click.arrowstays || out.failed())
+            return status;  // a failed write: main reports it, nothing more is worked out
         if (!maystep)
             break;  // the click found a redex that the limit forbids
     }
     if (stepowed)
         writestepline(state, text, out);
     return exitsteplimit;
+}
+
+}  // namespace
+
+int playline(std::string_view line, const optionsrec& options, outputrec& out)
+{
+    const char* doing = readingterm;
+    try {
+        return play(line, options, out, doing);
+    } catch (const std::bad_alloc&) {
+        return outofmemory(out, doing);
+    }
+}
+
+int outofmemory(outputrec& out, const char* doing)
+{
+    out.flush();
+    std::fprintf(stderr, "beta-reduction-cli: out of memory %s\n", doing);
+    return exitoutofmemory;
 }

@@ -11,9 +11,16 @@ inline constexpr int exitnormalform = 0;  // every input reached "NORMAL FORM"
 inline constexpr int exitnoterm = 1;      // an input was no lambda-term
 inline constexpr int exitsteplimit = 2;   // the step limit stopped the stepping
 inline constexpr int exittoolarge = 3;    // the term-size limit stopped the stepping
+inline constexpr int exitoutofmemory = 4; // an allocation failed: that term was given up
 inline constexpr int exitusage = 64;      // unknown option or bad count
 inline constexpr int exitoutput = 74;     // standard output could not be written
 
 // Clicks the arrow button for line (UTF-8, as given) until the button goes or the step
-// limit of options is reached, writing the transcript lines to out. Returns the exit status.
+// limit of options is reached, writing the transcript lines to out; stops early when a
+// write fails. Returns the exit status. When an allocation fails, the lines written stay
+// whole, outofmemory reports it and the term is given up.
 int playline(std::string_view line, const optionsrec& options, outputrec& out);
+
+// For an allocation that failed while doing (what was being done, "reading the term"):
+// sends out what out holds, then one line on standard error. Returns exitoutofmemory.
+int outofmemory(outputrec& out, const char* doing);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -124,6 +125,7 @@ struct stepscanrec {
     std::array<std::uint32_t, std::numeric_limits<namemask>::digits> openbits{};  // the argument's walk: open abstractions by the bit of their name
     std::vector<pendingrec> pending;      // arguments of applications still to be walked
     std::vector<termrec*> releasing;      // disposecounted: subtrees still to release
+    std::vector<termrec*> copies;         // contract: the argument's copies, made before anything changes
 };
 
 // Scratch space kept from step to step, so that a step allocates nothing of its own once
@@ -311,8 +313,15 @@ std::size_t disposecounted(termrec* top, stepscanrec& scan)
         termrec* second = node->second;
         freenode(node);
         ++count;
-        if (second != nullptr)
-            releasing.push_back(second);
+        if (second != nullptr) {
+            try {
+                releasing.push_back(second);
+            } catch (const std::bad_alloc&) {
+                // No room to put it off: released now, by climbing instead of a stack.
+                count += countnodes(second);
+                disposeterm(second);
+            }
+        }
         if (first != nullptr) {
             node = first;
             continue;
@@ -331,9 +340,41 @@ void renameforargument(termrec* abstraction, termrec* argument)
     markscopes(argument, argument);
     abdvarrec* free = nullptr;
     freevars(argument, free);
-    markscopes(abstraction->first, abstraction->first);
-    renamecaptures(abstraction->first, abstraction->name, free);
+    try {
+        markscopes(abstraction->first, abstraction->first);
+        renamecaptures(abstraction->first, abstraction->name, free);
+    } catch (...) {
+        disposenames(free);
+        throw;
+    }
     disposenames(free);
+}
+
+// scan.copies := count copies of the argument; nodes := the argument's number of nodes
+// (left alone when count is 0). When an allocation fails none is left.
+void makecopies(const termrec* argument, std::size_t count, stepscanrec& scan, std::size_t& nodes)
+{
+    std::vector<termrec*>& copies = scan.copies;
+    copies.clear();
+    try {
+        copies.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            copies.push_back(copysummarized(argument, nodes));
+    } catch (...) {
+        for (termrec* copy : copies)
+            disposeterm(copy);
+        copies.clear();
+        throw;
+    }
+}
+
+// The summaries of the body and of every node above it dropped, to be made again when a
+// step needs them: what is left when making them anew runs out of memory.
+void forgetupwards(termrec* body)
+{
+    forgetsummaries(body);
+    for (termrec* up = body->parent; up != nullptr; up = up->parent)
+        summaryof(up) = {};
 }
 
 // The masks of the body's nodes above an occurrence, after the substitution: made again
@@ -384,24 +425,38 @@ void resummarize(termrec* body)
 // Contracts the redex whose argument and body scanredex has just walked; spliced := the
 // node that took the redex's place. Returns the number of nodes of the argument when it was
 // copied or dropped, 0 when it was moved.
+//
+// All that can run out of memory comes before the tree changes: the copies of the argument,
+// then the renaming, which renamecaptures undoes when it fails. When either throws, the
+// tree is as it was and nothing made is left; what follows allocates nothing that it needs.
 std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced)
 {
     termrec* abstraction = redex->first;
     termrec* argument = redex->second;
-    if (scan.captures)
-        renameforargument(abstraction, argument);
-
-    const summaryrec brought = summaryof(argument);  // made by scanredex
     const std::size_t count = scan.occurrences.size();
     std::size_t nodes = 0;
+    if (count > 1)
+        makecopies(argument, count - 1, scan, nodes);  // renaming does not touch the argument
+    if (scan.captures) {
+        try {
+            renameforargument(abstraction, argument);
+        } catch (...) {
+            for (std::size_t i = 0; i + 1 < count; ++i)
+                disposeterm(scan.copies[i]);
+            scan.copies.clear();
+            throw;
+        }
+    }
+
+    const summaryrec brought = summaryof(argument);  // made by scanredex
     if (count == 0) {
         nodes = disposecounted(argument, scan);
     } else {
         for (std::size_t i = 0; i + 1 < count; ++i) {
-            termrec* copy = copysummarized(argument, nodes);
-            replacenode(scan.occurrences[i], copy);
+            replacenode(scan.occurrences[i], scan.copies[i]);
             freenode(scan.occurrences[i]);  // with its binder cells
         }
+        scan.copies.clear();
         replacenode(scan.occurrences[count - 1], argument);
         freenode(scan.occurrences[count - 1]);
     }
@@ -418,8 +473,13 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
     }
     freenode(abstraction);
     freenode(redex);
-    if (scan.captures)
-        resummarize(body);
+    if (scan.captures) {
+        try {
+            resummarize(body);
+        } catch (const std::bad_alloc&) {
+            forgetupwards(body);  // the step is made; only what speeds up the next is lost
+        }
+    }
     spliced = body;
     return nodes;
 }
@@ -497,6 +557,8 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
     return kept + occurrences * argumentsize;
 }
 
+// The limit stops growth: a step is refused only when its result is larger than both the
+// limit and the term it starts from, so a term at or above the limit can still shrink.
 // The argument is counted beforehand only where the size could pass the limit. One
 // occurrence moves it: the size falls by 3. None drops it, and the size falls by more. With
 // k occurrences the term can grow at most to k times its size (the argument is smaller than
@@ -506,22 +568,13 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*
     stepscanrec& scan = scratch();
     scanredex(redex, scan);
     const std::size_t occurrences = scan.occurrences.size();
-    if (occurrences == 1) {
-        const std::size_t after = sizeafter(termsize, 1, 0);
-        if (after > termsizelimit)
-            return false;  // a term read in above the limit
-        contract(root, redex, scan, spliced);
-        termsize = after;
-        return true;
-    }
-    if ((occurrences == 0 && termsize <= termsizelimit) ||
-        (occurrences >= 2 && termsize <= termsizelimit / occurrences)) {
+    if (occurrences <= 1 || termsize <= termsizelimit / occurrences) {
         const std::size_t argumentsize = contract(root, redex, scan, spliced);
         termsize = sizeafter(termsize, occurrences, argumentsize);
         return true;
     }
     const std::size_t after = sizeafter(termsize, occurrences, countnodes(redex->second));
-    if (after > termsizelimit)
+    if (after > termsizelimit && after > termsize)
         return false;
     contract(root, redex, scan, spliced);
     termsize = after;

@@ -6,7 +6,8 @@
 
 #include "term/termrec.h"
 
-// The largest term, in nodes, that a step may produce.
+// The largest term, in nodes, that the reader builds and that a step may grow to. A step
+// that does not make the term larger is never refused, whatever its size.
 inline constexpr std::size_t termsizelimit = 4'000'000;
 
 // Replaces every variable of subtree named name whose free flag is set by a fresh copy of argument.
@@ -20,8 +21,9 @@ void betastep(termrec*& root, termrec* redex);
 // its number of nodes now. Changes nothing in the tree.
 std::size_t sizeafterstep(termrec* redex, std::size_t termsize);
 
-// Contracts redex when the result stays within termsizelimit and updates termsize;
-// otherwise returns false and leaves the tree exactly as it was.
+// Contracts redex and updates termsize, unless the result would be larger than both
+// termsizelimit and termsize: then returns false and leaves the tree exactly as it was.
+// When an allocation fails, std::bad_alloc comes out and the tree is exactly as it was too.
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize);
 
 // checkedstep that also gives, after a step, the node that took the redex's place (the

@@ -333,16 +333,42 @@ private:
         return captured;
     }
 
-    // Renames the abstraction and the variables that the last check found it binds.
+    // Renames the abstraction and the variables that the last check found it binds. All
+    // that allocates comes first; the old names are kept for undo.
     void apply(termrec* abstraction, const std::string& newname)
     {
-        for (termrec* variable : bound)
-            variable->name = newname;
-        if (counted && !bound.empty()) {
-            variablecount[abstraction->name] -= bound.size();
-            variablecount[newname] += bound.size();
+        const std::size_t renamed = bound.size() + 1;
+        if (journal.capacity() - journal.size() < renamed)
+            journal.reserve(std::max(journal.size() + renamed, 2 * journal.capacity()));
+        fresh.assign(renamed, newname);
+        std::size_t* newcount = nullptr;
+        if (counted && !bound.empty())
+            newcount = &variablecount[newname];
+        // from here on nothing allocates
+        for (std::size_t i = 0; i < bound.size(); ++i)
+            give(bound[i], fresh[i]);
+        if (newcount != nullptr) {
+            variablecount.find(abstraction->name)->second -= bound.size();
+            *newcount += bound.size();
         }
-        abstraction->name = newname;
+        give(abstraction, fresh.back());
+    }
+
+public:
+    // Gives every renamed node its name from before the first rename, newest rename first.
+    void undo()
+    {
+        for (std::size_t i = journal.size(); i-- > 0;)
+            journal[i].first->name = std::move(journal[i].second);
+        journal.clear();
+    }
+
+private:
+    // Moves name into node, its old name into the journal; room for it is there.
+    void give(termrec* node, std::string& name)
+    {
+        journal.emplace_back(node, std::move(node->name));
+        node->name = std::move(name);
     }
 
     std::size_t variablesnamed(const std::string& name) const
@@ -371,21 +397,17 @@ private:
     const bool boundisfree;
     std::vector<termrec*> bound;       // the variables that the last checked abstraction binds
     std::vector<termrec*> candidates;  // abstractions that bore a name of F at some time
+    std::vector<std::string> fresh;    // apply: the new names, made before any is given
+    std::vector<std::pair<termrec*, std::string>> journal;  // each renamed node with its name before
     std::size_t checks = 0;
     bool counted = false;
     std::unordered_map<std::string, std::size_t> variablecount;
 };
 
-} // namespace
-
-void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec* free)
+// The walk of renamecaptures with its renames.
+void renameall(termrec* subtree, const std::string& x, const freecount& names, renamer& renames,
+               std::vector<clashgroup>& groups)
 {
-    const freecount names(free);
-    if (names.empty())
-        return;
-    const std::string x = bound;
-    renamer renames(subtree, x, names);
-    std::vector<clashgroup> groups;
     walkterm(subtree, [&](termrec* node) {
         if (node->isabs)
             renames.reached(node);
@@ -404,6 +426,24 @@ void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec*
         return walkstep::over;
     });
     renames.renameouter();
+}
+
+} // namespace
+
+void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec* free)
+{
+    const freecount names(free);
+    if (names.empty())
+        return;
+    const std::string x = bound;
+    renamer renames(subtree, x, names);
+    std::vector<clashgroup> groups;
+    try {
+        renameall(subtree, x, names, renames, groups);
+    } catch (...) {
+        renames.undo();  // the body as it was
+        throw;
+    }
 }
 
 void freshnames(termlink* binders, const abdvarrec* free, termlink*& clash, abdvarrec*& newnames)

@@ -51,11 +51,17 @@ public:
     void mark(termrec* variable) const
     {
         termlink* list = nullptr;
-        for (int e = tail; e >= 0; e = entries[e].prev) {
-            termrec* abstraction = const_cast<termrec*>(entries[e].node);
-            if (abstraction->name == variable->name)
-                variable->free = false;
-            list = newlink(abstraction, list);
+        try {
+            for (int e = tail; e >= 0; e = entries[e].prev) {
+                termrec* abstraction = const_cast<termrec*>(entries[e].node);
+                if (abstraction->name == variable->name)
+                    variable->free = false;
+                list = newlink(abstraction, list);
+            }
+        } catch (...) {
+            if (list != nullptr)
+                disposelinks(list);
+            throw;
         }
         variable->binders = list;
     }
@@ -90,8 +96,9 @@ private:
 
 abdvarrec* newnamecell(std::string name, abdvarrec* next)
 {
+    abdvarrec* cell = new abdvarrec{std::move(name), next};
     ++namecellcount;
-    return new abdvarrec{std::move(name), next};
+    return cell;
 }
 
 void freenamecell(abdvarrec* cell)
@@ -146,15 +153,20 @@ void freevars(termrec* subtree, abdvarrec*& list)
 {
     abdvarrec* head = nullptr;
     abdvarrec** tail = &head;
-    walkterm(subtree, [&](termrec* node) {
-        if (!node->isvar)
-            return walkstep::down;
-        if (node->free) {
-            *tail = newnamecell(node->name, nullptr);
-            tail = &(*tail)->next;
-        }
-        return walkstep::over;
-    });
+    try {
+        walkterm(subtree, [&](termrec* node) {
+            if (!node->isvar)
+                return walkstep::down;
+            if (node->free) {
+                *tail = newnamecell(node->name, nullptr);
+                tail = &(*tail)->next;
+            }
+            return walkstep::over;
+        });
+    } catch (...) {
+        disposenames(head);
+        throw;
+    }
     list = head;
 }
 

@@ -33,7 +33,13 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
     }
     termrec* root = state.currentterm.release();
     termrec* spliced = nullptr;
-    const bool done = checkedstep(root, state.redex, state.termsize, spliced);
+    bool done = false;
+    try {
+        done = checkedstep(root, state.redex, state.termsize, spliced);
+    } catch (...) {
+        state.currentterm.reset(root);  // the tree as it was; the same redex is found again
+        throw;
+    }
     state.currentterm.reset(root);
     if (done)
         state.resumeat = resumepoint(spliced);
@@ -54,18 +60,24 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
     clickrec click;
     if (state.stepstate == 0) {
         termrec* root = nullptr;
-        bool ok = false;
+        std::size_t nodes = 0;
+        readoutcome outcome = readoutcome::noterm;
         if (input != nullptr)
-            parseterm(*input, root, ok);
-        if (!ok) {
+            readterm(*input, termsizelimit, root, nodes, outcome);
+        if (outcome == readoutcome::noterm) {
             addline(click, linekind::rejection);
+            click.arrowstays = false;
+            return click;
+        }
+        addline(click, linekind::input);
+        if (outcome == readoutcome::toolarge) {
+            addline(click, linekind::toolarge);  // refused before it was built
             click.arrowstays = false;
             return click;
         }
         state.currentterm.reset(root);
         state.resumeat = nullptr;
-        state.termsize = countnodes(root);
-        addline(click, linekind::input);
+        state.termsize = nodes;
         stepterm(state, click, maystep);
         // Once the term is under way the next click continues it instead of reading the
         // input again, also when this click was not allowed to step.

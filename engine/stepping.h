@@ -36,7 +36,11 @@ struct clickrec {
 
 // One click of the arrow button. On the first click of a term (stepstate 0) input is the
 // input line in the code page, or nullptr when the typed line has a character outside it;
-// later clicks ignore it. With maystep false a click that finds a redex leaves it alone and
+// later clicks ignore it. A term of more than termsizelimit nodes is refused as it is read,
+// with the input line and "TERM TOO LARGE". When an allocation fails, std::bad_alloc comes
+// out and the term is as it was before the click; on a first click, currentterm is then
+// either nil (the reading failed) or the term as read (its first step failed), and
+// stepstate stays 0. With maystep false a click that finds a redex leaves it alone and
 // adds no step line (the first click still adds the input line), for callers that stop
 // after a number of steps but still want "NORMAL FORM" when no redex is left.
 clickrec onestepclick(steprec& state, const std::string* input, bool maystep = true);

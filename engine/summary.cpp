@@ -127,35 +127,31 @@ void forgetsummaries(termrec* node)
 namespace {
 
 // A new node like source, in the way copyterm fills one: variables unanalysed; children
-// are linked by the caller.
+// are linked by the caller. Nothing is left when an allocation fails.
 termrec* copynode(const termrec* source, termrec* parent)
 {
     termrec* node = newnodewith(summaryof(source));
     node->parent = parent;
-    if (source->isvar) {
-        node->isvar = true;
-        node->name = source->name;
-    } else if (source->isabs) {
-        node->isabs = true;
-        node->name = source->name;
-    } else {
-        node->isapp = true;
+    node->isvar = source->isvar;
+    node->isabs = source->isabs;
+    node->isapp = source->isapp;
+    if (!source->isapp) {
+        try {
+            node->name = source->name;
+        } catch (...) {
+            freenode(node);
+            throw;
+        }
     }
     return node;
 }
 
-} // namespace
-
-// Down the function parts and bodies, the arguments kept on a stack with the copy of their
-// parent: the nodes are made in print order.
-termrec* copysummarized(const termrec* source, std::size_t& nodes)
+// Copies below the node to, the copy of from made already: down the function parts and
+// bodies, the arguments kept on a stack with the copy of their parent, so that the nodes
+// are made in print order. Each is linked in as it is made.
+void copybelow(const termrec* from, termrec* to,
+               std::vector<std::pair<const termrec*, termrec*>>& pending, std::size_t& count)
 {
-    std::vector<std::pair<const termrec*, termrec*>>& pending = scratch().pending;
-    pending.clear();
-    std::size_t count = 1;
-    termrec* root = copynode(source, nullptr);
-    const termrec* from = source;
-    termrec* to = root;
     for (;;) {
         if (from->first != nullptr) {
             if (from->second != nullptr)
@@ -167,13 +163,30 @@ termrec* copysummarized(const termrec* source, std::size_t& nodes)
             continue;
         }
         if (pending.empty())
-            break;
+            return;
         const auto [next, parent] = pending.back();
         pending.pop_back();
         parent->second = copynode(next, parent);
         ++count;
         from = next;
         to = parent->second;
+    }
+}
+
+} // namespace
+
+// When an allocation fails, the part made is released.
+termrec* copysummarized(const termrec* source, std::size_t& nodes)
+{
+    std::vector<std::pair<const termrec*, termrec*>>& pending = scratch().pending;
+    pending.clear();
+    std::size_t count = 1;
+    termrec* root = copynode(source, nullptr);
+    try {
+        copybelow(source, root, pending, count);
+    } catch (...) {
+        disposeterm(root);
+        throw;
     }
     nodes = count;
     return root;

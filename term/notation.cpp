@@ -76,9 +76,90 @@ struct piecerec {
 
 } // namespace
 
+// A left-to-right reading of the grammar with a depth count in place of the reader's work
+// stack. Every piece of a term ends at the end of the text or at the ")" that closes the
+// innermost "(" still open: a name can hold no parenthesis, so a name runs to the next
+// parenthesis or the end, and only a ")" may end it, closing a function part whose
+// argument comes next. Each "(" of a term is an application, each λ an abstraction.
+void measureterm(std::string_view text, std::size_t& nodes, bool& ok)
+{
+    ok = false;
+    const std::size_t n = text.size();
+    std::size_t count = 0;
+    std::size_t depth = 0;  // "(" whose function part is being read
+    std::size_t i = 0;      // where the next term begins
+    for (;;) {
+        if (i == n)
+            return;  // an empty piece
+        const unsigned char head = static_cast<unsigned char>(text[i]);
+        ++count;
+        if (head == '(') {
+            ++depth;
+            ++i;
+            continue;
+        }
+        if (head == static_cast<unsigned char>(lambdabyte)) {
+            if (i + 1 == n || !isheadbyte(static_cast<unsigned char>(text[i + 1])))
+                return;
+            std::size_t d = i + 2;
+            while (d < n && text[d] != '.' && maybesuffixbyte(static_cast<unsigned char>(text[d])))
+                ++d;
+            if (d == n || text[d] != '.')
+                return;
+            if (d > i + 2 && !isintegersuffix(text.substr(i + 2, d - i - 2)))
+                return;
+            i = d + 1;
+            continue;
+        }
+        if (!isheadbyte(head))
+            return;
+        std::size_t j = i + 1;
+        while (j < n && text[j] != '(' && text[j] != ')')
+            ++j;
+        if (j > i + 1 && !isintegersuffix(text.substr(i + 1, j - i - 1)))
+            return;
+        if (j == n) {
+            if (depth > 0)
+                return;  // a "(" never closed
+            nodes = count;
+            ok = true;
+            return;
+        }
+        if (text[j] == '(' || depth == 0)
+            return;  // a parenthesis inside the name
+        --depth;     // the function part ends; its argument follows
+        i = j + 1;
+    }
+}
+
+void readterm(std::string_view text, std::size_t limit, termrec*& root, std::size_t& nodes,
+              readoutcome& outcome)
+{
+    std::size_t count = 0;
+    bool ok = false;
+    measureterm(text, count, ok);
+    if (!ok) {
+        outcome = readoutcome::noterm;
+        return;
+    }
+    if (count > limit) {
+        outcome = readoutcome::toolarge;
+        return;
+    }
+    termrec* built = nullptr;
+    parseterm(text, built, ok);
+    if (!ok) {
+        outcome = readoutcome::noterm;  // only beyond the reader's 32-bit positions
+        return;
+    }
+    root = built;
+    nodes = count;
+    outcome = readoutcome::term;
+}
+
 // Each piece of the text is read once, from a work stack instead of the call stack, so
-// neither depth nor length is limited. Nodes are linked in as they are made; a refusal
-// releases what was built.
+// neither depth nor length is limited. Nodes are linked in as they are made, before their
+// names are given; a refusal, or an allocation that fails, releases what was built.
 void parseterm(std::string_view text, termrec*& root, bool& ok)
 {
     ok = false;
@@ -101,10 +182,16 @@ void parseterm(std::string_view text, termrec*& root, bool& ok)
         else
             piece.parent->first = node;
     };
-    auto refuse = [&built] {
-        if (built != nullptr)
-            disposeterm(built);
-    };
+    // Whatever was built goes unless the whole text is read: at a refusal, and when an
+    // allocation fails.
+    struct releaserec {
+        termrec*& built;
+        ~releaserec()
+        {
+            if (built != nullptr)
+                disposeterm(built);
+        }
+    } release{built};
 
     while (!work.empty()) {
         const piecerec piece = work.back();
@@ -112,13 +199,13 @@ void parseterm(std::string_view text, termrec*& root, bool& ok)
         const std::uint32_t b = piece.begin;
         const std::uint32_t e = piece.end;
         if (b == e)
-            return refuse();
+            return;
         const unsigned char head = static_cast<unsigned char>(text[b]);
 
         if (head == '(') {
             const std::uint32_t p = match[b];
             if (p == unmatched || p >= e)
-                return refuse();
+                return;
             termrec* node = newnode();
             node->isapp = true;
             link(node, piece);
@@ -126,31 +213,32 @@ void parseterm(std::string_view text, termrec*& root, bool& ok)
             work.push_back({b + 1, p, node, false});
         } else if (head == static_cast<unsigned char>(lambdabyte)) {
             if (e - b < 4 || !isheadbyte(static_cast<unsigned char>(text[b + 1])))
-                return refuse();
+                return;
             std::uint32_t d = b + 2;
             while (d < e && text[d] != '.' && maybesuffixbyte(static_cast<unsigned char>(text[d])))
                 ++d;
             if (d == e || text[d] != '.')
-                return refuse();
+                return;
             if (d > b + 2 && !isintegersuffix(text.substr(b + 2, d - b - 2)))
-                return refuse();
+                return;
             termrec* node = newnode();
             node->isabs = true;
-            node->name.assign(text.substr(b + 1, d - b - 1));
             link(node, piece);
+            node->name.assign(text.substr(b + 1, d - b - 1));
             work.push_back({d + 1, e, node, false});
         } else if (!isheadbyte(head)) {
-            return refuse();
+            return;
         } else {
             if (e - b > 1 && !isintegersuffix(text.substr(b + 1, e - b - 1)))
-                return refuse();
+                return;
             termrec* node = newnode();
             node->isvar = true;
-            node->name.assign(text.substr(b, e - b));
             link(node, piece);
+            node->name.assign(text.substr(b, e - b));
         }
     }
     root = built;
+    built = nullptr;
     ok = true;
 }
 

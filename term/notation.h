@@ -14,6 +14,25 @@ inline constexpr char lambdabyte = '\xEB';
 // and root is not written. Linear in the length of text, without recursion.
 void parseterm(std::string_view text, termrec*& root, bool& ok);
 
+// nodes := the number of nodes of the tree that parseterm would build from text and
+// ok := true when text is a term; otherwise ok := false and nodes is not written. One pass
+// over the text, building nothing and using no memory of its own.
+void measureterm(std::string_view text, std::size_t& nodes, bool& ok);
+
+// What readterm made of a text.
+enum class readoutcome {
+    term,      // a term of at most the limit's nodes, built
+    noterm,    // not a term
+    toolarge   // a term of more nodes than the limit, refused before anything was built
+};
+
+// parseterm within a size limit: the text is measured first, and a tree is built only for
+// a term of at most limit nodes; then root := its root and nodes := its number of nodes.
+// Otherwise root and nodes are not written. The input's own memory aside, refusing a text
+// costs nothing, however long the text.
+void readterm(std::string_view text, std::size_t limit, termrec*& root, std::size_t& nodes,
+              readoutcome& outcome);
+
 // text[0] is "(": position := index (from 0) of the ")" that closes it, ok := true;
 // otherwise ok := false and position is not written.
 void matchparen(std::string_view text, std::size_t& position, bool& ok);

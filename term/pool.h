@@ -166,8 +166,13 @@ private:
         return current;
     }
 
+    // The lists get their room first: an allocation that fails leaves the pool as it was.
     void grow()
     {
+        if (blocks.size() == blocks.capacity())
+            blocks.reserve(2 * blocks.size() + 16);
+        if (nonfull.size() == nonfull.capacity())
+            nonfull.reserve(2 * nonfull.size() + 4);
         void* memory = ::operator new(blockbytes, std::align_val_t{blockbytes});
         blockrec* block = ::new (memory) blockrec;
         block->index = blocks.size();

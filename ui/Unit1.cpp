@@ -18,6 +18,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "term/integer.h"
@@ -84,6 +85,10 @@ QIcon pictureicon(const QImage& picture)
 {
     return QIcon(QPixmap::fromImage(picture));
 }
+
+// Lines of the last click that the transcript does not hold yet, when adding them ran out
+// of memory; none else.
+clickrec owedlines;
 
 // Shows the red X button, then the arrow button, when the input was still awaited.
 void endawaitinginput()
@@ -379,42 +384,57 @@ void Tbeta_reduction::seditKeyPress(QChar)
 
 void Tbeta_reduction::onestepbClick()
 {
-    QString typed;
-    std::string line;
-    const std::string* input = nullptr;
-    if (stepstate == 0) {
-        typed = inputline(sedit);
-        if (tocodepage(typed, line))
-            input = &line;
-        showpalette(false);
-        tedit->show();
-        tedit->clear();
-        transcriptlines = transcriptrec();
-    } else if (stepstate != 1) {
-        return;
+    clickrec click = owedlines;
+    if (click.count == 0) {
+        std::string line;
+        const std::string* input = nullptr;
+        const bool first = stepstate == 0;
+        if (!first && stepstate != 1)
+            return;
+        try {
+            if (first && tocodepage(inputline(sedit), line))
+                input = &line;
+            click = onestepclick(stepping, input);
+        } catch (const std::bad_alloc&) {
+            return;  // out of memory: the term and the window as they were
+        }
+        if (first) {
+            showpalette(false);
+            tedit->show();
+            tedit->clear();
+            transcriptlines = transcriptrec();
+        }
+        owedlines = click;
     }
-    const clickrec click = onestepclick(stepping, input);
-    for (int i = 0; i < click.count; ++i) {
-        switch (click.lines[i]) {
-        case linekind::input:
-            addtranscriptline(typed);
-            break;
-        case linekind::rejection:
-            addtranscriptline(typed + fromcodepage(rejectionsuffix));
-            break;
-        case linekind::step: {
-            std::string text;
-            appendstepline(stepping, text);
-            addtranscriptline(fromcodepage(text));
-            break;
+    // A line that runs out of memory stays owed, with those after it: the next click adds
+    // them instead of stepping, so that the transcript misses no step.
+    try {
+        while (owedlines.count > 0) {
+            switch (owedlines.lines[0]) {
+            case linekind::input:
+                addtranscriptline(inputline(sedit));
+                break;
+            case linekind::rejection:
+                addtranscriptline(inputline(sedit) + fromcodepage(rejectionsuffix));
+                break;
+            case linekind::step: {
+                std::string text;
+                appendstepline(stepping, text);
+                addtranscriptline(fromcodepage(text));
+                break;
+            }
+            case linekind::normalform:
+                addtranscriptline(fromcodepage(normalformline));
+                break;
+            case linekind::toolarge:
+                addtranscriptline(fromcodepage(toolargeline));
+                break;
+            }
+            owedlines.lines[0] = owedlines.lines[1];
+            --owedlines.count;
         }
-        case linekind::normalform:
-            addtranscriptline(fromcodepage(normalformline));
-            break;
-        case linekind::toolarge:
-            addtranscriptline(fromcodepage(toolargeline));
-            break;
-        }
+    } catch (const std::bad_alloc&) {
+        return;
     }
     if (!click.arrowstays) {
         // Stepping from the keyboard goes on in the transcript: left to Qt, the focus would
@@ -429,6 +449,7 @@ void Tbeta_reduction::onestepbClick()
 void Tbeta_reduction::newtermbClick()
 {
     abandonterm(stepping);
+    owedlines = clickrec();
     awaitinginput = true;
     sedit->clear();
     tedit->hide();

@@ -20,6 +20,15 @@ std::string applications(std::size_t nodes)
     return text + "y";
 }
 
+// The Church numeral of count.
+std::string numeral(std::size_t count)
+{
+    std::string text = lambda + "f." + lambda + "x.";
+    for (std::size_t i = 0; i < count; ++i)
+        text += "(f)";
+    return text + "x";
+}
+
 // Tries one checked step; returns whether it was taken.
 bool trystep(termptr& term, std::size_t& size)
 {
@@ -104,14 +113,54 @@ TEST_F(sizelimit, thelimititselfisallowed)
     EXPECT_EQ(countnodes(term.get()), termsizelimit);
 }
 
+// (λx.(x)x)N has 5 nodes besides N and gives twice N's nodes plus 1: with N of 2,000,000
+// nodes the term grows from 2,000,005 nodes to one past the limit.
 TEST_F(sizelimit, onenodepastthelimitisrefused)
 {
-    termptr term = parsedcp("(" + lambda + "x.(x)z)" + applications(3'999'999));
+    termptr term = parsedcp("(" + lambda + "x.(x)x)" + lambda + "w." + applications(1'999'999));
     std::size_t size = countnodes(term.get());
     const std::size_t before = size;
+    ASSERT_EQ(before, 2'000'005u);
     EXPECT_FALSE(trystep(term, size));
     EXPECT_EQ(size, before);
     EXPECT_EQ(countnodes(term.get()), before);
+}
+
+// The limit stops growth only: a step whose result is no larger than the term it starts
+// from is taken at and above the limit, and one that grows past both is refused.
+TEST_F(sizelimit, astepthatdoesnotgrowistakenatanysize)
+{
+    const std::string pad = applications(4'000'001);  // puts every term above the limit
+    struct caserec {
+        std::string text;
+        bool taken;
+        long change;  // nodes after the step less nodes before
+    };
+    const caserec cases[] = {
+        // one occurrence: the argument moves
+        {"(" + lambda + "x.(x)z)" + pad, true, -3},
+        // the identity applied to itself, ahead of a numeral of 2,500,000
+        {"((" + lambda + "x.x)" + lambda + "x.x)" + numeral(2'500'000), true, -3},
+        // no occurrence: the argument goes
+        {"(" + lambda + "x.y)" + pad, true, -4'000'003},
+        // two occurrences of a one-node argument: smaller still
+        {"((" + lambda + "x.(x)x)y)" + pad, true, -3},
+        // two occurrences of four nodes: the same size
+        {"((" + lambda + "x.(x)x)" + lambda + "w.(y)y)" + pad, true, 0},
+        // two occurrences of five nodes: one more, past the limit and the term
+        {"((" + lambda + "x.(x)x)(y)(y)y)" + pad, false, 0},
+    };
+    for (const caserec& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        termptr term = parsedcp(c.text);
+        std::size_t size = countnodes(term.get());
+        const std::size_t before = size;
+        ASSERT_GT(before, termsizelimit);
+        EXPECT_EQ(trystep(term, size), c.taken);
+        EXPECT_EQ(static_cast<long>(size) - static_cast<long>(before), c.change);
+        EXPECT_EQ(countnodes(term.get()), size);
+        EXPECT_TRUE(checktree(term.get()));
+    }
 }
 
 } // namespace
