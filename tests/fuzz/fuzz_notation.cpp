@@ -1,4 +1,5 @@
-// Any bytes are either refused or read into a valid tree that prints back byte for byte.
+// Any bytes are either refused or read into a valid tree that prints back byte for byte;
+// the measuring pass agrees with the reader on both the verdict and the number of nodes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,13 +16,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     termrec* root = nullptr;
     bool ok = false;
     parseterm(text, root, ok);
+    std::size_t nodes = 0;
+    bool measured = false;
+    measureterm(text, nodes, measured);
+    if (measured != ok)
+        std::abort();  // the measuring pass reads the grammar as the reader does
     if (!ok) {
         if (livenodes() != before)
             std::abort();  // a refused text leaves nothing behind
         return 0;
     }
-    if (!checktree(root))
+    if (!checktree(root) || countnodes(root) != nodes)
         std::abort();
+
+    // Within a limit of one node less the reader builds nothing; at the count it builds.
+    termrec* limited = nullptr;
+    std::size_t limitednodes = 0;
+    readoutcome outcome = readoutcome::term;
+    readterm(text, nodes - 1, limited, limitednodes, outcome);
+    if (outcome != readoutcome::toolarge || livenodes() != before + nodes)
+        std::abort();
+    readterm(text, nodes, limited, limitednodes, outcome);
+    if (outcome != readoutcome::term || limitednodes != nodes)
+        std::abort();
+    disposeterm(limited);
     std::string printed;
     printterm(root, printed);
     if (printed != text)

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/betastep.h"
 #include "engine/stepping.h"
 #include "term/codepage.h"
 #include "term/notation.h"
+#include "term/termrec.h"
 
 namespace {
 
@@ -154,6 +156,50 @@ TEST(stepping, growingtermendsattoolarge)
     EXPECT_EQ(p.state.termsize, countnodes(p.state.currentterm.get()));
     EXPECT_LE(p.state.termsize, 4'000'000u);
     EXPECT_GT(p.state.termsize, 1'000'000u);
+}
+
+// The reader's limit at the first click: a text whose term has termsizelimit nodes is read
+// and stepped; one of a node more gives the input line and "TERM TOO LARGE", the arrow goes
+// and no node is built. (λx.x)N has N's nodes plus 3; a numeral of count has 2 count + 3.
+TEST(stepping, termpastthelimitisrefusedasitisread)
+{
+    auto numeral = [](std::size_t count) {
+        std::string text = "λf.λx.";
+        for (std::size_t i = 0; i < count; ++i)
+            text += "(f)";
+        return text + "x";
+    };
+    const std::size_t count = (termsizelimit - 6) / 2;  // the numeral: 2 * count + 3 nodes
+    struct caserec {
+        std::string text;
+        std::size_t nodes;
+    };
+    const caserec cases[] = {
+        {"(λx.x)" + numeral(count), termsizelimit},
+        {"(λx.x)λw." + numeral(count), termsizelimit + 1},
+    };
+    for (const caserec& c : cases) {
+        SCOPED_TRACE(c.nodes);
+        const std::size_t live = livenodes();
+        player p(c.text);
+        p.click();
+        if (c.nodes <= termsizelimit) {
+            EXPECT_TRUE(p.arrow);
+            EXPECT_EQ(p.state.stepstate, 1);
+            ASSERT_EQ(p.transcript.size(), 2u);
+            EXPECT_TRUE(p.transcript[1] == "->  " + numeral(count));
+            EXPECT_EQ(p.state.termsize, c.nodes - 3);
+            EXPECT_EQ(livenodes(), live + c.nodes - 3);
+        } else {
+            EXPECT_FALSE(p.arrow);
+            EXPECT_EQ(p.state.stepstate, 0);
+            EXPECT_TRUE(p.transcript == (std::vector<std::string>{c.text, "TERM TOO LARGE"}));
+            EXPECT_EQ(p.state.currentterm, nullptr);
+            EXPECT_EQ(livenodes(), live);
+        }
+        abandonterm(p.state);
+        EXPECT_EQ(livenodes(), live);
+    }
 }
 
 } // namespace

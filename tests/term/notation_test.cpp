@@ -86,11 +86,16 @@ TEST_F(notation, readsandrefusesastheruledecides)
         bool ok = !c.tree.empty();
         parseterm(text, root, ok);
         ASSERT_EQ(ok, !c.tree.empty());
+        std::size_t nodes = 0;
+        bool measured = !ok;
+        measureterm(text, nodes, measured);
+        EXPECT_EQ(measured, ok);
         if (!ok) {
             EXPECT_EQ(root, reinterpret_cast<termrec*>(this));
             continue;
         }
         termptr owner(root);
+        EXPECT_EQ(nodes, countnodes(root));
         ASSERT_TRUE(checktree(root));
         EXPECT_EQ(shape(root), c.tree);
         EXPECT_EQ(printed(root), text);
@@ -185,6 +190,44 @@ TEST_F(notation, millionleveldeeptermsroundtrip)
         t.reset();
         EXPECT_TRUE(checktree(copy));
         EXPECT_EQ(printed(copy), text);
+    }
+}
+
+// The reader's limit: a term of exactly the limit's nodes is built, one of a node more is
+// refused with nothing built, a million levels deep either way; a text that is no term is
+// refused as such, however many nodes it would have.
+TEST_F(notation, readtermbuildsuptothelimitandnodeabove)
+{
+    for (const std::string& text : {numeraltext(1'000'000), combtext(1'000'000)}) {
+        std::size_t size = 0;
+        bool ok = false;
+        measureterm(text, size, ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(size, text[0] == '(' ? 2'000'001u : 2'000'003u);
+
+        const std::size_t live = livenodes();
+        termrec* root = reinterpret_cast<termrec*>(this);
+        std::size_t nodes = 7;
+        readoutcome outcome = readoutcome::term;
+        readterm(text, size - 1, root, nodes, outcome);
+        EXPECT_EQ(outcome, readoutcome::toolarge);
+        EXPECT_EQ(livenodes(), live);
+        EXPECT_EQ(root, reinterpret_cast<termrec*>(this));
+        EXPECT_EQ(nodes, 7u);
+
+        readterm(text, size, root, nodes, outcome);
+        ASSERT_EQ(outcome, readoutcome::term);
+        termptr owner(root);
+        EXPECT_EQ(nodes, size);
+        EXPECT_EQ(livenodes(), live + size);
+        EXPECT_TRUE(checktree(root));
+        EXPECT_EQ(printed(root), text);
+
+        for (const std::string& broken : {text + " ", "(" + text, text.substr(0, text.size() - 1)}) {
+            readterm(broken, 1, root, nodes, outcome);
+            EXPECT_EQ(outcome, readoutcome::noterm);
+            EXPECT_EQ(livenodes(), live + size);
+        }
     }
 }
 

@@ -1,0 +1,234 @@
+// Every allocation of reading, stepping and clicking made to fail in turn. A failure comes
+// out as std::bad_alloc with the term exactly as it was and nothing left behind, or is
+// absorbed with the operation done all the same; either way the next try gives the result
+// that an undisturbed run gives.
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/betastep.h"
+#include "engine/redex.h"
+#include "engine/scopes.h"
+#include "engine/stepping.h"
+#include "term/codepage.h"
+#include "term/notation.h"
+#include "term/termrec.h"
+#include "tests/alloc/failalloc.h"
+
+namespace {
+
+std::string cp(std::string_view utf8)
+{
+    std::string out;
+    if (!utf8tocp1253(utf8, out))
+        ADD_FAILURE() << "not convertible: " << utf8;
+    return out;
+}
+
+std::string printed(const termrec* node)
+{
+    std::string text;
+    printterm(node, text);
+    return text;
+}
+
+termrec* parsedcp(const std::string& text)
+{
+    termrec* root = nullptr;
+    bool ok = false;
+    parseterm(text, root, ok);
+    EXPECT_TRUE(ok) << cp1253toutf8(text);
+    return ok ? root : nullptr;
+}
+
+std::string numeral(std::size_t count)
+{
+    std::string text = "λf.λx.";
+    for (std::size_t i = 0; i < count; ++i)
+        text += "(f)";
+    return text + "x";
+}
+
+// Stops at this many tries of one operation: far more allocations than any case makes.
+constexpr std::size_t mosttries = 200'000;
+
+// The texts, in UTF-8: copies, renaming, dropping, long names, and a few thousand nodes.
+const std::vector<std::string>& texts()
+{
+    static const std::vector<std::string> all = {
+        "(λx.(x)x)λy.(y)y",
+        "(λx.λy.(x)y)y",
+        "(λx.λy.λz.((x)y)z)(y)z",
+        "(λx.λy.((x)y)x)(y)z",
+        "(λx.y)λz.(z)z",
+        "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+        "(λx.λy00000000000000000001.(x)y00000000000000000001)(y00000000000000000001)x",
+        "(λx.(x)(x)x)" + numeral(3000),
+        "(λa.(λx.(x)(x)x)a)(λz.(z)z)" + numeral(500),
+    };
+    return all;
+}
+
+// The printed terms of an undisturbed run, the input first, up to 12 steps.
+std::vector<std::string> undisturbed(const std::string& text)
+{
+    std::vector<std::string> terms{text};
+    termrec* root = parsedcp(text);
+    std::size_t size = countnodes(root);
+    for (int i = 0; i < 12; ++i) {
+        termrec* redex = nullptr;
+        bool found = false;
+        findredex(root, redex, found);
+        if (!found || !checkedstep(root, redex, size))
+            break;
+        terms.push_back(printed(root));
+    }
+    disposeterm(root);
+    return terms;
+}
+
+class failingalloc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nodes = livenodes();
+        links = livelinks();
+        names = livenamecells();
+    }
+    void TearDown() override
+    {
+        stopfailing();
+        EXPECT_EQ(livenodes(), nodes);
+        EXPECT_EQ(livelinks(), links);
+        EXPECT_EQ(livenamecells(), names);
+    }
+    std::size_t nodes = 0, links = 0, names = 0;
+};
+
+TEST_F(failingalloc, areadingthatrunsoutbuildsnothing)
+{
+    for (const std::string& utf8 : texts()) {
+        const std::string text = cp(utf8);
+        SCOPED_TRACE(utf8.substr(0, 60));
+        std::size_t tries = 0;
+        for (bool reached = true; reached; ++tries) {
+            ASSERT_LT(tries, mosttries);
+            termrec* root = nullptr;
+            bool ok = false;
+            bool threw = false;
+            failallocafter(tries);
+            try {
+                parseterm(text, root, ok);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            reached = stopfailing();
+            if (threw) {
+                ASSERT_EQ(root, nullptr);
+                ASSERT_EQ(livenodes(), nodes);
+                continue;
+            }
+            ASSERT_TRUE(ok);
+            ASSERT_TRUE(checktree(root));
+            EXPECT_EQ(printed(root), text);
+            disposeterm(root);
+        }
+        EXPECT_GT(tries, 1u);  // at least one allocation was made to fail
+    }
+}
+
+TEST_F(failingalloc, astepthatrunsoutleavesthetermasitwas)
+{
+    std::size_t failures = 0;
+    for (const std::string& utf8 : texts()) {
+        SCOPED_TRACE(utf8.substr(0, 60));
+        const std::vector<std::string> terms = undisturbed(cp(utf8));
+        ASSERT_GT(terms.size(), 1u);
+        for (std::size_t step = 1; step < terms.size(); ++step) {
+            SCOPED_TRACE(step);
+            for (std::size_t tries = 0, reached = true; reached; ++tries) {
+                ASSERT_LT(tries, mosttries);
+                termrec* root = parsedcp(terms[step - 1]);
+                std::size_t size = countnodes(root);
+                const std::size_t sizebefore = size;
+                termrec* redex = nullptr;
+                bool found = false;
+                findredex(root, redex, found);
+                ASSERT_TRUE(found);
+                const std::size_t nodesbefore = livenodes(), namesbefore = livenamecells();
+                bool threw = false;
+                bool taken = false;
+                failallocafter(tries);
+                try {
+                    taken = checkedstep(root, redex, size);
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+                reached = stopfailing();
+                failures += reached;
+                ASSERT_TRUE(checktree(root));
+                if (threw) {
+                    ASSERT_EQ(printed(root), terms[step - 1]);
+                    ASSERT_EQ(size, sizebefore);
+                    ASSERT_EQ(livenodes(), nodesbefore);
+                    ASSERT_EQ(livenamecells(), namesbefore);
+                } else {
+                    ASSERT_TRUE(taken);
+                    ASSERT_EQ(printed(root), terms[step]);
+                    ASSERT_EQ(size, countnodes(root));
+                    // the summaries left behind serve the next step as well
+                    if (step + 1 < terms.size()) {
+                        findredex(root, redex, found);
+                        ASSERT_TRUE(found && checkedstep(root, redex, size));
+                        ASSERT_EQ(printed(root), terms[step + 1]);
+                    }
+                }
+                disposeterm(root);
+            }
+        }
+    }
+    EXPECT_GT(failures, 0u);
+}
+
+// A click that runs out of memory leaves the driver where it was: on a first click with no
+// term, or with the term as read when its first step ran out; the next click goes on as if
+// nothing had happened.
+TEST_F(failingalloc, aclickthatrunsoutcanbemadeagain)
+{
+    for (const std::string& utf8 : texts()) {
+        SCOPED_TRACE(utf8.substr(0, 60));
+        const std::string text = cp(utf8);
+        const std::vector<std::string> terms = undisturbed(text);
+        for (std::size_t tries = 0, reached = true; reached; ++tries) {
+            ASSERT_LT(tries, mosttries);
+            steprec state;
+            clickrec click;
+            bool threw = false;
+            failallocafter(tries);
+            try {
+                click = onestepclick(state, &text);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            reached = stopfailing();
+            if (threw) {
+                ASSERT_EQ(state.stepstate, 0);
+                if (state.currentterm != nullptr) {
+                    ASSERT_EQ(printed(state.currentterm.get()), text);
+                }
+                click = onestepclick(state, &text);  // the same click again
+            }
+            ASSERT_EQ(click.count, 2);
+            ASSERT_EQ(click.lines[0], linekind::input);
+            ASSERT_EQ(click.lines[1], linekind::step);
+            ASSERT_EQ(printed(state.currentterm.get()), terms[1]);
+            abandonterm(state);
+        }
+    }
+}
+
+} // namespace
