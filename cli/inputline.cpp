@@ -22,22 +22,33 @@ bool readline(std::FILE* stream, std::string& line)
 {
     std::string text;
     bool ended = false;  // a "\n" closed the line
-    int c;
+    bool any = false;    // a byte was read
+    // Byte by byte, since a line may hold any byte, "\0" included, but into a block that
+    // goes into the line whole: a line of 100 MB is read in a fraction of a second. The
+    // stream is the tool's alone, so it is read without its lock.
+    char block[1 << 16];
+    std::size_t filled = 0;
     try {
-        // byte by byte, since a line may hold any byte, "\0" included; the stream is the
-        // tool's alone, so without its lock
+        int c;
         while ((c = getc_unlocked(stream)) != EOF) {
+            any = true;
             if (c == '\n') {
                 ended = true;
                 break;
             }
-            text += static_cast<char>(c);
+            block[filled++] = static_cast<char>(c);
+            if (filled == sizeof block) {
+                text.append(block, filled);
+                filled = 0;
+            }
         }
+        text.append(block, filled);
     } catch (const std::bad_alloc&) {
-        skipline(stream);
+        if (!ended)
+            skipline(stream);
         throw;
     }
-    if (!ended && text.empty())
+    if (!any)
         return false;
     if (!text.empty() && text.back() == '\r')
         text.pop_back();  // "\r\n", or a last "\r" at the end of the stream

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
         return exitusage;
     }
     outputrec out(stdout);
+    std::setvbuf(stdin, nullptr, _IOFBF, std::size_t{1} << 20);  // long lines in few reads
     int status = exitnormalform;
     if (options.help) {
         out.line(usagetext.substr(0, usagetext.size() - 1));

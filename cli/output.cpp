@@ -33,11 +33,18 @@ void outputrec::addline(Append append)
 
 void outputrec::line(std::string_view text)
 {
-    addline([&](std::string& buffer) { buffer += text; });
+    line(text, {});
 }
 
+// A long text, such as an input line of many megabytes, goes out as it is, without a copy.
 void outputrec::line(std::string_view text, std::string_view suffix)
 {
+    if (text.size() >= writesize) {
+        writeout();
+        if (!failed_ && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+            failed_ = true;
+        text = {};
+    }
     addline([&](std::string& buffer) {
         buffer += text;
         buffer += suffix;

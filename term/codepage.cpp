@@ -119,6 +119,14 @@ bool utf8tocp1253(std::string_view text, std::string& out)
     result.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
+        // A run of ASCII, the same bytes in both, goes over whole: most of a long line.
+        std::size_t ascii = i;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+            ++ascii;
+        result.append(text.substr(i, ascii - i));
+        i = ascii;
+        if (i == text.size())
+            break;
         char32_t c;
         unsigned char byte;
         if (!readutf8(text, i, c) || !unicodetocp1253(c, byte))
