@@ -3,7 +3,8 @@
 #   1. the ordinary build (g++), every test, the window's tests offscreen;
 #   2. the library and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer
 #      (clang), with the fuzz targets;
-#   3. each fuzz target for a bounded time (BETA_FUZZ_SECONDS, default 60) from the seeds.
+#   3. each fuzz target for a bounded time (BETA_FUZZ_SECONDS, default 60) from the seeds,
+#      the last third of it with small memory limits (-rss_limit_mb, -malloc_limit_mb).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -22,18 +23,32 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== fuzzing, ${fuzzseconds} s a target"
+# The last third of the time runs under small memory limits: 512 MB resident in all, no
+# single allocation above 64 MB, and the sanitizer's quarantine of released memory kept small
+# so that it does not count against the limit.
+limitedseconds=$(( fuzzseconds / 3 > 0 ? fuzzseconds / 3 : 1 ))
+openseconds=$(( fuzzseconds - limitedseconds > 0 ? fuzzseconds - limitedseconds : 1 ))
 for target in notation reduction; do
   corpus="build-asan/corpus-$target"
-  log="build-asan/fuzz-$target.log"
   mkdir -p "$corpus"
-  rc=0
-  build-asan/bin/fuzz-$target "$corpus" tests/fuzz/corpus \
-    -max_total_time="$fuzzseconds" -max_len=4096 -timeout=20 -rss_limit_mb=4096 \
-    -artifact_prefix=build-asan/ -print_final_stats=1 >"$log" 2>&1 || rc=$?
-  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$log" | sed "s/^/fuzz-$target: /" || true
-  if [ "$rc" -ne 0 ]; then
-    echo "fuzz-$target failed (exit $rc):"; tail -n 40 "$log"
-    exit 1
-  fi
+  for phase in open limited; do
+    log="build-asan/fuzz-$target-$phase.log"
+    if [ "$phase" = open ]; then
+      seconds="$openseconds"; limits=(-rss_limit_mb=4096); asan="detect_leaks=1"
+    else
+      seconds="$limitedseconds"; limits=(-rss_limit_mb=512 -malloc_limit_mb=64)
+      asan="detect_leaks=1:quarantine_size_mb=16"
+    fi
+    rc=0
+    ASAN_OPTIONS="$asan" build-asan/bin/fuzz-$target "$corpus" tests/fuzz/corpus \
+      -max_total_time="$seconds" -max_len=4096 -timeout=20 "${limits[@]}" \
+      -artifact_prefix=build-asan/ -print_final_stats=1 >"$log" 2>&1 || rc=$?
+    grep -E "stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs" "$log" |
+      sed "s/^/fuzz-$target ($phase): /" || true
+    if [ "$rc" -ne 0 ]; then
+      echo "fuzz-$target ($phase) failed (exit $rc):"; tail -n 40 "$log"
+      exit 1
+    fi
+  done
 done
 echo "all stages passed"

@@ -80,6 +80,7 @@ private slots:
     void focusafterarrowgoes();
     void pastedlinebreaks_data();
     void pastedlinebreaks();
+    void toolargeasread();
 
     void copy_data();
     void copy();
@@ -413,6 +414,26 @@ void tst_betastepping::pastedlinebreaks()
     click("onestepb");
     QCOMPARE(lines(::transcript()), transcript);
     QCOMPARE(::transcript()->document()->blockCount(), transcript.size());
+// A text whose term would have one node more than the limit is refused as it is read: the
+// transcript shows the input line and "TERM TOO LARGE", the arrow goes, no node is built.
+void tst_betastepping::toolargeasread()
+{
+    // (λx.x) applied to λw. over a numeral of count: 2 count + 7 nodes.
+    const int count = int((termsizelimit - 6) / 2);
+    const QString input = "(λx.x)λw." + numeral(count);
+    const std::size_t nodes = livenodes();
+    copybuffer = input;
+    clickmenubar("paste");
+    click("onestepb");
+    const QStringList shownlines = lines(transcript());
+    QCOMPARE(shownlines.size(), 2);
+    QVERIFY(shownlines.first() == input);  // not QCOMPARE: megabytes of text on failure
+    QCOMPARE(shownlines.last(), QStringLiteral("TERM TOO LARGE"));
+    QVERIFY(!shown("onestepb"));
+    QVERIFY(shown("newtermb"));
+    QCOMPARE(stepstate, 0);
+    QVERIFY(currentterm == nullptr);
+    QCOMPARE(livenodes(), nodes);
 }
 
 void tst_betastepping::copy_data()
