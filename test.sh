@@ -23,9 +23,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== fuzzing, ${fuzzseconds} s a target"
-# The last third of the time runs under small memory limits: 512 MB resident in all, no
-# single allocation above 64 MB, and the sanitizer's quarantine of released memory kept small
-# so that it does not count against the limit.
+# The last third of the time runs under small memory limits: 256 MB resident in all (a run
+# peaks near 90 MB), no single allocation above 32 MB, and the sanitizer's quarantine of
+# released memory kept small so that it does not count against the limit.
 limitedseconds=$(( fuzzseconds / 3 > 0 ? fuzzseconds / 3 : 1 ))
 openseconds=$(( fuzzseconds - limitedseconds > 0 ? fuzzseconds - limitedseconds : 1 ))
 for target in notation reduction; do
@@ -36,7 +36,7 @@ for target in notation reduction; do
     if [ "$phase" = open ]; then
       seconds="$openseconds"; limits=(-rss_limit_mb=4096); asan="detect_leaks=1"
     else
-      seconds="$limitedseconds"; limits=(-rss_limit_mb=512 -malloc_limit_mb=64)
+      seconds="$limitedseconds"; limits=(-rss_limit_mb=256 -malloc_limit_mb=32)
       asan="detect_leaks=1:quarantine_size_mb=16"
     fi
     rc=0
