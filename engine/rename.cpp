@@ -209,6 +209,13 @@ void numbergroups(std::vector<clashgroup>& groups)
     }
 }
 
+// The journal of the renames of one renamecaptures call; empty between calls.
+std::vector<std::pair<termrec*, std::string>>& renamejournal()
+{
+    static std::vector<std::pair<termrec*, std::string>> journal;
+    return journal;
+}
+
 // The renames of one renamecaptures call, with the mending rule described at the top.
 class renamer {
 public:
@@ -333,25 +340,21 @@ private:
         return captured;
     }
 
-    // Renames the abstraction and the variables that the last check found it binds. All
-    // that allocates comes first; the old names are kept for undo.
+    // Renames the abstraction and the variables that the last check found it binds. Each
+    // node's old name goes into the journal first, so that undo can put it back, also when
+    // giving the new name runs out of memory.
     void apply(termrec* abstraction, const std::string& newname)
     {
         const std::size_t renamed = bound.size() + 1;
         if (journal.capacity() - journal.size() < renamed)
             journal.reserve(std::max(journal.size() + renamed, 2 * journal.capacity()));
-        fresh.assign(renamed, newname);
-        std::size_t* newcount = nullptr;
-        if (counted && !bound.empty())
-            newcount = &variablecount[newname];
-        // from here on nothing allocates
-        for (std::size_t i = 0; i < bound.size(); ++i)
-            give(bound[i], fresh[i]);
-        if (newcount != nullptr) {
-            variablecount.find(abstraction->name)->second -= bound.size();
-            *newcount += bound.size();
+        for (termrec* variable : bound)
+            give(variable, newname);
+        if (counted && !bound.empty()) {
+            variablecount[abstraction->name] -= bound.size();
+            variablecount[newname] += bound.size();
         }
-        give(abstraction, fresh.back());
+        give(abstraction, newname);
     }
 
 public:
@@ -364,11 +367,11 @@ public:
     }
 
 private:
-    // Moves name into node, its old name into the journal; room for it is there.
-    void give(termrec* node, std::string& name)
+    // Gives node the name, its old name kept in the journal, for which room is there.
+    void give(termrec* node, const std::string& name)
     {
         journal.emplace_back(node, std::move(node->name));
-        node->name = std::move(name);
+        node->name = name;
     }
 
     std::size_t variablesnamed(const std::string& name) const
@@ -397,8 +400,8 @@ private:
     const bool boundisfree;
     std::vector<termrec*> bound;       // the variables that the last checked abstraction binds
     std::vector<termrec*> candidates;  // abstractions that bore a name of F at some time
-    std::vector<std::string> fresh;    // apply: the new names, made before any is given
-    std::vector<std::pair<termrec*, std::string>> journal;  // each renamed node with its name before
+    // Each renamed node with its name before, newest last; the room is kept from call to call.
+    std::vector<std::pair<termrec*, std::string>>& journal = renamejournal();
     std::size_t checks = 0;
     bool counted = false;
     std::unordered_map<std::string, std::size_t> variablecount;
@@ -444,6 +447,7 @@ void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec*
         renames.undo();  // the body as it was
         throw;
     }
+    renamejournal().clear();
 }
 
 void freshnames(termlink* binders, const abdvarrec* free, termlink*& clash, abdvarrec*& newnames)
