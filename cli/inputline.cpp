@@ -59,7 +59,9 @@ bool readline(std::FILE* stream, std::string& line)
 std::string_view firstline(std::string_view text)
 {
     constexpr std::string_view paragraphseparator = "\xE2\x80\xA9";
+    constexpr std::string_view lineseparator = "\xE2\x80\xA8";
     std::size_t end = text.find_first_of("\r\n");
     end = std::min(end, text.find(paragraphseparator));
+    end = std::min(end, text.find(lineseparator));
     return text.substr(0, end);
 }

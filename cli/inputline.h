@@ -12,5 +12,5 @@
 bool readline(std::FILE* stream, std::string& line);
 
 // The first line of text, as the window reads the first line of its input editor: up to
-// the first "\n", "\r" or paragraph separator (U+2029), or all of text.
+// the first "\n", "\r", paragraph separator (U+2029) or line separator (U+2028), or all of text.
 std::string_view firstline(std::string_view text);

@@ -414,6 +414,8 @@ void tst_betastepping::pastedlinebreaks()
     click("onestepb");
     QCOMPARE(lines(::transcript()), transcript);
     QCOMPARE(::transcript()->document()->blockCount(), transcript.size());
+}
+
 // A text whose term would have one node more than the limit is refused as it is read: the
 // transcript shows the input line and "TERM TOO LARGE", the arrow goes, no node is built.
 void tst_betastepping::toolargeasread()
