@@ -36,6 +36,8 @@ scan() {
     [ -s "$err" ] && fail "$name: a run without a limit wrote to standard error"
     local seen=""
     for mb in $levels; do
+        # a limit below what the program needs to start at all (a dynamic build) says nothing
+        (ulimit -v $((mb * 1024)) && exec "$cli" --help) >/dev/null 2>&1 || continue
         (ulimit -v $((mb * 1024)) && exec "$cli" "$@") <"$work/$name.in" >"$out" 2>"$err"
         local rc=$?
         if [ "$rc" -eq "$fullrc" ]; then
