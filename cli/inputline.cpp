@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <new>
+#include <exception>
 #include <utility>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -14,6 +18,24 @@ bool skipline(std::FILE* stream)
         if (c == '\n')
             return true;
     return false;
+}
+
+// A line longer than one block read from a file gets room for the rest of the file at
+// once, instead of growing by doubling: a 100 MB line is then copied once, not twice. Where
+// that room cannot be had, the line grows as usual.
+void makeroom(std::FILE* stream, std::string& text)
+{
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const off_t at = ftello(stream);
+    if (at < 0 || info.st_size <= at)
+        return;
+    try {
+        text.reserve((std::size_t{1} << 16) + static_cast<std::size_t>(info.st_size - at));
+    } catch (const std::exception&) {
+        // no room at once: doubling may still get there
+    }
 }
 
 }  // namespace
@@ -38,6 +60,8 @@ bool readline(std::FILE* stream, std::string& line)
             }
             block[filled++] = static_cast<char>(c);
             if (filled == sizeof block) {
+                if (text.empty())
+                    makeroom(stream, text);
                 text.append(block, filled);
                 filled = 0;
             }
