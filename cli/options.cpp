@@ -18,6 +18,7 @@ const std::string_view usagetext =
     "             each transcript followed by an empty line\n"
     "  --         end of the options, for a term that begins with \"-\"\n"
     "  --help     write this text\n"
+    "  --version  write the program's name and version\n"
     "\n"
     "Exit status: 0 every term reached its normal form; otherwise the highest of\n"
     "1 (an input was no lambda-term), 2 (the step limit stopped it), 3 (the term was too\n"
