@@ -11,6 +11,7 @@ betapackages=(
   xvfb xauth
   fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream man-db groff-base
+  emscripten node-acorn chromium chromium-driver python3
 )
 
 betamissing=()
@@ -23,4 +24,19 @@ if ((${#betamissing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${betamissing[@]}"
+fi
+
+# Debian's emscripten: its JavaScript tools find acorn under /usr/share/nodejs, and its cache
+# of prebuilt system libraries (frozen) must lie where the build can take its lock.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+if [ -z "${EM_CACHE:-}" ]; then
+  if [ -w /usr/share/emscripten/cache ]; then
+    export EM_CACHE=/usr/share/emscripten/cache
+  else
+    export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/beta-reduction/emscripten"
+    if [ ! -e "$EM_CACHE/sysroot_install.stamp" ]; then
+      mkdir -p "$EM_CACHE"
+      cp -as /usr/share/emscripten/cache/. "$EM_CACHE/"  # links: the files are only read
+    fi
+  fi
 fi
