@@ -32,14 +32,23 @@ let stepstate = 0;         // 0 before the first step of a term, 1 after it
 let awaitinginput = true;  // true until the first key press or insertion after start or New term
 let copybuffer = "";       // the program's own copy buffer, not the system clipboard
 let palettetexts = null;   // the palette's texts, from the engine
-let transcriptlines = [];  // lengths of the transcript's lines with their breaks, oldest first
-let transcriptsize = 0;    // their sum
 let generation = 0;        // counts terms: the answer to a click for an abandoned term is dropped
 let working = false;       // a click is with the engine
+let outstanding = 0;       // messages to the engine not answered yet
 let nextid = 0;
-const churchrequests = new Map();
 
 const engine = new Worker("worker.js");
+
+// Sends message to the engine; the page's data-busy attribute says whether answers are due.
+function ask(message) {
+  ++outstanding;
+  document.body.dataset.busy = "1";
+  engine.postMessage(message);
+}
+
+function answered() {
+  if (--outstanding === 0) document.body.dataset.busy = "0";
+}
 
 function setvisible(name, visible) {
   control(name).classList.toggle("hidden", !visible);
@@ -79,32 +88,71 @@ function inserttext(text) {
   endawaitinginput();
 }
 
-// Adds a line at the end of the transcript, dropping the oldest lines beyond its capacity
+// The transcript's lines, one element each, so that a new line is laid out alone however
+// long the transcript is. Its selection is kept here as offsets in its text (lines joined
+// by line feeds): the document has one selection, and the transcript's must survive while
+// the user selects in the input editor.
+let transcript = [];         // the lines, oldest first
+let transcriptsize = 0;      // their lengths with one break each
+let teditselection = { start: 0, end: 0 };
+
+// Adds lines at the end of the transcript, dropping the oldest lines beyond its capacity
 // (the newest line always stays), and brings the newest line into view.
 function addtranscriptlines(lines) {
   if (lines.length === 0) return;
-  let text = lines.join("\n");
-  if (transcriptlines.length !== 0) text = "\n" + text;
-  const end = tedit.value.length;
-  tedit.setRangeText(text, end, end, "preserve");
+  const fragment = document.createDocumentFragment();
   for (const line of lines) {
-    transcriptlines.push(line.length + 1);
+    const element = document.createElement("div");
+    element.textContent = line;
+    fragment.appendChild(element);
+    transcript.push(line);
     transcriptsize += line.length + 1;
   }
-  let drop = 0;
-  while (transcriptsize > transcriptcapacity && transcriptlines.length > 1) {
-    const length = transcriptlines.shift();
-    transcriptsize -= length;
-    drop += length;
+  tedit.appendChild(fragment);
+  let dropped = 0;
+  while (transcriptsize > transcriptcapacity && transcript.length > 1) {
+    transcriptsize -= transcript.shift().length + 1;
+    tedit.firstChild.remove();
+    ++dropped;
   }
-  if (drop !== 0) tedit.setRangeText("", 0, drop, "preserve");
+  if (dropped !== 0) teditselection = { start: 0, end: 0 };
   tedit.scrollTop = tedit.scrollHeight;
 }
 
 function cleartranscript() {
-  tedit.value = "";
-  transcriptlines = [];
+  tedit.replaceChildren();
+  transcript = [];
   transcriptsize = 0;
+  teditselection = { start: 0, end: 0 };
+}
+
+// The offset in the transcript's text of a point of a selection inside it.
+function transcriptoffset(node, offset) {
+  let line = node;
+  let within = offset;
+  if (node === tedit) {
+    line = tedit.childNodes[offset] || null;
+    within = 0;
+    if (line === null) return transcript.length === 0 ? 0 : transcriptsize - 1;
+  } else {
+    while (line.parentNode !== tedit) line = line.parentNode;
+    if (node === line) within = offset === 0 ? 0 : line.textContent.length;
+  }
+  let start = 0;
+  for (let child = tedit.firstChild; child !== line; child = child.nextSibling)
+    start += child.textContent.length + 1;
+  return start + within;
+}
+
+// Follows the document's selection while it lies in the transcript.
+function transcriptselected() {
+  const selection = document.getSelection();
+  if (selection.rangeCount === 0) return;
+  const range = selection.getRangeAt(0);
+  if (!tedit.contains(range.startContainer) || !tedit.contains(range.endContainer)) return;
+  const start = transcriptoffset(range.startContainer, range.startOffset);
+  const end = transcriptoffset(range.endContainer, range.endOffset);
+  teditselection = { start, end: Math.max(start, end) };
 }
 
 function FormCreate() {
@@ -129,8 +177,7 @@ function onestepbClick() {
   }
   working = true;
   onestepb.disabled = true;
-  document.body.dataset.working = "1";
-  engine.postMessage({ op: "click", id: generation, typed });
+  ask({ op: "click", id: generation, typed });
 }
 
 // The engine's answer to a click: the lines that it adds and whether the arrow stays.
@@ -147,14 +194,12 @@ function clickdone(answer) {
     setvisible("onestepb", false);
     setvisible("newtermb", true);
   }
-  document.body.dataset.working = "0";
 }
 
 function newtermbClick() {
   ++generation;
   working = false;
   onestepb.disabled = false;
-  document.body.dataset.working = "0";
   engine.postMessage({ op: "newterm" });
   stepstate = 0;
   awaitinginput = true;
@@ -177,26 +222,27 @@ function quitClick() {
 }
 
 function chbClick() {
-  const id = nextid++;
-  churchrequests.set(id, true);
-  engine.postMessage({ op: "church", id, count: che.value });
+  ask({ op: "church", id: nextid++, count: che.value });
 }
 
 function churchdone(answer) {
-  churchrequests.delete(answer.id);
   if (answer.text !== null) inserttext(answer.text);
 }
 
-// The selected text of an editor, with each line break as carriage return and line feed.
-function selectedtext(editor) {
-  return editor.value.substring(editor.selectionStart, editor.selectionEnd).replace(/\n/g, "\r\n");
+// A selected text with each line break as carriage return and line feed.
+function withbreaks(text) {
+  return text.replace(/\n/g, "\r\n");
 }
 
 function cpClick() {
+  transcriptselected();
   // The input editor's selection first, even under the transcript; then the transcript's.
-  if (sedit.selectionEnd > sedit.selectionStart) copybuffer = selectedtext(sedit);
-  else if (tedit.selectionEnd > tedit.selectionStart) copybuffer = selectedtext(tedit);
-  else copybuffer = "";
+  if (sedit.selectionEnd > sedit.selectionStart)
+    copybuffer = withbreaks(sedit.value.substring(sedit.selectionStart, sedit.selectionEnd));
+  else if (teditselection.end > teditselection.start)
+    copybuffer = withbreaks(transcript.join("\n").substring(teditselection.start, teditselection.end));
+  else
+    copybuffer = "";
   // A last character below code 33 takes the one before it along (the line break pair).
   if (copybuffer.length !== 0 && copybuffer.charCodeAt(copybuffer.length - 1) < 33)
     copybuffer = copybuffer.slice(0, Math.max(copybuffer.length - 2, 0));
@@ -234,6 +280,11 @@ function wire() {
         [...event.key].length === 1)
       seditKeyPress(event.key);
   });
+  // Text typed through an input method or dropped arrives without such a key.
+  sedit.addEventListener("input", (event) => {
+    if (event.inputType !== "deleteContentForward" && event.inputType !== "deleteWordForward")
+      seditKeyPress("");
+  });
 
   // The menu: entries act on click and never take the focus, so that both editors keep
   // their selections.
@@ -256,6 +307,7 @@ function wire() {
     closemenu();
     handler();
   });
+  document.addEventListener("selectionchange", transcriptselected);
   command("cp", cpClick);
   command("paste", pasteClick);
   command("quit", quitClick);
@@ -265,10 +317,13 @@ function wire() {
     const answer = event.data;
     if (answer.op === "ready") {
       palettetexts = answer.texts;
+      document.body.dataset.busy = "0";
       document.body.dataset.ready = "1";
     } else if (answer.op === "click") {
+      answered();
       clickdone(answer);
     } else if (answer.op === "church") {
+      answered();
       churchdone(answer);
     }
   };
