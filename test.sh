@@ -4,7 +4,8 @@
 #   2. the library and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer
 #      (clang), with the fuzz targets;
 #   3. each fuzz target for a bounded time (BETA_FUZZ_SECONDS, default 60) from the seeds,
-#      the last third of it with small memory limits (-rss_limit_mb, -malloc_limit_mb).
+#      the last third of it with small memory limits (-rss_limit_mb, -malloc_limit_mb);
+#   4. the web page (scripts/web.sh) in headless Chromium, with the golden cases played in it.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -51,4 +52,8 @@ for target in notation reduction; do
     fi
   done
 done
+echo "== web page"
+scripts/web.sh --build-only
+python3 tests/web/tst_webpage.py build/web tests/cli/golden
+
 echo "all stages passed"

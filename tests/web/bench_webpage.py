@@ -38,25 +38,41 @@ READY = ("const done = arguments[0];"
          "const wait = () => document.body.dataset.ready ? done(performance.now()) : setTimeout(wait, 1);"
          "wait();")
 
-# Types the term (all but its last character directly, that one by a key event), then
-# clicks: the first click reads the line; each later one is timed from the click until its
-# line is in the transcript and the next frame has been drawn.
+# Types the term, then clicks: the first click reads the line; each later one is timed from
+# the click until its line is in the transcript (laid out: the page scrolls to it).
 CLICKS = """
 const [text, clicks, done] = arguments;
 sedit.value = text; sedit.focus();
 sedit.dispatchEvent(new KeyboardEvent('keydown', {key: 'x'}));
 const times = [];
 let started = 0;
-const idle = (then) => document.body.dataset.busy === '1' ? setTimeout(() => idle(then), 0) : then();
-const frame = (then) => requestAnimationFrame(() => setTimeout(then, 0));
-const next = () => {
-  if (times.length === clicks) return done({times, lines: transcript.length});
-  started = performance.now();
-  onestepb.click();
-  idle(() => frame(() => { times.push(performance.now() - started); next(); }));
-};
+const observer = new MutationObserver(() => {
+  if (started === 0) return;
+  times.push(performance.now() - started);
+  started = 0;
+  if (times.length === clicks) { observer.disconnect(); return done({times}); }
+  setTimeout(click, 20);
+});
+const click = () => { started = performance.now(); onestepb.click(); };
+observer.observe(tedit, {childList: true});
 onestepb.click();
-idle(() => frame(next));
+setTimeout(click, 200);
+"""
+
+# The engine alone, through the worker's messages as the page sends them, without the
+# transcript: factorial 5 to its normal form.
+ENGINEONLY = """
+const [text, done] = arguments;
+let clicks = 0;
+const started = performance.now();
+engine.onmessage = (event) => {
+  if (event.data.op !== 'click') return;
+  ++clicks;
+  if (event.data.arrowstays) return engine.postMessage({op: 'click', id: -1, typed: ''});
+  done({ms: performance.now() - started, clicks, last: event.data.lines});
+};
+engine.postMessage({op: 'newterm'});
+engine.postMessage({op: 'click', id: -1, typed: text});
 """
 
 # Clicks to the normal form as fast as the page answers; the time to the last line.
@@ -107,8 +123,14 @@ def main():
             browser.open(url)
             browser.jsasync(READY)
             result = browser.jsasync(TONORMALFORM, fact(5))
-            print("fact5 to its normal form in the page: %.0f ms, %d clicks, %d transcript lines, last line %r" %
+            print("fact5 to its normal form in the page: %.0f ms, %d clicks, %d transcript lines kept, last line %r" %
                   (result["ms"], result["clicks"], result["lines"], result["last"]))
+        for _ in range(3):
+            browser.open(url)
+            browser.jsasync(READY)
+            result = browser.jsasync(ENGINEONLY, fact(5))
+            print("fact5 to its normal form in the worker alone: %.0f ms, %d clicks, last %r" %
+                  (result["ms"], result["clicks"], result["last"]))
     finally:
         browser.close()
         server.close()
