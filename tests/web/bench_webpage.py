@@ -77,14 +77,14 @@ engine.postMessage({op: 'click', id: -1, typed: text});
 
 # Clicks to the normal form as fast as the page answers; the time to the last line.
 TONORMALFORM = """
-const [text, done] = arguments;
+const [text, limit, done] = arguments;
 sedit.value = text; sedit.focus();
 sedit.dispatchEvent(new KeyboardEvent('keydown', {key: 'x'}));
 const started = performance.now();
 let clicks = 0;
 const step = () => {
   if (document.body.dataset.busy === '1') return setTimeout(step, 0);
-  if (onestepb.classList.contains('hidden'))
+  if (onestepb.classList.contains('hidden') || clicks === limit)
     return requestAnimationFrame(() => done({ms: performance.now() - started, clicks,
       last: transcript[transcript.length - 1], lines: transcript.length}));
   ++clicks; onestepb.click(); setTimeout(step, 0);
@@ -98,6 +98,8 @@ def main():
     parser.add_argument("dist")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--skip-fact", action="store_true")
+    parser.add_argument("--skip-clicks", action="store_true")
+    parser.add_argument("--fact-clicks", type=int, default=0, help="stop the page's run after this many clicks")
     args = parser.parse_args()
     wasm = os.path.getsize(os.path.join(args.dist, "betaengine.wasm"))
     js = sum(os.path.getsize(os.path.join(args.dist, f)) for f in ("betaengine.js", "page.js", "worker.js"))
@@ -107,13 +109,14 @@ def main():
     url = server.url + "index.html"
     try:
         loads = []
-        for _ in range(args.runs):
+        for _ in range(0 if args.skip_clicks else args.runs):
             browser.open("about:blank")
             browser.open(url)
             loads.append(browser.jsasync(READY))
-        print("load until the engine is ready: median %.0f ms (runs: %s)" %
-              (statistics.median(loads), ", ".join("%.0f" % t for t in loads)))
-        for nodes in (1000, 10000, 100000):
+        if loads:
+            print("load until the engine is ready: median %.0f ms (runs: %s)" %
+                  (statistics.median(loads), ", ".join("%.0f" % t for t in loads)))
+        for nodes in () if args.skip_clicks else (1000, 10000, 100000):
             browser.open(url)
             browser.jsasync(READY)
             result = browser.jsasync(CLICKS, repeatingterm(nodes), args.runs)
@@ -122,14 +125,14 @@ def main():
         if not args.skip_fact:
             browser.open(url)
             browser.jsasync(READY)
-            result = browser.jsasync(TONORMALFORM, fact(5))
-            print("fact5 to its normal form in the page: %.0f ms, %d clicks, %d transcript lines kept, last line %r" %
+            result = browser.jsasync(TONORMALFORM, fact(5), args.fact_clicks)
+            print("fact5 in the page: %.0f ms for %d clicks, %d transcript lines kept, last line %.60r" %
                   (result["ms"], result["clicks"], result["lines"], result["last"]))
         for _ in range(3):
             browser.open(url)
             browser.jsasync(READY)
             result = browser.jsasync(ENGINEONLY, fact(5))
-            print("fact5 to its normal form in the worker alone: %.0f ms, %d clicks, last %r" %
+            print("fact5 to its normal form in the worker alone: %.0f ms, %d clicks, last %.60r" %
                   (result["ms"], result["clicks"], result["last"]))
     finally:
         browser.close()
