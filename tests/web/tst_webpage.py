@@ -397,6 +397,16 @@ def theworkerkeepsthepagealive(p):
     equal(p.transcript(), ["(λx.x)y", "->  y"], "next term")
 
 
+@test
+def steppingfromthekeyboard(p):
+    p.type("((λx.x)λx.x)y")
+    p.b.js("onestepb.focus()")
+    p.b.keys(ENTER)
+    p.idle()
+    equal(p.focus(), "tedit", "the focus goes on in the transcript")
+    equal(p.transcript(), ["((λx.x)λx.x)y", "->  (λx.x)y"], "one step")
+
+
 # --- Copy, Paste, the help items and Quit.
 
 @test
@@ -432,6 +442,11 @@ def copyrules(p):
     p.select("tedit", 0, 0)
     p.menu("cp")
     equal(p.buffer(), "", "no selection anywhere empties the buffer")
+    # A character outside the Basic Multilingual Plane before the last blank goes whole.
+    p.b.js("sedit.value = 'x\\ud83d\\ude00 '")
+    p.select("sedit", 0, 4)
+    p.menu("cp")
+    equal(p.buffer(), "x", "two UTF-16 units and the blank")
 
 
 @test

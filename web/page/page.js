@@ -169,6 +169,9 @@ function onestepbClick() {
   let typed = "";
   if (stepstate === 0) {
     typed = sedit.value.split("\n", 1)[0];
+    // Stepping from the keyboard goes on in the transcript: the focus would otherwise pass
+    // to the red X, where one press too many starts a new term.
+    if (document.activeElement === onestepb) tedit.focus();
     showpalette(false);
     setvisible("tedit", true);
     cleartranscript();
@@ -244,8 +247,13 @@ function cpClick() {
   else
     copybuffer = "";
   // A last character below code 33 takes the one before it along (the line break pair).
-  if (copybuffer.length !== 0 && copybuffer.charCodeAt(copybuffer.length - 1) < 33)
-    copybuffer = copybuffer.slice(0, Math.max(copybuffer.length - 2, 0));
+  // One outside the Basic Multilingual Plane is two UTF-16 units, both taken.
+  const size = copybuffer.length;
+  if (size !== 0 && copybuffer.charCodeAt(size - 1) < 33) {
+    const pairbefore = size >= 3 && /[\uDC00-\uDFFF]/.test(copybuffer[size - 2]) &&
+                       /[\uD800-\uDBFF]/.test(copybuffer[size - 3]);
+    copybuffer = copybuffer.slice(0, Math.max(size - (pairbefore ? 3 : 2), 0));
+  }
 }
 
 function pasteClick() {
