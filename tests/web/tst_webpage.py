@@ -405,6 +405,13 @@ def steppingfromthekeyboard(p):
     p.idle()
     equal(p.focus(), "tedit", "the focus goes on in the transcript")
     equal(p.transcript(), ["((λx.x)λx.x)y", "->  (λx.x)y"], "one step")
+    p.b.js("onestepb.focus()")
+    p.b.keys(" ")
+    p.idle()
+    equal(p.focus(), "onestepb", "the arrow keeps the focus over its step")
+    p.b.keys(" ")
+    p.idle()
+    equal(p.transcript(), ["((λx.x)λx.x)y", "->  (λx.x)y", "->  y", "NORMAL FORM"], "steps from the keyboard")
 
 
 # --- Copy, Paste, the help items and Quit.

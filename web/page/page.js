@@ -34,6 +34,7 @@ let copybuffer = "";       // the program's own copy buffer, not the system clip
 let palettetexts = null;   // the palette's texts, from the engine
 let generation = 0;        // counts terms: the answer to a click for an abandoned term is dropped
 let working = false;       // a click is with the engine
+let arrowfocused = false;  // the arrow had the focus when it was clicked
 let outstanding = 0;       // messages to the engine not answered yet
 let nextid = 0;
 
@@ -169,16 +170,18 @@ function onestepbClick() {
   let typed = "";
   if (stepstate === 0) {
     typed = sedit.value.split("\n", 1)[0];
-    // Stepping from the keyboard goes on in the transcript: the focus would otherwise pass
-    // to the red X, where one press too many starts a new term.
-    if (document.activeElement === onestepb) tedit.focus();
     showpalette(false);
     setvisible("tedit", true);
     cleartranscript();
+    // Stepping from the keyboard goes on in the transcript: the focus would otherwise pass
+    // to the red X, where one press too many starts a new term.
+    if (document.activeElement === onestepb) tedit.focus();
   } else if (stepstate !== 1) {
     return;
   }
   working = true;
+  // Disabling the arrow takes its focus away; the answer gives it back.
+  arrowfocused = document.activeElement === onestepb;
   onestepb.disabled = true;
   ask({ op: "click", id: generation, typed });
 }
@@ -193,6 +196,7 @@ function clickdone(answer) {
   addtranscriptlines(lines);
   if (answer.arrowstays) {
     stepstate = 1;
+    if (arrowfocused) onestepb.focus();
   } else {
     setvisible("onestepb", false);
     setvisible("newtermb", true);
