@@ -117,19 +117,25 @@ stepscanrec& scratch()
 }
 
 // Room for the walks of a step on a term of nodes nodes (a bound for each list and stack),
-// made before the first step, so that no walk moves its vectors. Only the address space is
-// taken: memory comes as far as the walks go.
-void sizescratch(stepscanrec& scan, std::size_t nodes)
+// made before a step on a term larger than the room, for twice its size, so that no walk
+// moves its vectors. Only the address space is taken: memory comes as far as the walks go.
+// Where even the address space is short, the walks make room as they go.
+void sizescratch(stepscanrec& scan, std::size_t termsize)
 {
-    if (scan.occurrences.capacity() >= nodes)
+    if (scan.occurrences.capacity() >= termsize)
         return;
-    sizescratch(scan.occurrences, nodes);
-    sizescratch(scan.above, nodes);
-    sizescratch(scan.open, nodes);
-    sizescratch(scan.pending, nodes);
-    sizescratch(scan.releasing, nodes);
-    sizescratch(scan.copies, nodes);
-    sizesummaryscratch(nodes);
+    const std::size_t nodes = std::max<std::size_t>(2 * termsize, 4096);
+    try {
+        sizescratch(scan.occurrences, nodes);
+        sizescratch(scan.above, nodes);
+        sizescratch(scan.open, nodes);
+        sizescratch(scan.pending, nodes);
+        sizescratch(scan.releasing, nodes);
+        sizescratch(scan.copies, nodes);
+        sizesummaryscratch(nodes);
+    } catch (const std::bad_alloc&) {
+        // the walks make room as they go, and fail there when there is none
+    }
 }
 
 // Whether an abstraction of the argument's walk that is still open binds name: the bit
@@ -562,7 +568,7 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced)
 {
     stepscanrec& scan = scratch();
-    sizescratch(scan, std::max(termsize, termsizelimit));
+    sizescratch(scan, termsize);
     scanredex(redex, scan);
     const std::size_t occurrences = scan.occurrences.size();
     if (occurrences <= 1 || termsize <= termsizelimit / occurrences) {

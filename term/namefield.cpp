@@ -14,7 +14,7 @@ namespace {
 struct nametablerec {
     std::deque<std::string> texts{std::string()};
     std::deque<std::string> utf8{std::string()};
-    std::vector<std::string_view> utf8forms{std::string_view()};
+    std::vector<std::string_view> utf8forms{std::string_view("")};
     std::unordered_map<std::string_view, std::uint32_t> numbers;
     std::uint32_t bytes[256] = {};
 };
@@ -31,12 +31,20 @@ nametablerec& table()
     return names;
 }
 
+// Names up to this long get their UTF-8 form when they are entered.
+constexpr std::size_t eagerutf8 = 64;
+
 std::uint32_t enter(nametablerec& names, std::string_view text)
 {
     const auto number = static_cast<std::uint32_t>(names.texts.size());
     names.texts.emplace_back(text);
-    names.utf8.push_back(cp1253toutf8(text));
-    names.utf8forms.push_back(names.utf8.back());
+    if (text.size() <= eagerutf8) {
+        names.utf8.push_back(cp1253toutf8(text));
+        names.utf8forms.push_back(names.utf8.back());
+    } else {
+        names.utf8.emplace_back();
+        names.utf8forms.emplace_back();
+    }
     nameutf8forms = names.utf8forms.data();
     names.numbers.emplace(names.texts.back(), number);
     return number;
@@ -62,6 +70,14 @@ std::uint32_t internname(std::string_view text)
 const std::string& nametext(std::uint32_t number)
 {
     return table().texts[number];
+}
+
+std::string_view makenameutf8(std::uint32_t number)
+{
+    nametablerec& names = table();
+    names.utf8[number] = cp1253toutf8(names.texts[number]);
+    names.utf8forms[number] = names.utf8[number];
+    return names.utf8forms[number];
 }
 
 std::size_t namecount()

@@ -16,14 +16,19 @@ std::uint32_t internname(std::string_view text);
 const std::string& nametext(std::uint32_t number);
 
 // The UTF-8 forms of the names by number (names are held in the code page), for the
-// writer of transcript lines; each made once, when the name is entered. Moves when a name
-// is entered.
+// writer of transcript lines; each made once, when the name is entered, or for a long name
+// when it is first asked for (a null view until then), so that reading a term with a huge
+// name does not hold it twice. Moves when a name is entered.
 inline const std::string_view* nameutf8forms = nullptr;
+
+// Makes the UTF-8 form of a long name and gives it.
+std::string_view makenameutf8(std::uint32_t number);
 
 // The text of a name number as UTF-8.
 inline std::string_view nameutf8(std::uint32_t number)
 {
-    return nameutf8forms[number];
+    const std::string_view form = nameutf8forms[number];
+    return form.data() != nullptr ? form : makenameutf8(number);
 }
 
 // The number of distinct names entered so far, the empty name included.

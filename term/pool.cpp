@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include <algorithm>
+
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -40,11 +43,16 @@ reservationrec::~reservationrec()
         munmap(start_, reserved_);
 }
 
-// The reservation starts on a huge-page boundary. Where the system refuses so much address space, half as
-// much is asked for, down to one huge page.
+// The reservation starts on a huge-page boundary. Under a limit of the address space
+// (ulimit -v) it takes at most an eighth of it, leaving the rest to everything else; where
+// the system refuses so much, half as much is asked for, down to one huge page.
 void reservationrec::reserve(std::size_t bytes)
 {
     std::size_t want = roundup(bytes, hugepagebytes);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        want > limit.rlim_cur / 8)
+        want = std::max(hugepagebytes, limit.rlim_cur / 8 / hugepagebytes * hugepagebytes);
     for (;;) {
         void* p = mapaligned(want, PROT_NONE, MAP_NORESERVE);
         if (p != nullptr) {
