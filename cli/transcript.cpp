@@ -15,12 +15,10 @@ const char* const readingterm = "reading the term";
 const char* const steppingterm = "stepping the term";
 const char* const writingtranscript = "writing the transcript";
 
-// Writes the step line for the current term of state; text is scratch space.
-void writestepline(const steprec& state, std::string& text, outputrec& out)
+// Writes the step line for the current term of state.
+void writestepline(steprec& state, outputrec& out)
 {
-    text.clear();
-    appendstepline(state, text);
-    out.cp1253line(text);
+    out.line(steplineutf8(state));
 }
 
 // playline without its handling of a failed allocation; doing := what it is doing.
@@ -31,7 +29,7 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, const
     const std::string* input = utf8tocp1253(line, converted) ? &converted : nullptr;
 
     steprec state;
-    std::string text;
+    state.keepline = !options.final;  // every step line is written: each is made from the last
     std::uint64_t steps = 0;
     bool stepowed = false;  // --final: a step was made and its line is not written yet
     int status = exitsteplimit;
@@ -58,12 +56,12 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, const
                 if (options.final)
                     stepowed = true;
                 else
-                    writestepline(state, text, out);
+                    writestepline(state, out);
                 break;
             case linekind::normalform:
             case linekind::toolarge:
                 if (stepowed)
-                    writestepline(state, text, out);
+                    writestepline(state, out);
                 stepowed = false;
                 if (click.lines[i] == linekind::normalform) {
                     out.line(normalformline);
@@ -85,7 +83,7 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, const
             break;  // the click found a redex that the limit forbids
     }
     if (stepowed)
-        writestepline(state, text, out);
+        writestepline(state, out);
     return exitsteplimit;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/betastep.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "engine/scopes.h"
 #include "engine/summary.h"
 #include "engine/termwalk.h"
+#include "term/scratch.h"
 
 // A step is the literal sequence (analyse the argument and the body, rename, substitute,
 // release, splice) cut down to what can change the result.
@@ -48,64 +50,42 @@ void replacenode(termrec* node, termrec* replacement)
     replacement->parent = parent;
 }
 
-// A set of names, each held as a pointer to a name in the tree that must not change while
-// the set is in use. A few names are searched in a vector; past that a hash map takes over.
-// A table of head bytes answers most searches for names that are not there.
+// A set of names by their numbers: a flag per name number answers a search at once, and
+// the list of the names in the set clears the flags again.
 class nameset {
 public:
     void clear()
     {
-        names.clear();
-        index.clear();
-        for (std::uint64_t& word : heads)
-            word = 0;
+        for (const std::uint32_t number : numbers)
+            present[number] = 0;
+        numbers.clear();
     }
 
-    bool empty() const { return names.empty(); }
+    bool empty() const { return numbers.empty(); }
 
-    // The position of name in the set, or -1.
-    int find(const std::string& name) const
+    bool has(namefield name) const
     {
-        const auto head = static_cast<unsigned char>(name[0]);
-        if ((heads[head >> 6] >> (head & 63) & 1) == 0)
-            return -1;
-        if (!index.empty()) {
-            auto it = index.find(name);
-            return it == index.end() ? -1 : it->second;
-        }
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (samename(*names[i], name))
-                return static_cast<int>(i);
-        return -1;
+        return name.number() < present.size() && present[name.number()] != 0;
     }
 
-    void add(const std::string& name)
+    void add(namefield name)
     {
-        if (find(name) >= 0)
+        if (has(name))
             return;
-        const auto head = static_cast<unsigned char>(name[0]);
-        heads[head >> 6] |= std::uint64_t{1} << (head & 63);
-        names.push_back(&name);
-        if (names.size() > smallcount) {
-            if (index.empty())
-                for (std::size_t i = 0; i < names.size(); ++i)
-                    index.emplace(*names[i], static_cast<int>(i));
-            else
-                index.emplace(name, static_cast<int>(names.size() - 1));
-        }
+        if (name.number() >= present.size())
+            present.resize(namecount(), 0);
+        present[name.number()] = 1;
+        numbers.push_back(name.number());
     }
 
 private:
-    static constexpr std::size_t smallcount = 16;
-
-    std::vector<const std::string*> names;
-    std::unordered_map<std::string_view, int> index;  // name -> position, past smallcount names
-    std::uint64_t heads[4] = {};                       // head bytes of the names, one bit each
+    std::vector<std::uint32_t> numbers;
+    std::vector<unsigned char> present;  // by name number
 };
 
 // A part of the term still to be walked, with the walk's scope state where it begins.
 struct pendingrec {
-    termrec* node;
+    noderef node;
     std::uint32_t open;     // abstractions open above it
     std::uint32_t shadows;  // of those, the ones named x
     bool holds;             // an occurrence may lie below it
@@ -117,28 +97,50 @@ struct stepscanrec {
     bool exact = false;                   // freenames holds the argument's free names
     nameset freenames;                    // when exact: the argument's free names
     namemask freemask = 0;                // the argument's free names (all of them, maybe more)
-    std::vector<termrec*> occurrences;    // the variables that the redex binds, in print order
-    std::vector<termrec*> above;          // nodes of the body that an occurrence may lie below
+    scratchvector<noderef> occurrences;   // the variables that the redex binds, in print order
+    scratchvector<noderef> above;         // nodes of the body that an occurrence may lie below
     bool captures = false;                // a variable named x lies below an abstraction named by a free name
     namemask capturemask = 0;             // the names of such abstractions
-    std::vector<const termrec*> open;     // the walk's enclosing abstractions, outermost first
+    scratchvector<noderef> open;          // the walk's enclosing abstractions, outermost first
     std::array<std::uint32_t, std::numeric_limits<namemask>::digits> openbits{};  // the argument's walk: open abstractions by the bit of their name
-    std::vector<pendingrec> pending;      // arguments of applications still to be walked
-    std::vector<termrec*> releasing;      // disposecounted: subtrees still to release
-    std::vector<termrec*> copies;         // contract: the argument's copies, made before anything changes
+    scratchvector<pendingrec> pending;    // arguments of applications still to be walked
+    scratchvector<noderef> releasing;     // disposecounted: subtrees still to release
+    scratchvector<noderef> copies;        // contract: the argument's copies, made before anything changes
 };
 
 // Scratch space kept from step to step, so that a step allocates nothing of its own once
-// the vectors have grown.
+// the vectors have room for the term.
 stepscanrec& scratch()
 {
     static stepscanrec scan;
     return scan;
 }
 
+// Room for the walks of a step on a term of nodes nodes (a bound for each list and stack),
+// made before a step on a term larger than the room, for twice its size, so that no walk
+// moves its vectors. Only the address space is taken: memory comes as far as the walks go.
+// Where even the address space is short, the walks make room as they go.
+void sizescratch(stepscanrec& scan, std::size_t termsize)
+{
+    if (scan.occurrences.capacity() >= termsize)
+        return;
+    const std::size_t nodes = std::max<std::size_t>(2 * termsize, 4096);
+    try {
+        sizescratch(scan.occurrences, nodes);
+        sizescratch(scan.above, nodes);
+        sizescratch(scan.open, nodes);
+        sizescratch(scan.pending, nodes);
+        sizescratch(scan.releasing, nodes);
+        sizescratch(scan.copies, nodes);
+        sizesummaryscratch(nodes);
+    } catch (const std::bad_alloc&) {
+        // the walks make room as they go, and fail there when there is none
+    }
+}
+
 // Whether an abstraction of the argument's walk that is still open binds name: the bit
 // counts answer most cases, the open abstractions themselves the rest.
-bool boundinwalk(const stepscanrec& scan, const std::string& name, namemask bit)
+bool boundinwalk(const stepscanrec& scan, namefield name, namemask bit)
 {
     if (scan.openbits[bitindex(bit)] == 0)
         return false;
@@ -217,7 +219,7 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
     scan.capturemask = 0;
     scan.open.clear();
     scan.pending.clear();
-    const std::string& x = abstraction->name;
+    const namefield x = abstraction->name;
     const namemask xbit = namebit(x);
     const bool seekcapture = scan.freemask != 0;
     std::uint32_t shadows = 0;  // open abstractions named x
@@ -256,7 +258,7 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
                 scan.open.push_back(node);
                 shadows += samename(node->name, x);
                 const namemask bit = seekcapture ? namebit(node->name) : 0;
-                if ((bit & scan.freemask) != 0 && (!scan.exact || scan.freenames.find(node->name) >= 0))
+                if ((bit & scan.freemask) != 0 && (!scan.exact || scan.freenames.has(node->name)))
                     binding |= bit;
             } else if (wanted(node->second, holds)) {
                 scan.pending.push_back({node->second, static_cast<std::uint32_t>(scan.open.size()),
@@ -304,7 +306,7 @@ void scanredex(termrec* redex, stepscanrec& scan)
 // parent links, no node is read after it has gone.
 std::size_t disposecounted(termrec* top, stepscanrec& scan)
 {
-    std::vector<termrec*>& releasing = scan.releasing;
+    scratchvector<noderef>& releasing = scan.releasing;
     releasing.clear();
     std::size_t count = 0;
     termrec* node = top;
@@ -354,7 +356,7 @@ void renameforargument(termrec* abstraction, termrec* argument)
 // (left alone when count is 0). When an allocation fails none is left.
 void makecopies(const termrec* argument, std::size_t count, stepscanrec& scan, std::size_t& nodes)
 {
-    std::vector<termrec*>& copies = scan.copies;
+    scratchvector<noderef>& copies = scan.copies;
     copies.clear();
     try {
         copies.reserve(count);
@@ -501,7 +503,7 @@ std::size_t sizeafter(std::size_t termsize, std::size_t occurrences, std::size_t
 
 void substitute(termrec* subtree, const std::string& name, const termrec* argument)
 {
-    const std::string x = name;
+    const namefield x(name);
     auto replace = [&](termrec*& node) {
         termrec* copy = nullptr;
         copyterm(argument, copy);
@@ -537,7 +539,7 @@ void betastep(termrec*& root, termrec* redex)
 std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
 {
     const termrec* abstraction = redex->first;
-    const std::string& x = abstraction->name;
+    const namefield x = abstraction->name;
     std::size_t occurrences = 0;
     walkterm(static_cast<const termrec*>(abstraction->first), [&](const termrec* node) {
         if (node->isvar) {
@@ -566,6 +568,7 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced)
 {
     stepscanrec& scan = scratch();
+    sizescratch(scan, termsize);
     scanredex(redex, scan);
     const std::size_t occurrences = scan.occurrences.size();
     if (occurrences <= 1 || termsize <= termsizelimit / occurrences) {
@@ -585,4 +588,9 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize)
 {
     termrec* spliced = nullptr;
     return checkedstep(root, redex, termsize, spliced);
+}
+
+bool laststepmayrename()
+{
+    return scratch().captures;
 }

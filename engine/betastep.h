@@ -7,7 +7,11 @@
 #include "term/termrec.h"
 
 // The largest term, in nodes, that the reader builds and that a step may grow to. A step
-// that does not make the term larger is never refused, whatever its size.
+// that does not make the term larger is never refused, whatever its size. At 40 bytes a
+// node that is 160 MB of nodes, and with every scratch list of a step filled to the same
+// size still well under a gigabyte; what bounds it is the window, whose click on a term of
+// a million nodes already takes over a second, nearly all of it the layout of the one long
+// transcript line.
 inline constexpr std::size_t termsizelimit = 4'000'000;
 
 // Replaces every variable of subtree named name whose free flag is set by a fresh copy of argument.
@@ -29,3 +33,7 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize);
 // checkedstep that also gives, after a step, the node that took the redex's place (the
 // redex's body, or the argument where the body was the bound variable itself).
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced);
+
+// Whether the last step of betastep or checkedstep may have given abstractions of the body
+// new names; false when every name of the term stayed as it was.
+bool laststepmayrename();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "term/namefield.h"
+
 // Equal length and equal bytes, as std::string's == decides, but with the length and the
 // bytes of a short name compared inline: names are mostly a byte or two, and a call to
 // memcmp for them costs more than the comparison.
@@ -23,4 +25,10 @@ inline bool samename(const std::string& a, const std::string& b)
         if (p[i] != q[i])
             return false;
     return true;
+}
+
+// Names held by nodes are equal when their numbers are.
+inline bool samename(namefield a, namefield b)
+{
+    return a == b;
 }

@@ -1,6 +1,7 @@
 #include "engine/redex.h"
 
 #include "engine/termwalk.h"
+#include "term/notation.h"
 
 // The walk goes in print order and ends at the first application whose function part is
 // an abstraction; such an application's parts are not searched, so it is the outermost.
@@ -51,6 +52,45 @@ void findredexfrom(termrec* node, termrec*& redex, bool& found)
                 return;
             }
             if (up->first == cur && up->second != nullptr) {
+                cur = up->second;
+                break;
+            }
+            cur = up;
+        }
+    }
+}
+
+// The walk of findredexfrom adding up what printtermutf8 writes for each node it passes.
+void findredexcounting(termrec* node, std::size_t at, termrec*& redex, bool& found, std::size_t& redexat)
+{
+    termrec* cur = node;
+    for (;;) {
+        if (cur->isabs) {
+            at += lambdautf8.size() + nameutf8(cur->name.number()).size() + 1;
+            cur = cur->first;
+            continue;
+        }
+        if (!cur->isvar) {
+            if (cur->first->isabs) {
+                redex = cur;
+                redexat = at;
+                found = true;
+                return;
+            }
+            at += 1;  // "("
+            cur = cur->first;
+            continue;
+        }
+        at += nameutf8(cur->name.number()).size();
+        // cur is finished: climb while it is a second, or a first with no second
+        for (;;) {
+            termrec* up = cur->parent;
+            if (up == nullptr) {
+                found = false;
+                return;
+            }
+            if (up->first == cur && up->second != nullptr) {
+                at += 1;  // ")"
                 cur = up->second;
                 break;
             }

@@ -308,7 +308,7 @@ private:
         std::size_t undernew = 0, underold = 0;
         bool captured = false;
         walkterm(
-            abstraction->first,
+            abstraction->first.get(),
             [&](termrec* node) {
                 if (node->isvar) {
                     if (seekfree && undernew == 0 && node->name == newname &&
@@ -545,7 +545,7 @@ void renamebinder(termrec* abstraction, const std::string& newname)
 {
     const std::string old = abstraction->name;
     const std::string name = newname;  // newname may be a name inside the body
-    walkterm(abstraction->first, [&](termrec* node) {
+    walkterm(abstraction->first.get(), [&](termrec* node) {
         if (node->isvar) {
             if (node->name == old)
                 node->name = name;

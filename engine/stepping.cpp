@@ -1,5 +1,9 @@
 #include "engine/stepping.h"
 
+#include <new>
+#include <string_view>
+#include <vector>
+
 #include "engine/betastep.h"
 #include "engine/redex.h"
 #include "term/notation.h"
@@ -11,17 +15,110 @@ void addline(clickrec& click, linekind kind)
     click.lines[click.count++] = kind;
 }
 
+// Where the parts of a redex's form (λx.M)N lie in a step line.
+struct redexformrec {
+    std::size_t at;       // the "(" that begins it
+    std::size_t bodyat;   // M
+    std::size_t bodyend;  // the ")" after M
+    std::size_t end;      // the end of N
+};
+
+// The parts of the form of the redex that begins at position at of a step line, for a
+// bound name whose UTF-8 form is x. The ")" that closes the "(" at at ends the body; the
+// argument runs to the end of the piece that holds the redex: to the first ")" after it
+// that closes no "(" after it, or to the end of the line. Scanning the bytes for
+// parentheses (never part of a name, nor of any UTF-8 sequence of more than one byte)
+// costs less than walking the nodes.
+redexformrec redexform(const std::string& line, std::size_t at, std::string_view x)
+{
+    redexformrec form{at, at + 1 + lambdautf8.size() + x.size() + 1, 0, line.size()};
+    const char* const text = line.data();
+    std::size_t depth = 0;
+    for (std::size_t i = at; i < line.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')') {
+            if (depth == 0) {
+                form.end = i;
+                break;
+            }
+            if (--depth == 0 && form.bodyend == 0)
+                form.bodyend = i;
+        }
+    }
+    return form;
+}
+
+// Appends to out the body's text with every occurrence of x that the redex binds replaced
+// by the argument's text: what the step made of the redex when it renamed nothing, since
+// each copy of the argument prints as the argument. The body's text is read as the
+// notation lays it out: "λname." opens an abstraction whose scope runs to the end of its
+// piece, and a variable's name runs to the next ")" or to the end of the body; an
+// occurrence is a variable named x outside the scope of every abstraction named x.
+// shadows is scratch space.
+void substitutetext(std::string_view body, std::string_view x, std::string_view argument,
+                    std::vector<std::size_t>& shadows, std::string& out)
+{
+    std::size_t depth = 0;
+    shadows.clear();           // depths at which an abstraction named x is open
+    std::size_t copied = 0;    // the body's text before this is in out
+    std::size_t i = 0;
+    while (i < body.size()) {
+        const char c = body[i];
+        if (c == '(') {
+            ++depth;
+            ++i;
+        } else if (c == ')') {
+            while (!shadows.empty() && shadows.back() == depth)
+                shadows.pop_back();  // the piece that held the abstraction ends
+            --depth;
+            ++i;
+        } else if (body.compare(i, lambdautf8.size(), lambdautf8) == 0) {
+            const std::size_t nameat = i + lambdautf8.size();
+            const std::size_t dot = body.find('.', nameat);
+            if (body.substr(nameat, dot - nameat) == x)
+                shadows.push_back(depth);
+            i = dot + 1;
+        } else {
+            std::size_t nameend = body.find(')', i);
+            if (nameend == std::string_view::npos)
+                nameend = body.size();
+            if (shadows.empty() && body.substr(i, nameend - i) == x) {
+                out.append(body.substr(copied, i - copied));
+                out.append(argument);
+                copied = nameend;
+            }
+            i = nameend;
+        }
+    }
+    out.append(body.substr(copied));
+}
+
 // Searches the current term and, when allowed, contracts the redex found. After a step the
 // search goes on from where the redex was: nothing before it in print order has changed,
 // and none of it was a redex.
+//
+// With a step line kept, the search also follows where it is in the line, so that the
+// redex's form is known: the step replaces just that stretch of the line, with the body's
+// text and copies of the argument's text where it renamed nothing, or else with what took
+// the redex's place printed afresh.
 void stepterm(steprec& state, clickrec& click, bool maystep)
 {
+    const bool counting = state.keepline && state.linemade;
     bool found = false;
-    if (state.resumeat == nullptr)
+    std::size_t redexat = 0;
+    if (counting) {
+        if (state.resumeat == nullptr)
+            findredexcounting(state.currentterm.get(), steplineprefix.size(), state.redex, found, redexat);
+        else
+            findredexcounting(state.resumeat, state.resumeatpos, state.redex, found, redexat);
+    } else if (state.resumeat == nullptr) {
         findredex(state.currentterm.get(), state.redex, found);
-    else
+    } else {
         findredexfrom(state.resumeat, state.redex, found);
+    }
     state.resumeat = found ? state.redex : nullptr;
+    state.resumeatpos = redexat;
     if (!found) {
         addline(click, linekind::normalform);
         click.arrowstays = false;
@@ -31,6 +128,10 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
         click.arrowstays = true;
         return;
     }
+    const std::string_view bound = nameutf8(state.redex->first->name.number());
+    redexformrec form{};
+    if (counting)
+        form = redexform(state.line, redexat, bound);
     termrec* root = state.currentterm.release();
     termrec* spliced = nullptr;
     bool done = false;
@@ -41,13 +142,37 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
         throw;
     }
     state.currentterm.reset(root);
-    if (done)
-        state.resumeat = resumepoint(spliced);
     state.redex = nullptr;  // released by the step, or left for nobody
     if (!done) {
         addline(click, linekind::toolarge);
         click.arrowstays = false;
         return;
+    }
+    state.resumeat = resumepoint(spliced);
+    if (counting) {
+        // the resume point is spliced, or its parent, whose "(" or "λx." comes just before it
+        state.resumeatpos = redexat;
+        if (state.resumeat != spliced)
+            state.resumeatpos -= state.resumeat->isapp
+                                     ? 1
+                                     : lambdautf8.size() + nameutf8(state.resumeat->name.number()).size() + 1;
+        try {
+            state.middle.clear();
+            if (laststepmayrename()) {
+                std::size_t unused = 0;
+                printtermutf8(spliced, state.middle, nullptr, unused);
+            } else {
+                const std::string_view line = state.line;
+                substitutetext(line.substr(form.bodyat, form.bodyend - form.bodyat), bound,
+                               line.substr(form.bodyend + 1, form.end - form.bodyend - 1),
+                               state.shadows, state.middle);
+            }
+            state.line.replace(redexat, form.end - redexat, state.middle);
+        } catch (const std::bad_alloc&) {
+            state.linemade = false;  // the step is made; its line will be printed afresh
+        }
+    } else {
+        state.linemade = false;
     }
     addline(click, linekind::step);
     click.arrowstays = true;
@@ -77,6 +202,7 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
         }
         state.currentterm.reset(root);
         state.resumeat = nullptr;
+        state.linemade = false;
         state.termsize = nodes;
         stepterm(state, click, maystep);
         // Once the term is under way the next click continues it instead of reading the
@@ -100,10 +226,26 @@ void abandonterm(steprec& state)
     state.resumeat = nullptr;
     state.currentterm.reset();
     state.termsize = 0;
+    state.linemade = false;
+    state.line.clear();
 }
 
 void appendstepline(const steprec& state, std::string& text)
 {
     text += steplineprefix;
     printterm(state.currentterm.get(), text);
+}
+
+// Made whole when there is no line to start from; the search's position in it is noted
+// on the way.
+const std::string& steplineutf8(steprec& state)
+{
+    if (state.keepline && state.linemade)
+        return state.line;
+    state.line.assign(steplineprefix);
+    std::size_t at = 0;
+    printtermutf8(state.currentterm.get(), state.line, state.resumeat, at);
+    state.resumeatpos = at;
+    state.linemade = state.keepline;
+    return state.line;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "term/termrec.h"
 
@@ -25,6 +26,16 @@ struct steprec {
     termrec* resumeat = nullptr;  // where the next search may start instead of the root; nil: the root
     std::int32_t stepstate = 0;   // 0 before the first step of a term, 1 after it
     std::size_t termsize = 0;     // nodes of currentterm
+
+    // The step line as UTF-8, kept from click to click when keepline is set, so that each
+    // line is made from the one before: the text before and after the contracted redex is
+    // copied as it stands and only what took the redex's place is printed.
+    bool keepline = false;        // set by a caller that writes the line of every step
+    bool linemade = false;        // line is the step line of currentterm
+    std::string line;             // steplineprefix and the term, as UTF-8
+    std::size_t resumeatpos = 0;  // when linemade and resumeat is set: where resumeat's form begins in line
+    std::string middle;           // scratch: the form of what took the redex's place
+    std::vector<std::size_t> shadows;  // scratch: depths of abstractions that rebind the bound name
 };
 
 // The lines that one click adds, in order, and whether the arrow button stays.
@@ -50,3 +61,8 @@ void abandonterm(steprec& state);
 
 // Appends the step line for the current term (prefix and printed term) to text.
 void appendstepline(const steprec& state, std::string& text);
+
+// The step line for the current term (prefix and printed term) as UTF-8, byte for byte
+// appendstepline's text converted by cp1253toutf8. With keepline it is kept and made
+// afresh from the one before at each step; valid until the next click.
+const std::string& steplineutf8(steprec& state);

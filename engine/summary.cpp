@@ -6,6 +6,7 @@
 
 #include "engine/names.h"
 #include "engine/termwalk.h"
+#include "term/scratch.h"
 
 namespace {
 
@@ -18,18 +19,18 @@ constexpr std::size_t exactfreenames = 8;
 // name stack from setbegin on: a child's names come after its parent's start, so when the
 // child is done they are simply part of the parent's.
 struct framerec {
-    termrec* node;
+    noderef node;
     namemask names;
     namemask binders;
-    namemask opaque;    // free names not known by name
-    std::size_t setbegin;
-    int taken;               // children taken in so far
+    namemask opaque;         // free names not known by name
+    std::uint32_t setbegin;  // a term has fewer nodes than 2^32
+    std::uint32_t taken;     // children taken in so far
 };
 
 struct summarizerec {
-    std::vector<framerec> frames;
-    std::vector<const std::string*> freeset;
-    std::vector<std::pair<const termrec*, termrec*>> pending;  // copysummarized: arguments still to copy
+    scratchvector<framerec> frames;
+    scratchvector<namefield> freeset;
+    scratchvector<std::pair<const termrec*, termrec*>> pending;  // copysummarized: arguments still to copy
 };
 
 summarizerec& scratch()
@@ -38,15 +39,15 @@ summarizerec& scratch()
     return work;
 }
 
-// Takes out of freeset[begin, end) every name equal to name (name nil: only repeats).
-void dropnames(std::vector<const std::string*>& set, std::size_t begin, const std::string* name)
+// Takes out of freeset[begin, end) every name equal to name (name empty: only repeats).
+void dropnames(scratchvector<namefield>& set, std::size_t begin, namefield name)
 {
     std::size_t kept = begin;
     for (std::size_t i = begin; i < set.size(); ++i) {
-        const std::string* n = set[i];
-        bool drop = name != nullptr && samename(*n, *name);
+        const namefield n = set[i];
+        bool drop = n == name;
         for (std::size_t j = begin; j < kept && !drop; ++j)
-            drop = samename(*set[j], *n);
+            drop = set[j] == n;
         if (!drop)
             set[kept++] = n;
     }
@@ -60,8 +61,8 @@ void dropnames(std::vector<const std::string*>& set, std::size_t begin, const st
 void summarizenew(termrec* top)
 {
     summarizerec& work = scratch();
-    std::vector<framerec>& frames = work.frames;
-    std::vector<const std::string*>& set = work.freeset;
+    scratchvector<framerec>& frames = work.frames;
+    scratchvector<namefield>& set = work.freeset;
     frames.clear();
     set.clear();
     frames.push_back({top, 0, 0, 0, 0, 0});
@@ -70,7 +71,7 @@ void summarizenew(termrec* top)
         termrec* node = f.node;
         if (node->isvar) {
             f.names = namebit(node->name);
-            set.push_back(&node->name);
+            set.push_back(node->name);
         } else {
             termrec* child = nullptr;
             if (f.taken == 0)
@@ -85,25 +86,25 @@ void summarizenew(termrec* top)
                     f.binders |= s.binders;
                     f.opaque |= s.freenames;
                 } else {
-                    frames.push_back({child, 0, 0, 0, set.size(), 0});
+                    frames.push_back({child, 0, 0, 0, static_cast<std::uint32_t>(set.size()), 0});
                 }
                 continue;
             }
             if (node->isabs) {
                 f.binders |= namebit(node->name);
-                dropnames(set, f.setbegin, &node->name);
+                dropnames(set, f.setbegin, node->name);
             } else {
-                dropnames(set, f.setbegin, nullptr);
+                dropnames(set, f.setbegin, namefield());
             }
         }
         if (set.size() - f.setbegin > exactfreenames) {
             for (std::size_t i = f.setbegin; i < set.size(); ++i)
-                f.opaque |= namebit(*set[i]);
+                f.opaque |= namebit(set[i]);
             set.resize(f.setbegin);
         }
         namemask freenames = f.opaque;
         for (std::size_t i = f.setbegin; i < set.size(); ++i)
-            freenames |= namebit(*set[i]);
+            freenames |= namebit(set[i]);
         summaryof(node) = {f.names, f.binders, freenames};
         if (frames.size() == 1)
             return;
@@ -114,6 +115,15 @@ void summarizenew(termrec* top)
         parent.binders |= done.binders;
         parent.opaque |= done.opaque;
     }
+}
+
+// A walk over a term of nodes nodes keeps at most that many frames, names and arguments.
+void sizesummaryscratch(std::size_t nodes)
+{
+    summarizerec& work = scratch();
+    sizescratch(work.frames, nodes);
+    sizescratch(work.freeset, nodes);
+    sizescratch(work.pending, nodes);
 }
 
 void forgetsummaries(termrec* node)
@@ -150,7 +160,7 @@ termrec* copynode(const termrec* source, termrec* parent)
 // bodies, the arguments kept on a stack with the copy of their parent, so that the nodes
 // are made in print order. Each is linked in as it is made.
 void copybelow(const termrec* from, termrec* to,
-               std::vector<std::pair<const termrec*, termrec*>>& pending, std::size_t& count)
+               scratchvector<std::pair<const termrec*, termrec*>>& pending, std::size_t& count)
 {
     for (;;) {
         if (from->first != nullptr) {
@@ -178,7 +188,7 @@ void copybelow(const termrec* from, termrec* to,
 // When an allocation fails, the part made is released.
 termrec* copysummarized(const termrec* source, std::size_t& nodes)
 {
-    std::vector<std::pair<const termrec*, termrec*>>& pending = scratch().pending;
+    scratchvector<std::pair<const termrec*, termrec*>>& pending = scratch().pending;
     pending.clear();
     std::size_t count = 1;
     termrec* root = copynode(source, nullptr);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "term/summary.h"
 
@@ -25,15 +26,23 @@
 // in any other way (substitute, renamecaptures, renamebinder, writing fields) must call
 // forgetsummaries on its root before the next step.
 
-// The mask of a name: one bit, chosen by a hash of its bytes.
+// The mask of a name: one bit, chosen by the name's number. Numbers are handed out in
+// the order names are first met, so the names of a term take different bits as long as
+// it has no more names than a mask has bits.
+inline namemask namebit(namefield name)
+{
+    constexpr unsigned maskbits = std::numeric_limits<namemask>::digits;
+    return namemask{1} << (name.number() % maskbits);
+}
+
+// The mask of a name given as text.
+inline namemask namebit(std::string_view name)
+{
+    return namebit(namefield(name));
+}
 inline namemask namebit(const std::string& name)
 {
-    constexpr int maskbits = std::numeric_limits<namemask>::digits;
-    constexpr int shift = 64 - std::countr_zero(static_cast<unsigned>(maskbits));
-    std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-    return namemask{1} << ((hash * 0x9e3779b97f4a7c15u) >> shift);
+    return namebit(namefield(name));
 }
 
 // The position of the one bit of a name's mask.
@@ -58,6 +67,10 @@ inline void summarize(termrec* node)
     if (!summarized(node))
         summarizenew(node);
 }
+
+// Makes room in the scratch space of summarize and copysummarized for terms of up to nodes
+// nodes, so that neither moves it while it works.
+void sizesummaryscratch(std::size_t nodes);
 
 // Drops the summary of every node of the subtree.
 void forgetsummaries(termrec* node);

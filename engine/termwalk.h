@@ -49,3 +49,16 @@ bool walkterm(Node* top, Enter&& enter)
 {
     return walkterm(top, enter, [](Node*) {});
 }
+
+// walkterm from a link held in a node.
+template <class Enter, class Leave>
+bool walkterm(noderef top, Enter&& enter, Leave&& leave)
+{
+    return walkterm(top.get(), enter, leave);
+}
+
+template <class Enter>
+bool walkterm(noderef top, Enter&& enter)
+{
+    return walkterm(top.get(), enter);
+}

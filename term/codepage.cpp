@@ -1,6 +1,7 @@
 #include "term/codepage.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -23,26 +24,6 @@ constexpr std::array<char32_t, 128> hightable = {
     0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7,  // F0
     0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0,       // F8
 };
-
-// Appends codepoint as UTF-8.
-void appendutf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Reads one UTF-8 sequence at text[i], rejecting overlong forms, surrogates and values
 // above U+10FFFF; i moves past it on success.
@@ -137,15 +118,76 @@ bool utf8tocp1253(std::string_view text, std::string& out)
     return true;
 }
 
+namespace {
+
+// The UTF-8 form of every code-page byte: its length and up to three bytes.
+struct utf8formrec {
+    unsigned char size;
+    char bytes[3];
+};
+
+constexpr std::array<utf8formrec, 256> makeutf8forms()
+{
+    std::array<utf8formrec, 256> forms{};
+    for (unsigned b = 0; b < 256; ++b) {
+        char32_t c = b < 0x80 ? char32_t(b) : hightable[b - 0x80];
+        if (b >= 0x80 && c == 0)
+            c = 0xFFFD;
+        utf8formrec& f = forms[b];
+        if (c < 0x80) {
+            f.size = 1;
+            f.bytes[0] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            f.size = 2;
+            f.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+            f.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            f.size = 3;
+            f.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+            f.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            f.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return forms;
+}
+
+constexpr std::array<utf8formrec, 256> utf8forms = makeutf8forms();
+
+} // namespace
+
+// Runs of bytes below 0x80, most of any term, are copied whole; the others go through the
+// table. The output is sized once, from the table's lengths.
+void appendutf8(std::string_view text, std::string& out)
+{
+    std::size_t size = 0;
+    for (const char ch : text)
+        size += utf8forms[static_cast<unsigned char>(ch)].size;
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    char* to = out.data() + start;
+    const char* from = text.data();
+    const char* end = from + text.size();
+    while (from != end) {
+        const char* run = from;
+        while (run != end && static_cast<unsigned char>(*run) < 0x80)
+            ++run;
+        std::memcpy(to, from, static_cast<std::size_t>(run - from));
+        to += run - from;
+        from = run;
+        while (from != end && static_cast<unsigned char>(*from) >= 0x80) {
+            const utf8formrec& f = utf8forms[static_cast<unsigned char>(*from++)];
+            to[0] = f.bytes[0];
+            to[1] = f.bytes[1];
+            if (f.size == 3)
+                to[2] = f.bytes[2];
+            to += f.size;
+        }
+    }
+}
+
 std::string cp1253toutf8(std::string_view text)
 {
     std::string out;
-    out.reserve(text.size() + text.size() / 2);
-    for (char ch : text) {
-        char32_t c;
-        if (!cp1253tounicode(static_cast<unsigned char>(ch), c))
-            c = 0xFFFD;
-        appendutf8(out, c);
-    }
+    appendutf8(text, out);
     return out;
 }

@@ -16,3 +16,6 @@ bool utf8tocp1253(std::string_view text, std::string& out);
 
 // text (code page) as UTF-8; an undefined byte becomes U+FFFD.
 std::string cp1253toutf8(std::string_view text);
+
+// Appends text (code page) to out as UTF-8, as cp1253toutf8 converts it.
+void appendutf8(std::string_view text, std::string& out);

@@ -1,6 +1,7 @@
 #include "term/notation.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -268,6 +269,83 @@ void printterm(const termrec* node, std::string& text)
             const termrec* up = cur->parent;
             if (up->isapp && up->first == cur) {
                 text += ')';
+                cur = up->second;
+                break;
+            }
+            cur = up;
+        }
+    }
+}
+
+namespace {
+
+// Writes into a string through a pointer, the string kept a little ahead of what is
+// written, so that the short pieces of a term are copied without a test of room each.
+class utf8writer {
+public:
+    explicit utf8writer(std::string& text) : text_(text), at_(text.size())
+    {
+        text_.resize(at_ + slack);
+    }
+    ~utf8writer() { text_.resize(at_); }
+
+    std::size_t position() const { return at_; }
+
+    void put(char c)
+    {
+        room(1);
+        text_[at_++] = c;
+    }
+    void put(std::string_view piece)
+    {
+        room(piece.size());
+        std::memcpy(text_.data() + at_, piece.data(), piece.size());
+        at_ += piece.size();
+    }
+
+private:
+    static constexpr std::size_t slack = 256;
+
+    void room(std::size_t bytes)
+    {
+        if (text_.size() - at_ < bytes)
+            text_.resize(2 * text_.size() + bytes + slack);
+    }
+
+    std::string& text_;
+    std::size_t at_;
+};
+
+} // namespace
+
+// The walk of printterm, with each name's UTF-8 form taken from the name table.
+void printtermutf8(const termrec* node, std::string& text, const termrec* mark, std::size_t& markat)
+{
+    utf8writer out(text);
+    const termrec* top = node;
+    const termrec* cur = node;
+    for (;;) {
+        if (cur == mark)
+            markat = out.position();
+        if (cur->isvar) {
+            out.put(nameutf8(cur->name.number()));
+        } else if (cur->isabs) {
+            out.put(lambdautf8);
+            out.put(nameutf8(cur->name.number()));
+            out.put('.');
+            cur = cur->first;
+            continue;
+        } else {
+            out.put('(');
+            cur = cur->first;
+            continue;
+        }
+        for (;;) {
+            if (cur == top)
+                return;
+            const termrec* up = cur->parent;
+            if (up->isapp && up->first == cur) {
+                out.put(')');
                 cur = up->second;
                 break;
             }

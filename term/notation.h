@@ -40,6 +40,14 @@ void matchparen(std::string_view text, std::size_t& position, bool& ok);
 // Appends the textual form of the tree at node to text, without recursion.
 void printterm(const termrec* node, std::string& text);
 
+// Appends the textual form of the tree at node to text as UTF-8, as printterm and then
+// cp1253toutf8 would, without recursion. When mark is a node of the tree, markat := the
+// position in text at which mark's form begins.
+void printtermutf8(const termrec* node, std::string& text, const termrec* mark, std::size_t& markat);
+
+// The UTF-8 form of λ.
+inline constexpr std::string_view lambdautf8 = "\xCE\xBB";
+
 // True when a byte may begin a name: anything but "(", ")", ".", a digit and λ.
 bool isheadbyte(unsigned char byte);
 

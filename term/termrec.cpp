@@ -13,12 +13,14 @@ namespace {
 template <class Pool>
 union poolholder {
     Pool pool;
-    constexpr poolholder() : pool() {}
+    constexpr explicit poolholder(std::size_t most) : pool(most) {}
     ~poolholder() {}
 };
 
-constinit poolholder<nodepoolrec> nodes;
-constinit poolholder<poolrec<termlink>> links;
+// Room for far more records than the largest term has nodes: the address space is only
+// reserved, and memory comes as records are used.
+constinit poolholder<nodepoolrec> nodes(std::size_t{1} << 27);
+constinit poolholder<poolrec<termlink>> links(std::size_t{1} << 28);
 
 nodepoolrec& nodepool()
 {
@@ -34,12 +36,17 @@ poolrec<termlink>& linkpool()
 
 termrec* newnode()
 {
-    return nodepool().make();
+    termrec* node = nodepool().make();
+    if (nodebase == nullptr)
+        nodebase = nodepool().base();  // the pool has just made room for the first time
+    return node;
 }
 
 termrec* newnodewith(const summaryrec& summary)
 {
-    return nodepool().makewithside(summary);
+    termrec* node = newnode();
+    node->summary = summary;
+    return node;
 }
 
 void freenode(termrec* node)

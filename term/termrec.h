@@ -2,23 +2,90 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
-struct termlink;
+#include "term/namefield.h"
 
-// One node of a term tree. Exactly one of isvar, isapp, isabs is true.
+struct termlink;
+struct termrec;
+
+// Every node lives in one pool (termrec.cpp), which numbers its records from its start;
+// this is where the records begin, set when the pool first makes room.
+inline termrec* nodebase = nullptr;
+
+// A link to a node held as the node's number in the pool, 0 for nil: four bytes instead of
+// eight. It reads and writes like a pointer.
+class noderef {
+public:
+    noderef() = default;
+    noderef(std::nullptr_t) {}
+    noderef(termrec* node) : number_(numberof(node)) {}
+    noderef& operator=(termrec* node)
+    {
+        number_ = numberof(node);
+        return *this;
+    }
+    noderef& operator=(std::nullptr_t)
+    {
+        number_ = 0;
+        return *this;
+    }
+
+    termrec* get() const;
+    operator termrec*() const { return get(); }
+    termrec* operator->() const { return get(); }
+    std::uint32_t number() const { return number_; }
+
+    friend bool operator==(noderef a, noderef b) { return a.number_ == b.number_; }
+    friend bool operator==(noderef a, std::nullptr_t) { return a.number_ == 0; }
+    friend bool operator==(noderef a, const termrec* b) { return a.get() == b; }
+    friend bool operator==(noderef a, termrec* b) { return a.get() == b; }
+
+private:
+    static std::uint32_t numberof(const termrec* node);
+
+    std::uint32_t number_ = 0;
+};
+
+// A set of names as a mask: one bit for each name, several names sharing a bit.
+using namemask = std::uint32_t;
+
+// Three name masks of a subtree, which the engine keeps from step to step (engine/summary.h
+// gives their meaning and upkeep); all zero, "not known", when the node is made, so every
+// node that the parser or copyterm builds starts without them.
+struct summaryrec {
+    namemask names = 0;      // the variables' names
+    namemask binders = 0;    // the abstractions' names
+    namemask freenames = 0;  // the free variables' names
+};
+
+// One node of a term tree. Exactly one of isvar, isapp, isabs is true. Forty bytes: the
+// links are pool numbers, the name a name number, the masks 32 bits each.
 struct termrec {
-    std::string name;             // variable: its name; abstraction: the name it binds; application: empty
-    termrec* first = nullptr;     // abstraction: body; application: function part (owned)
-    termrec* second = nullptr;    // application: argument (owned)
-    termrec* parent = nullptr;    // back link; nil at the root (owns nothing)
+    namefield name;               // variable: its name; abstraction: the name it binds; application: empty
+    noderef first;                // abstraction: body; application: function part (owned)
+    noderef second;               // application: argument (owned)
+    noderef parent;               // back link; nil at the root (owns nothing)
     bool isvar = false;
     bool isapp = false;
     bool isabs = false;
     bool free = true;             // variable only: no enclosing binder of its name in the last analysed region
+    summaryrec summary;           // the engine's masks of the subtree
     termlink* binders = nullptr;  // variable only: enclosing binders, one per name, outermost first (owned cells)
 };
+static_assert(sizeof(termrec) <= 40);
+
+inline termrec* noderef::get() const
+{
+    return number_ == 0 ? nullptr : nodebase + number_;
+}
+
+inline std::uint32_t noderef::numberof(const termrec* node)
+{
+    return node == nullptr ? 0 : static_cast<std::uint32_t>(node - nodebase);
+}
 
 // List cell referring to a node; owns nothing but itself.
 struct termlink {

@@ -394,6 +394,7 @@ void Tbeta_reduction::onestepbClick()
         try {
             if (first && tocodepage(inputline(sedit), line))
                 input = &line;
+            stepping.keepline = true;  // every step adds its line: each is made from the one before
             click = onestepclick(stepping, input);
         } catch (const std::bad_alloc&) {
             return;  // out of memory: the term and the window as they were
@@ -418,9 +419,8 @@ void Tbeta_reduction::onestepbClick()
                 addtranscriptline(inputline(sedit) + fromcodepage(rejectionsuffix));
                 break;
             case linekind::step: {
-                std::string text;
-                appendstepline(stepping, text);
-                addtranscriptline(fromcodepage(text));
+                const std::string& text = steplineutf8(stepping);
+                addtranscriptline(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
                 break;
             }
             case linekind::normalform:

@@ -29,7 +29,7 @@ dbptr build(const termrec* node, std::vector<const std::string*>& scope)
     }
     if (node->isabs) {
         dbptr t = make(dbterm::kind::abs);
-        scope.push_back(&node->name);
+        scope.push_back(&node->name.str());
         t->first = build(node->first, scope);
         scope.pop_back();
         return t;

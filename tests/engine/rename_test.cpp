@@ -214,7 +214,7 @@ TEST_F(renaming, freshnamesagreeswiththeliteralworklist)
         std::vector<std::string> names;
         const std::uint32_t freecount = random.below(12);
         for (std::uint32_t i = 0; i < freecount; ++i)
-            names.push_back(random.below(3) == 0 ? binders[random.below(count)]->name
+            names.push_back(random.below(3) == 0 ? binders[random.below(count)]->name.str()
                                                  : pool[random.below(poolsize)]);
         termlink* list = linksof(binders);
         abdvarrec* free = namesof(names);
