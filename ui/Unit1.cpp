@@ -27,6 +27,7 @@
 #include "ui/pictures.h"
 #include "ui/richedit.h"
 #include "ui/textedge.h"
+#include "ui/textview.h"
 
 Tbeta_reduction* beta_reduction = nullptr;
 steprec stepping;
@@ -238,13 +239,17 @@ void Tbeta_reduction::createcontrols()
     // system clipboard, outside the window's commands.
     sedit->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    tedit = editor("tedit", QRect(24, 24, 441, 313));
-    tedit->setReadOnly(true);
-    tedit->setUndoRedoEnabled(false);  // the transcript only grows; an undo stack would double it
-    tedit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The transcript is a view of its own: lines of millions of characters, with or without
+    // a place to break, cost it time linear in their length and a repaint only what shows.
+    tedit = new Ttextview(client);
+    tedit->setObjectName(QStringLiteral("tedit"));
+    tedit->setGeometry(QRect(24, 24, 441, 313));
+    tedit->setFont(windowfont(13));
     tedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tedit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tedit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Opaque, so that the input editor beneath it, with a line of any length, is not
+    // painted only to be covered.
+    tedit->setAutoFillBackground(true);
     tedit->hide();
 
     ib = makebutton("ib", QStringLiteral("I"), QRect(64, 136, 25, 25), true, &Tbeta_reduction::ibClick);
@@ -342,14 +347,12 @@ void Tbeta_reduction::showpalette(bool visible)
         control->setVisible(visible);
 }
 
-void keepwithin(QTextDocument* document, transcriptrec& lines, qsizetype length, qsizetype capacity)
+void keepwithin(Ttextview* view, transcriptrec& lines, qsizetype length, qsizetype capacity)
 {
     lines.lengths.push_back(length + 1);
     lines.size += length + 1;
     while (lines.size > capacity && lines.lengths.size() > 1) {
-        QTextCursor first(document);
-        first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        first.removeSelectedText();
+        view->removefirstline();
         lines.size -= lines.lengths.front();
         lines.lengths.pop_front();
     }
@@ -357,12 +360,10 @@ void keepwithin(QTextDocument* document, transcriptrec& lines, qsizetype length,
 
 void Tbeta_reduction::addtranscriptline(const QString& line)
 {
-    tedit->appendPlainText(line);
-    keepwithin(tedit->document(), transcriptlines, line.size(), transcriptcapacity);
-    // The newest line into view through the scroll bar: moving the caret there would lay
-    // out a long line once more only to find the caret's place, and would drop a selection.
-    QScrollBar* bar = tedit->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    tedit->appendline(line);
+    keepwithin(tedit, transcriptlines, line.size(), transcriptcapacity);
+    // The newest line into view through the scroll bar; the caret and a selection stay.
+    tedit->scrolltoend();
 }
 
 void Tbeta_reduction::FormCreate()
@@ -489,7 +490,7 @@ void Tbeta_reduction::cpClick()
     // The input editor's selection first, even under the transcript; then the transcript's.
     if (sedit->textCursor().hasSelection())
         copybuffer = sedit->selectedtext();
-    else if (tedit->textCursor().hasSelection())
+    else if (tedit->hasselection())
         copybuffer = tedit->selectedtext();
     else
         copybuffer.clear();

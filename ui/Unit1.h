@@ -12,7 +12,6 @@
 #include "term/termrec.h"
 
 class QAction;
-class QTextDocument;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -21,6 +20,7 @@ class QMessageBox;
 class QPushButton;
 class Tmenubarstyle;
 class Trichedit;
+class Ttextview;
 
 // The lines of the transcript, counted to keep it within its capacity.
 struct transcriptrec {
@@ -38,7 +38,7 @@ public:
 
     // Components, each with its name as object name. The window owns them all.
     Trichedit* sedit;         // the input editor; its first line is the input line
-    Trichedit* tedit;         // the transcript, read-only
+    Ttextview* tedit;         // the transcript, read-only
     QPushButton* ib;
     QPushButton* kb;
     QPushButton* sb;
@@ -136,9 +136,9 @@ inline constexpr std::int32_t largestnumeral = 1'000'000;
 // The transcript keeps its newest lines within this many characters, dropping the oldest.
 inline constexpr qsizetype transcriptcapacity = qsizetype(1) << 26;
 
-// Counts a line of length characters just added at the end of document, then removes the
+// Counts a line of length characters just added at the end of view, then removes the
 // oldest lines until the rest holds at most capacity characters; the newest line stays.
-void keepwithin(QTextDocument* document, transcriptrec& lines, qsizetype length, qsizetype capacity);
+void keepwithin(Ttextview* view, transcriptrec& lines, qsizetype length, qsizetype capacity);
 
 // The information message box of the help items: title "Information", one OK button.
 std::unique_ptr<QMessageBox> informationbox(QWidget* parent, const QString& text);

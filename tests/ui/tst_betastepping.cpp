@@ -220,18 +220,17 @@ void tst_betastepping::newestlineinview()
     inputeditor()->setPlainText(wide);
     QTest::keyClick(inputeditor(), Qt::Key_End);
     typetext(inputeditor(), QStringLiteral(" \b"));
-    QPlainTextEdit* t = transcript();
+    Ttextview* t = transcript();
     for (int i = 0; i < 40; ++i) {
         click("onestepb");
         const QRect view = t->viewport()->rect();
         QCOMPARE(view.width(), t->width() - 2 * t->frameWidth() - (t->verticalScrollBar()->isVisible() ? t->verticalScrollBar()->width() : 0));
-        QTextCursor last(t->document()->lastBlock());
-        last.movePosition(QTextCursor::EndOfBlock);
-        QVERIFY2(view.contains(t->cursorRect(last)), qPrintable(QString::number(i)));
+        const qsizetype last = t->toPlainText().size();  // the end of the last line
+        QVERIFY2(view.contains(t->positionrect(last)), qPrintable(QString::number(i)));
     }
     QVERIFY(t->verticalScrollBar()->value() > 0);
-    QVERIFY(!t->viewport()->rect().intersects(t->cursorRect(QTextCursor(t->document()->firstBlock()))));
-    QCOMPARE(t->document()->blockCount(), 41);
+    QVERIFY(!t->viewport()->rect().intersects(t->positionrect(0)));
+    QCOMPARE(t->linecount(), 41);
 }
 
 void tst_betastepping::transcriptclearedatfirstclick()
@@ -247,7 +246,7 @@ void tst_betastepping::transcriptclearedatfirstclick()
 void tst_betastepping::transcriptcapacity()
 {
     // The rule with a capacity of 10 characters, line breaks counted.
-    QPlainTextEdit editor;
+    Ttextview editor;
     transcriptrec counted;
     struct step { const char* line; QStringList kept; qsizetype size; };
     const step steps[] = {
@@ -259,8 +258,8 @@ void tst_betastepping::transcriptcapacity()
         {"e", {"e"}, 2},
     };
     for (const step& s : steps) {
-        editor.appendPlainText(QLatin1String(s.line));
-        keepwithin(editor.document(), counted, qsizetype(std::strlen(s.line)), 10);
+        editor.appendline(QLatin1String(s.line));
+        keepwithin(&editor, counted, qsizetype(std::strlen(s.line)), 10);
         QCOMPARE(lines(&editor), s.kept);
         QCOMPARE(counted.size, s.size);
         QCOMPARE(counted.lengths.size(), std::size_t(s.kept.size()));
@@ -413,7 +412,7 @@ void tst_betastepping::pastedlinebreaks()
     QVERIFY(shown("onestepb") && shown("newtermb"));
     click("onestepb");
     QCOMPARE(lines(::transcript()), transcript);
-    QCOMPARE(::transcript()->document()->blockCount(), transcript.size());
+    QCOMPARE(::transcript()->linecount(), transcript.size());
 }
 
 // A text whose term would have one node more than the limit is refused as it is read: the

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/Unit1.h"
+#include "ui/textview.h"
 
 // The control named name in the window, failing the test when there is none.
 template <typename T>
@@ -24,7 +25,7 @@ T* control(const char* name)
 }
 
 inline QPlainTextEdit* inputeditor() { return control<QPlainTextEdit>("sedit"); }
-inline QPlainTextEdit* transcript() { return control<QPlainTextEdit>("tedit"); }
+inline Ttextview* transcript() { return control<Ttextview>("tedit"); }
 
 // Clicks a button of the window with the mouse.
 inline void click(const char* name)
@@ -63,6 +64,11 @@ inline QStringList lines(const QPlainTextEdit* editor)
     return editor->toPlainText().split(QLatin1Char('\n'));
 }
 
+inline QStringList lines(const Ttextview* view)
+{
+    return view->toPlainText().split(QLatin1Char('\n'));
+}
+
 // Puts the caret (and the selection from anchor) in an editor.
 inline void select(QPlainTextEdit* editor, int anchor, int position)
 {
@@ -70,6 +76,11 @@ inline void select(QPlainTextEdit* editor, int anchor, int position)
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
+}
+
+inline void select(Ttextview* view, int anchor, int position)
+{
+    view->setselection(anchor, position);
 }
 
 // A new window, shown, in the entry view, with the globals as at program start.
