@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
@@ -86,10 +87,6 @@ QIcon pictureicon(const QImage& picture)
 {
     return QIcon(QPixmap::fromImage(picture));
 }
-
-// Lines of the last click that the transcript does not hold yet, when adding them ran out
-// of memory; none else.
-clickrec owedlines;
 
 // Shows the red X button, then the arrow button, when the input was still awaited.
 void endawaitinginput()
@@ -196,6 +193,10 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent)
 
 Tbeta_reduction::~Tbeta_reduction()
 {
+    // A click still stepping owns the term: it finishes first. Its lines are not added.
+    waitforclick();
+    if (clicking)
+        QApplication::restoreOverrideCursor();
     // The term goes with the window, while the node pool of the term library still stands.
     abandonterm(stepping);
     // The menu bar outlives this body; it must not keep a style that is about to go.
@@ -383,47 +384,84 @@ void Tbeta_reduction::seditKeyPress(QChar)
     endawaitinginput();
 }
 
-void Tbeta_reduction::onestepbClick()
+clickresultrec playclick(const std::string* input)
 {
-    clickrec click = owedlines;
-    if (click.count == 0) {
-        std::string line;
-        const std::string* input = nullptr;
-        const bool first = stepstate == 0;
-        if (!first && stepstate != 1)
-            return;
-        try {
-            if (first && tocodepage(inputline(sedit), line))
-                input = &line;
-            click = onestepclick(stepping, input);
-        } catch (const std::bad_alloc&) {
-            return;  // out of memory: the term and the window as they were
-        }
-        if (first) {
-            showpalette(false);
-            tedit->show();
-            tedit->clear();
-            transcriptlines = transcriptrec();
-        }
-        owedlines = click;
-    }
-    // A line that runs out of memory stays owed, with those after it: the next click adds
-    // them instead of stepping, so that the transcript misses no step.
+    clickresultrec result;
     try {
-        while (owedlines.count > 0) {
-            switch (owedlines.lines[0]) {
-            case linekind::input:
-                addtranscriptline(inputline(sedit));
-                break;
-            case linekind::rejection:
-                addtranscriptline(inputline(sedit) + fromcodepage(rejectionsuffix));
-                break;
-            case linekind::step: {
+        result.click = onestepclick(stepping, input);
+        for (int i = 0; i < result.click.count; ++i) {
+            if (result.click.lines[i] == linekind::step) {
                 std::string text;
                 appendstepline(stepping, text);
-                addtranscriptline(fromcodepage(text));
-                break;
+                result.stepline = fromcodepage(text);
             }
+        }
+    } catch (const std::bad_alloc&) {
+        result = clickresultrec();
+        result.outofmemory = true;
+    }
+    return result;
+}
+
+void Tbeta_reduction::onestepbClick()
+{
+    if (clicking)
+        return;  // the click at hand owns the term
+    std::string line;
+    bool intext = false;  // the typed line is in the code page
+    bool offthread = false;
+    if (stepstate == 0) {
+        clicktyped = inputline(sedit);
+        intext = tocodepage(clicktyped, line);
+        offthread = clicktyped.size() > longclickcharacters;
+        showpalette(false);
+        tedit->show();
+        tedit->clear();
+        transcriptlines = transcriptrec();
+    } else if (stepstate == 1) {
+        offthread = stepping.termsize > longclicknodes;
+    } else {
+        return;
+    }
+    if (!offthread) {
+        finishclick(playclick(intext ? &line : nullptr));
+        return;
+    }
+    // A long click steps on a thread of its own, so that the window keeps painting and
+    // answering; its lines are added when it is done.
+    clicking = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (worker.joinable())
+        worker.join();
+    worker = std::thread([this, line = std::move(line), intext] {
+        auto result = std::make_shared<clickresultrec>(playclick(intext ? &line : nullptr));
+        QMetaObject::invokeMethod(this, [this, result] { finishclick(*result); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void Tbeta_reduction::finishclick(const clickresultrec& result)
+{
+    if (clicking) {
+        clicking = false;
+        QApplication::restoreOverrideCursor();
+    }
+    const clickrec& click = result.click;
+    bool arrowstays = click.arrowstays;
+    try {
+        if (result.outofmemory)
+            throw std::bad_alloc();
+        for (int i = 0; i < click.count; ++i) {
+            switch (click.lines[i]) {
+            case linekind::input:
+                addtranscriptline(clicktyped);
+                break;
+            case linekind::rejection:
+                addtranscriptline(clicktyped + fromcodepage(rejectionsuffix));
+                break;
+            case linekind::step:
+                addtranscriptline(result.stepline);
+                break;
             case linekind::normalform:
                 addtranscriptline(fromcodepage(normalformline));
                 break;
@@ -431,13 +469,20 @@ void Tbeta_reduction::onestepbClick()
                 addtranscriptline(fromcodepage(toolargeline));
                 break;
             }
-            owedlines.lines[0] = owedlines.lines[1];
-            --owedlines.count;
         }
     } catch (const std::bad_alloc&) {
-        return;
+        // Memory ran out in the step or in a line: what the transcript holds stays, the
+        // click ends with the too-large line and the term goes no further.
+        arrowstays = false;
+        try {
+            if (stepstate == 0 && tedit->linecount() == 0 && !clicktyped.isEmpty())
+                addtranscriptline(clicktyped);
+            addtranscriptline(fromcodepage(toolargeline));
+        } catch (const std::bad_alloc&) {
+            // Not even that line fits: the transcript stays as it was.
+        }
     }
-    if (!click.arrowstays) {
+    if (!arrowstays) {
         // Stepping from the keyboard goes on in the transcript: left to Qt, the focus would
         // pass to the red X, where one press too many starts a new term.
         if (focusWidget() == onestepb)
@@ -447,10 +492,17 @@ void Tbeta_reduction::onestepbClick()
     }
 }
 
+void Tbeta_reduction::waitforclick()
+{
+    if (worker.joinable())
+        worker.join();
+}
+
 void Tbeta_reduction::newtermbClick()
 {
+    if (clicking)
+        return;  // the click at hand owns the term
     abandonterm(stepping);
-    owedlines = clickrec();
     awaitinginput = true;
     sedit->clear();
     tedit->hide();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <thread>
 
 #include "engine/stepping.h"
 #include "term/termrec.h"
@@ -26,6 +27,13 @@ class Ttextview;
 struct transcriptrec {
     std::deque<qsizetype> lengths;        // characters of each line with its break, oldest first
     qsizetype size = 0;                   // their sum
+};
+
+// What one click computed, on whichever thread it ran.
+struct clickresultrec {
+    clickrec click;
+    QString stepline;                     // the step line, when the click has one
+    bool outofmemory = false;             // an allocation failed: the click wrote nothing
 };
 
 class Tbeta_reduction : public QMainWindow {
@@ -90,6 +98,10 @@ public:
     void pasteClick();
     void obClick();
 
+    // True while a click runs off the GUI thread: it owns the term until it finishes, and
+    // the arrow and red X buttons ignore clicks meanwhile.
+    bool clickrunning() const { return clicking; }
+
 private:
     // Names, places and wires a button: button, or a new push button with caption.
     QPushButton* makebutton(const char* name, const QString& caption, const QRect& geometry,
@@ -102,11 +114,24 @@ private:
     void settaborder();
     void showpalette(bool visible);
     void addtranscriptline(const QString& line);
+    void finishclick(const clickresultrec& result);
+    void waitforclick();
 
     QWidget* client;                      // the client area below the menu bar
     std::unique_ptr<Tmenubarstyle> menubarstyle;
     transcriptrec transcriptlines;        // what the transcript holds
+    bool clicking = false;                // a click runs on worker
+    std::thread worker;                   // the thread of the last long click
+    QString clicktyped;                   // the input line of the click at hand, as typed
 };
+
+// One click of the arrow on the stepping state: the step and the step line's text.
+clickresultrec playclick(const std::string* input);
+
+// A click runs off the GUI thread when the term has more nodes than this, or at the first
+// click when the input line has more characters than longclickcharacters.
+inline constexpr std::size_t longclicknodes = 50'000;
+inline constexpr qsizetype longclickcharacters = 100'000;
 
 // The one main window.
 extern Tbeta_reduction* beta_reduction;

@@ -38,7 +38,7 @@ QString largeterm(const QString& shape, int size)
     return {};
 }
 
-// Counts the paint events of a widget.
+// Counts the paint events of a widget, except those while a click runs off the GUI thread.
 class paintcounter : public QObject {
 public:
     explicit paintcounter(QWidget* widget) { widget->installEventFilter(this); }
@@ -47,18 +47,16 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && !beta_reduction->clickrunning())
             ++paints;
         return false;
     }
 };
 
-// Runs the event loop until the click at hand has finished (the window's cursor no longer
-// shows busy) and then until the widget has been painted once more.
+// Runs the event loop until the click at hand has finished and the widget has been painted
+// after it.
 void waitforpaint(paintcounter& counter)
 {
-    while (beta_reduction->cursor().shape() == Qt::BusyCursor)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     const int before = counter.paints;
     while (counter.paints == before)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -134,12 +132,12 @@ void bench_largeterms::arrowclick()
     paintcounter painted(transcript()->viewport());
     QCoreApplication::processEvents();
     for (int i = 0; i < before; ++i) {
-        click("onestepb");
+        QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
         waitforpaint(painted);
     }
     const int linesbefore = before == 0 ? 0 : lines(transcript()).size();
     QBENCHMARK_ONCE {
-        click("onestepb");
+        QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
         waitforpaint(painted);
     }
     QVERIFY(lines(transcript()).size() > linesbefore);

@@ -81,6 +81,8 @@ private slots:
     void pastedlinebreaks_data();
     void pastedlinebreaks();
     void toolargeasread();
+    void longclickoffthread();
+    void quitduringlongclick();
 
     void copy_data();
     void copy();
@@ -435,6 +437,56 @@ void tst_betastepping::toolargeasread()
     QCOMPARE(stepstate, 0);
     QVERIFY(currentterm == nullptr);
     QCOMPARE(livenodes(), nodes);
+}
+
+void tst_betastepping::longclickoffthread()
+{
+    // The successor applied to a numeral: a first click over longclickcharacters, a second
+    // over longclicknodes; each runs off the GUI thread.
+    const int count = int(longclickcharacters / 3) + 100;
+    const QString input = "(λv.λf.λx.(f)((v)f)x)" + numeral(count);
+    copybuffer = input;
+    clickmenubar("paste");
+    auto* arrow = control<QAbstractButton>("onestepb");
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QVERIFY(form->clickrunning());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // Further clicks of the arrow and the red X wait for nothing and change nothing.
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QTest::mouseClick(control<QAbstractButton>("newtermb"), Qt::LeftButton);
+    QVERIFY(shown("tedit") && shown("onestepb"));
+    waitforclick();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    const QString step = "->  λf.λx.(f)((" + numeral(count) + ")f)x";
+    QCOMPARE(lines(transcript()), QStringList({input, step}));
+    QCOMPARE(stepstate, 1);
+
+    QVERIFY(stepping.termsize > longclicknodes);
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QVERIFY(form->clickrunning());
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    waitforclick();
+    QCOMPARE(lines(transcript()), QStringList({input, step, "->  λf.λx.(f)(λx." + numeral(count).mid(6) + ")x"}));
+    QVERIFY(shown("onestepb"));
+    click("onestepb");  // the last step
+    click("onestepb");
+    QCOMPARE(lines(transcript()).size(), 5);
+    QCOMPARE(lines(transcript()).last(), QStringLiteral("NORMAL FORM"));
+    QVERIFY(!shown("onestepb"));
+    QVERIFY(!form->clickrunning());
+}
+
+void tst_betastepping::quitduringlongclick()
+{
+    copybuffer = "(λv.λf.λx.(f)((v)f)x)" + numeral(int(longclickcharacters / 3) + 100);
+    clickmenubar("paste");
+    QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
+    QVERIFY(form->clickrunning());
+    clickmenubar("quit");
+    QVERIFY(!form->isVisible());
+    form.reset();  // waits for the click, which owns the term
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void tst_betastepping::copy_data()

@@ -27,10 +27,18 @@ T* control(const char* name)
 inline QPlainTextEdit* inputeditor() { return control<QPlainTextEdit>("sedit"); }
 inline Ttextview* transcript() { return control<Ttextview>("tedit"); }
 
-// Clicks a button of the window with the mouse.
+// Runs the event loop until a click of the arrow that steps off the GUI thread is done.
+inline void waitforclick()
+{
+    while (beta_reduction != nullptr && beta_reduction->clickrunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// Clicks a button of the window with the mouse, and lets the click finish.
 inline void click(const char* name)
 {
     QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
+    waitforclick();
 }
 
 // Types text into a widget, one key press per character: "\n" is Enter, "\b" Backspace;
