@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "engine/betastep.h"
+#include "ui/richedit.h"
 #include "windowtest.h"
 
 namespace {
@@ -83,6 +85,7 @@ private slots:
     void toolargeasread();
     void longclickoffthread();
     void quitduringlongclick();
+    void steadycaretwithlongline();
 
     void copy_data();
     void copy();
@@ -487,6 +490,27 @@ void tst_betastepping::quitduringlongclick()
     QVERIFY(!form->isVisible());
     form.reset();  // waits for the click, which owns the term
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void tst_betastepping::steadycaretwithlongline()
+{
+    // With a long line in the input editor the caret stays shown instead of blinking; the
+    // platform's blinking comes back when the line goes.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int blinking = hints->cursorFlashTime();
+    QVERIFY(blinking > 0);
+    control<QLineEdit>("che")->setText(QString::number(longline / 3 - 10));
+    click("chb");
+    QCOMPARE(hints->cursorFlashTime(), blinking);
+    click("chb");
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    click("newtermb");
+    QCOMPARE(hints->cursorFlashTime(), blinking);
+    click("chb");
+    click("chb");
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    form.reset();
+    QCOMPARE(hints->cursorFlashTime(), blinking);
 }
 
 void tst_betastepping::copy_data()
