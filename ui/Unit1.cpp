@@ -19,6 +19,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -384,6 +386,27 @@ void Tbeta_reduction::seditKeyPress(QChar)
     endawaitinginput();
 }
 
+namespace {
+
+// Address space held back for the window itself: when a click runs memory out, the reserve
+// goes at once, so that the painting and the lines that follow still find room (Qt's
+// painting does not survive a failed allocation). It is taken again at the next click.
+constexpr std::size_t reservebytes = std::size_t(32) << 20;
+std::atomic<void*> memoryreserve{nullptr};
+
+void takereserve()
+{
+    if (memoryreserve.load() == nullptr)
+        memoryreserve.store(std::malloc(reservebytes));  // not touched: no page is used
+}
+
+void releasereserve()
+{
+    std::free(memoryreserve.exchange(nullptr));
+}
+
+} // namespace
+
 clickresultrec playclick(const std::string* input)
 {
     clickresultrec result;
@@ -397,6 +420,7 @@ clickresultrec playclick(const std::string* input)
             }
         }
     } catch (const std::bad_alloc&) {
+        releasereserve();
         result = clickresultrec();
         result.outofmemory = true;
     }
@@ -407,6 +431,7 @@ void Tbeta_reduction::onestepbClick()
 {
     if (clicking)
         return;  // the click at hand owns the term
+    takereserve();
     std::string line;
     bool intext = false;  // the typed line is in the code page
     bool offthread = false;
@@ -429,15 +454,23 @@ void Tbeta_reduction::onestepbClick()
     }
     // A long click steps on a thread of its own, so that the window keeps painting and
     // answering; its lines are added when it is done.
-    clicking = true;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     if (worker.joinable())
         worker.join();
-    worker = std::thread([this, line = std::move(line), intext] {
-        auto result = std::make_shared<clickresultrec>(playclick(intext ? &line : nullptr));
-        QMetaObject::invokeMethod(this, [this, result] { finishclick(*result); },
-                                  Qt::QueuedConnection);
-    });
+    clickinput = std::move(line);
+    try {
+        worker = std::thread([this, intext] {
+            // workresult is the GUI thread's again once the finishing call is queued.
+            workresult = playclick(intext ? &clickinput : nullptr);
+            QMetaObject::invokeMethod(this, [this] { finishclick(workresult); },
+                                      Qt::QueuedConnection);
+        });
+    } catch (const std::exception&) {
+        // No thread to be had (memory is short): the click steps here.
+        finishclick(playclick(intext ? &clickinput : nullptr));
+        return;
+    }
+    clicking = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 void Tbeta_reduction::finishclick(const clickresultrec& result)
@@ -473,6 +506,7 @@ void Tbeta_reduction::finishclick(const clickresultrec& result)
     } catch (const std::bad_alloc&) {
         // Memory ran out in the step or in a line: what the transcript holds stays, the
         // click ends with the too-large line and the term goes no further.
+        releasereserve();
         arrowstays = false;
         try {
             if (stepstate == 0 && tedit->linecount() == 0 && !clicktyped.isEmpty())

@@ -123,6 +123,8 @@ private:
     bool clicking = false;                // a click runs on worker
     std::thread worker;                   // the thread of the last long click
     QString clicktyped;                   // the input line of the click at hand, as typed
+    std::string clickinput;               // the same in the code page, for the worker
+    clickresultrec workresult;            // written by the worker, then read by finishclick
 };
 
 // One click of the arrow on the stepping state: the step and the step line's text.
