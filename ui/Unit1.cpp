@@ -20,9 +20,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <new>
 #include <string>
+
+#include <sys/mman.h>
 
 #include "term/integer.h"
 #include "ui/menubarstyle.h"
@@ -388,21 +389,41 @@ void Tbeta_reduction::seditKeyPress(QChar)
 
 namespace {
 
-// Address space held back for the window itself: when a click runs memory out, the reserve
-// goes at once, so that the painting and the lines that follow still find room (Qt's
-// painting does not survive a failed allocation). It is taken again at the next click.
+// Address space held back for the window itself: when a click runs memory out, or leaves
+// less than the reserve free, the reserve goes, so that the painting and the lines that
+// follow still find room. Qt's painting survives no failed allocation, and its raster
+// fills wait for pool threads, whose stacks must be mapped. The reserve is mapped
+// directly (never touched, no page used), so that releasing it surely returns the space;
+// it is taken again at the next click.
 constexpr std::size_t reservebytes = std::size_t(32) << 20;
 std::atomic<void*> memoryreserve{nullptr};
+
+void* mapspace()
+{
+    void* space = mmap(nullptr, reservebytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return space == MAP_FAILED ? nullptr : space;
+}
 
 void takereserve()
 {
     if (memoryreserve.load() == nullptr)
-        memoryreserve.store(std::malloc(reservebytes));  // not touched: no page is used
+        memoryreserve.store(mapspace());
 }
 
 void releasereserve()
 {
-    std::free(memoryreserve.exchange(nullptr));
+    if (void* space = memoryreserve.exchange(nullptr))
+        munmap(space, reservebytes);
+}
+
+// Releases the reserve when not even its size is free any more.
+void keepheadroom()
+{
+    void* probe = mapspace();
+    if (probe == nullptr)
+        releasereserve();
+    else
+        munmap(probe, reservebytes);
 }
 
 } // namespace
@@ -475,6 +496,7 @@ void Tbeta_reduction::onestepbClick()
 
 void Tbeta_reduction::finishclick(const clickresultrec& result)
 {
+    keepheadroom();
     if (clicking) {
         clicking = false;
         QApplication::restoreOverrideCursor();
