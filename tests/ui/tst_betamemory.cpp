@@ -100,10 +100,15 @@ void tst_betamemory::clickwithmemoryshort()
     for (int i = 0; i < before; ++i)
         click("onestepb");
     const QStringList held = lines(transcript());
+    // No painting while the limit holds: Qt's raster fills hand work to pool threads and
+    // wait for them, and a thread whose stack cannot be mapped is never started.
+    form->setUpdatesEnabled(false);
     {
         const limitrec limit(qint64(headroom) << 20);
         click("onestepb");
     }
+    form->setUpdatesEnabled(true);
+    QCoreApplication::processEvents();
     const QStringList after = lines(transcript());
     const bool full = after.last() == QStringLiteral("TERM TOO LARGE");
     qInfo("%s", full ? "TERM TOO LARGE" : "stepped");
