@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
@@ -18,8 +19,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <string>
+
+#include <sys/mman.h>
 
 #include "term/integer.h"
 #include "ui/menubarstyle.h"
@@ -27,6 +31,7 @@
 #include "ui/pictures.h"
 #include "ui/richedit.h"
 #include "ui/textedge.h"
+#include "ui/textview.h"
 
 Tbeta_reduction* beta_reduction = nullptr;
 steprec stepping;
@@ -85,10 +90,6 @@ QIcon pictureicon(const QImage& picture)
 {
     return QIcon(QPixmap::fromImage(picture));
 }
-
-// Lines of the last click that the transcript does not hold yet, when adding them ran out
-// of memory; none else.
-clickrec owedlines;
 
 // Shows the red X button, then the arrow button, when the input was still awaited.
 void endawaitinginput()
@@ -195,6 +196,10 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent)
 
 Tbeta_reduction::~Tbeta_reduction()
 {
+    // A click still stepping owns the term: it finishes first. Its lines are not added.
+    waitforclick();
+    if (clicking)
+        QApplication::restoreOverrideCursor();
     // The term goes with the window, while the node pool of the term library still stands.
     abandonterm(stepping);
     // The menu bar outlives this body; it must not keep a style that is about to go.
@@ -238,13 +243,17 @@ void Tbeta_reduction::createcontrols()
     // system clipboard, outside the window's commands.
     sedit->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    tedit = editor("tedit", QRect(24, 24, 441, 313));
-    tedit->setReadOnly(true);
-    tedit->setUndoRedoEnabled(false);  // the transcript only grows; an undo stack would double it
-    tedit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The transcript is a view of its own: lines of millions of characters, with or without
+    // a place to break, cost it time linear in their length and a repaint only what shows.
+    tedit = new Ttextview(client);
+    tedit->setObjectName(QStringLiteral("tedit"));
+    tedit->setGeometry(QRect(24, 24, 441, 313));
+    tedit->setFont(windowfont(13));
     tedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tedit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tedit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Opaque, so that the input editor beneath it, with a line of any length, is not
+    // painted only to be covered.
+    tedit->setAutoFillBackground(true);
     tedit->hide();
 
     ib = makebutton("ib", QStringLiteral("I"), QRect(64, 136, 25, 25), true, &Tbeta_reduction::ibClick);
@@ -342,14 +351,12 @@ void Tbeta_reduction::showpalette(bool visible)
         control->setVisible(visible);
 }
 
-void keepwithin(QTextDocument* document, transcriptrec& lines, qsizetype length, qsizetype capacity)
+void keepwithin(Ttextview* view, transcriptrec& lines, qsizetype length, qsizetype capacity)
 {
     lines.lengths.push_back(length + 1);
     lines.size += length + 1;
     while (lines.size > capacity && lines.lengths.size() > 1) {
-        QTextCursor first(document);
-        first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        first.removeSelectedText();
+        view->removefirstline();
         lines.size -= lines.lengths.front();
         lines.lengths.pop_front();
     }
@@ -357,12 +364,10 @@ void keepwithin(QTextDocument* document, transcriptrec& lines, qsizetype length,
 
 void Tbeta_reduction::addtranscriptline(const QString& line)
 {
-    tedit->appendPlainText(line);
-    keepwithin(tedit->document(), transcriptlines, line.size(), transcriptcapacity);
-    // The newest line into view through the scroll bar: moving the caret there would lay
-    // out a long line once more only to find the caret's place, and would drop a selection.
-    QScrollBar* bar = tedit->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    tedit->appendline(line);
+    keepwithin(tedit, transcriptlines, line.size(), transcriptcapacity);
+    // The newest line into view through the scroll bar; the caret and a selection stay.
+    tedit->scrolltoend();
 }
 
 void Tbeta_reduction::FormCreate()
@@ -382,47 +387,136 @@ void Tbeta_reduction::seditKeyPress(QChar)
     endawaitinginput();
 }
 
+namespace {
+
+// Address space held back for the window itself: when a click runs memory out, or leaves
+// less than the reserve free, the reserve goes, so that the painting and the lines that
+// follow still find room. Qt's painting survives no failed allocation, and its raster
+// fills wait for pool threads, whose stacks must be mapped. The reserve is mapped
+// directly (never touched, no page used), so that releasing it surely returns the space;
+// it is taken again at the next click.
+constexpr std::size_t reservebytes = std::size_t(32) << 20;
+std::atomic<void*> memoryreserve{nullptr};
+
+void* mapspace()
+{
+    void* space = mmap(nullptr, reservebytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return space == MAP_FAILED ? nullptr : space;
+}
+
+void takereserve()
+{
+    if (memoryreserve.load() == nullptr)
+        memoryreserve.store(mapspace());
+}
+
+void releasereserve()
+{
+    if (void* space = memoryreserve.exchange(nullptr))
+        munmap(space, reservebytes);
+}
+
+// Releases the reserve when not even its size is free any more.
+void keepheadroom()
+{
+    void* probe = mapspace();
+    if (probe == nullptr)
+        releasereserve();
+    else
+        munmap(probe, reservebytes);
+}
+
+} // namespace
+
+clickresultrec playclick(const std::string* input)
+{
+    clickresultrec result;
+    try {
+        stepping.keepline = true;  // every step adds its line: each is made from the one before
+        result.click = onestepclick(stepping, input);
+        for (int i = 0; i < result.click.count; ++i) {
+            if (result.click.lines[i] == linekind::step) {
+                const std::string& text = steplineutf8(stepping);
+                result.stepline = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        releasereserve();
+        result = clickresultrec();
+        result.outofmemory = true;
+    }
+    return result;
+}
+
 void Tbeta_reduction::onestepbClick()
 {
-    clickrec click = owedlines;
-    if (click.count == 0) {
-        std::string line;
-        const std::string* input = nullptr;
-        const bool first = stepstate == 0;
-        if (!first && stepstate != 1)
-            return;
-        try {
-            if (first && tocodepage(inputline(sedit), line))
-                input = &line;
-            stepping.keepline = true;  // every step adds its line: each is made from the one before
-            click = onestepclick(stepping, input);
-        } catch (const std::bad_alloc&) {
-            return;  // out of memory: the term and the window as they were
-        }
-        if (first) {
-            showpalette(false);
-            tedit->show();
-            tedit->clear();
-            transcriptlines = transcriptrec();
-        }
-        owedlines = click;
+    if (clicking)
+        return;  // the click at hand owns the term
+    takereserve();
+    std::string line;
+    bool intext = false;  // the typed line is in the code page
+    bool offthread = false;
+    if (stepstate == 0) {
+        clicktyped = inputline(sedit);
+        intext = tocodepage(clicktyped, line);
+        offthread = clicktyped.size() > longclickcharacters;
+        showpalette(false);
+        tedit->show();
+        tedit->clear();
+        transcriptlines = transcriptrec();
+    } else if (stepstate == 1) {
+        offthread = stepping.termsize > longclicknodes;
+    } else {
+        return;
     }
-    // A line that runs out of memory stays owed, with those after it: the next click adds
-    // them instead of stepping, so that the transcript misses no step.
+    if (!offthread) {
+        finishclick(playclick(intext ? &line : nullptr));
+        return;
+    }
+    // A long click steps on a thread of its own, so that the window keeps painting and
+    // answering; its lines are added when it is done.
+    if (worker.joinable())
+        worker.join();
+    clickinput = std::move(line);
     try {
-        while (owedlines.count > 0) {
-            switch (owedlines.lines[0]) {
+        worker = std::thread([this, intext] {
+            // workresult is the GUI thread's again once the finishing call is queued.
+            workresult = playclick(intext ? &clickinput : nullptr);
+            QMetaObject::invokeMethod(this, [this] { finishclick(workresult); },
+                                      Qt::QueuedConnection);
+        });
+    } catch (const std::exception&) {
+        // No thread to be had (memory is short): the click steps here.
+        finishclick(playclick(intext ? &clickinput : nullptr));
+        return;
+    }
+    clicking = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void Tbeta_reduction::finishclick(const clickresultrec& result)
+{
+    keepheadroom();
+    if (clicking) {
+        clicking = false;
+        QApplication::restoreOverrideCursor();
+    }
+    const clickrec& click = result.click;
+    bool arrowstays = click.arrowstays;
+    try {
+        if (result.outofmemory)
+            throw std::bad_alloc();
+        for (int i = 0; i < click.count; ++i) {
+            switch (click.lines[i]) {
             case linekind::input:
-                addtranscriptline(inputline(sedit));
+                addtranscriptline(clicktyped);
                 break;
             case linekind::rejection:
-                addtranscriptline(inputline(sedit) + fromcodepage(rejectionsuffix));
+                addtranscriptline(clicktyped + fromcodepage(rejectionsuffix));
                 break;
-            case linekind::step: {
-                const std::string& text = steplineutf8(stepping);
-                addtranscriptline(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            case linekind::step:
+                addtranscriptline(result.stepline);
                 break;
-            }
             case linekind::normalform:
                 addtranscriptline(fromcodepage(normalformline));
                 break;
@@ -430,13 +524,21 @@ void Tbeta_reduction::onestepbClick()
                 addtranscriptline(fromcodepage(toolargeline));
                 break;
             }
-            owedlines.lines[0] = owedlines.lines[1];
-            --owedlines.count;
         }
     } catch (const std::bad_alloc&) {
-        return;
+        // Memory ran out in the step or in a line: what the transcript holds stays, the
+        // click ends with the too-large line and the term goes no further.
+        releasereserve();
+        arrowstays = false;
+        try {
+            if (stepstate == 0 && tedit->linecount() == 0 && !clicktyped.isEmpty())
+                addtranscriptline(clicktyped);
+            addtranscriptline(fromcodepage(toolargeline));
+        } catch (const std::bad_alloc&) {
+            // Not even that line fits: the transcript stays as it was.
+        }
     }
-    if (!click.arrowstays) {
+    if (!arrowstays) {
         // Stepping from the keyboard goes on in the transcript: left to Qt, the focus would
         // pass to the red X, where one press too many starts a new term.
         if (focusWidget() == onestepb)
@@ -446,10 +548,17 @@ void Tbeta_reduction::onestepbClick()
     }
 }
 
+void Tbeta_reduction::waitforclick()
+{
+    if (worker.joinable())
+        worker.join();
+}
+
 void Tbeta_reduction::newtermbClick()
 {
+    if (clicking)
+        return;  // the click at hand owns the term
     abandonterm(stepping);
-    owedlines = clickrec();
     awaitinginput = true;
     sedit->clear();
     tedit->hide();
@@ -489,7 +598,7 @@ void Tbeta_reduction::cpClick()
     // The input editor's selection first, even under the transcript; then the transcript's.
     if (sedit->textCursor().hasSelection())
         copybuffer = sedit->selectedtext();
-    else if (tedit->textCursor().hasSelection())
+    else if (tedit->hasselection())
         copybuffer = tedit->selectedtext();
     else
         copybuffer.clear();

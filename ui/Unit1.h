@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <thread>
 
 #include "engine/stepping.h"
 #include "term/termrec.h"
 
 class QAction;
-class QTextDocument;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -21,11 +21,19 @@ class QMessageBox;
 class QPushButton;
 class Tmenubarstyle;
 class Trichedit;
+class Ttextview;
 
 // The lines of the transcript, counted to keep it within its capacity.
 struct transcriptrec {
     std::deque<qsizetype> lengths;        // characters of each line with its break, oldest first
     qsizetype size = 0;                   // their sum
+};
+
+// What one click computed, on whichever thread it ran.
+struct clickresultrec {
+    clickrec click;
+    QString stepline;                     // the step line, when the click has one
+    bool outofmemory = false;             // an allocation failed: the click wrote nothing
 };
 
 class Tbeta_reduction : public QMainWindow {
@@ -38,7 +46,7 @@ public:
 
     // Components, each with its name as object name. The window owns them all.
     Trichedit* sedit;         // the input editor; its first line is the input line
-    Trichedit* tedit;         // the transcript, read-only
+    Ttextview* tedit;         // the transcript, read-only
     QPushButton* ib;
     QPushButton* kb;
     QPushButton* sb;
@@ -90,6 +98,10 @@ public:
     void pasteClick();
     void obClick();
 
+    // True while a click runs off the GUI thread: it owns the term until it finishes, and
+    // the arrow and red X buttons ignore clicks meanwhile.
+    bool clickrunning() const { return clicking; }
+
 private:
     // Names, places and wires a button: button, or a new push button with caption.
     QPushButton* makebutton(const char* name, const QString& caption, const QRect& geometry,
@@ -102,11 +114,26 @@ private:
     void settaborder();
     void showpalette(bool visible);
     void addtranscriptline(const QString& line);
+    void finishclick(const clickresultrec& result);
+    void waitforclick();
 
     QWidget* client;                      // the client area below the menu bar
     std::unique_ptr<Tmenubarstyle> menubarstyle;
     transcriptrec transcriptlines;        // what the transcript holds
+    bool clicking = false;                // a click runs on worker
+    std::thread worker;                   // the thread of the last long click
+    QString clicktyped;                   // the input line of the click at hand, as typed
+    std::string clickinput;               // the same in the code page, for the worker
+    clickresultrec workresult;            // written by the worker, then read by finishclick
 };
+
+// One click of the arrow on the stepping state: the step and the step line's text.
+clickresultrec playclick(const std::string* input);
+
+// A click runs off the GUI thread when the term has more nodes than this, or at the first
+// click when the input line has more characters than longclickcharacters.
+inline constexpr std::size_t longclicknodes = 50'000;
+inline constexpr qsizetype longclickcharacters = 100'000;
 
 // The one main window.
 extern Tbeta_reduction* beta_reduction;
@@ -136,9 +163,9 @@ inline constexpr std::int32_t largestnumeral = 1'000'000;
 // The transcript keeps its newest lines within this many characters, dropping the oldest.
 inline constexpr qsizetype transcriptcapacity = qsizetype(1) << 26;
 
-// Counts a line of length characters just added at the end of document, then removes the
+// Counts a line of length characters just added at the end of view, then removes the
 // oldest lines until the rest holds at most capacity characters; the newest line stays.
-void keepwithin(QTextDocument* document, transcriptrec& lines, qsizetype length, qsizetype capacity);
+void keepwithin(Ttextview* view, transcriptrec& lines, qsizetype length, qsizetype capacity);
 
 // The information message box of the help items: title "Information", one OK button.
 std::unique_ptr<QMessageBox> informationbox(QWidget* parent, const QString& text);

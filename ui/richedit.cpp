@@ -1,13 +1,51 @@
 #include "ui/richedit.h"
 
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyleHints>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 Trichedit::Trichedit(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    // Qt's layout frees the shaped glyphs of a line after drawing it, so every blink of
+    // the caret shaped the whole line again: with a long line, most of a core while idle.
+    // The edited line keeps its shaping until it changes.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        QTextBlock block = document()->findBlock(position);
+        if (block.isValid())
+            block.layout()->setCacheEnabled(true);
+        steadycaret(document()->characterCount() > longline);
+    });
+}
+
+// Even with its shaping kept, finding the caret's place in a line walks the whole line, at
+// every blink. While an editor holds a long line the carets stop blinking and stay shown;
+// they blink again when no editor holds one.
+void Trichedit::steadycaret(bool steady)
+{
+    static int blinkingtime = 0;         // the platform's flash time while one is steady
+    static int steadyeditors = 0;
+    if (steady == holdslongline)
+        return;
+    holdslongline = steady;
+    QStyleHints* hints = QGuiApplication::styleHints();
+    if (steady && steadyeditors++ == 0) {
+        blinkingtime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0);
+    } else if (!steady && --steadyeditors == 0) {
+        hints->setCursorFlashTime(blinkingtime);
+    }
+}
+
+Trichedit::~Trichedit()
+{
+    steadycaret(false);
 }
 
 QString Trichedit::selectedtext() const

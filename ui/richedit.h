@@ -14,6 +14,7 @@ class Trichedit : public QPlainTextEdit {
 
 public:
     explicit Trichedit(QWidget* parent = nullptr);
+    ~Trichedit() override;
 
     // The selected text with each line break as carriage return and line feed.
     QString selectedtext() const;
@@ -31,7 +32,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void steadycaret(bool steady);
+    bool holdslongline = false;          // this editor holds more than longline characters
 };
+
+// Above this many characters an editor's caret stops blinking.
+inline constexpr int longline = 20'000;
 
 // True when a key press delivers a character to the editor.
 bool deliverscharacter(const QKeyEvent& event);

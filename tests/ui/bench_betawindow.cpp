@@ -105,7 +105,7 @@ void bench_betawindow::clickaftermanylines()
     for (int i = 0; i < before; ++i)
         click("onestepb");
     QCoreApplication::processEvents();
-    QCOMPARE(transcript()->document()->blockCount(), before + 3);
+    QCOMPARE(transcript()->linecount(), before + 3);
     QBENCHMARK {
         clickandpaint();
     }

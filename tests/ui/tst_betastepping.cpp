@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "engine/betastep.h"
+#include "ui/richedit.h"
 #include "windowtest.h"
 
 namespace {
@@ -81,6 +83,9 @@ private slots:
     void pastedlinebreaks_data();
     void pastedlinebreaks();
     void toolargeasread();
+    void longclickoffthread();
+    void quitduringlongclick();
+    void steadycaretwithlongline();
 
     void copy_data();
     void copy();
@@ -220,18 +225,17 @@ void tst_betastepping::newestlineinview()
     inputeditor()->setPlainText(wide);
     QTest::keyClick(inputeditor(), Qt::Key_End);
     typetext(inputeditor(), QStringLiteral(" \b"));
-    QPlainTextEdit* t = transcript();
+    Ttextview* t = transcript();
     for (int i = 0; i < 40; ++i) {
         click("onestepb");
         const QRect view = t->viewport()->rect();
         QCOMPARE(view.width(), t->width() - 2 * t->frameWidth() - (t->verticalScrollBar()->isVisible() ? t->verticalScrollBar()->width() : 0));
-        QTextCursor last(t->document()->lastBlock());
-        last.movePosition(QTextCursor::EndOfBlock);
-        QVERIFY2(view.contains(t->cursorRect(last)), qPrintable(QString::number(i)));
+        const qsizetype last = t->toPlainText().size();  // the end of the last line
+        QVERIFY2(view.contains(t->positionrect(last)), qPrintable(QString::number(i)));
     }
     QVERIFY(t->verticalScrollBar()->value() > 0);
-    QVERIFY(!t->viewport()->rect().intersects(t->cursorRect(QTextCursor(t->document()->firstBlock()))));
-    QCOMPARE(t->document()->blockCount(), 41);
+    QVERIFY(!t->viewport()->rect().intersects(t->positionrect(0)));
+    QCOMPARE(t->linecount(), 41);
 }
 
 void tst_betastepping::transcriptclearedatfirstclick()
@@ -247,7 +251,7 @@ void tst_betastepping::transcriptclearedatfirstclick()
 void tst_betastepping::transcriptcapacity()
 {
     // The rule with a capacity of 10 characters, line breaks counted.
-    QPlainTextEdit editor;
+    Ttextview editor;
     transcriptrec counted;
     struct step { const char* line; QStringList kept; qsizetype size; };
     const step steps[] = {
@@ -259,8 +263,8 @@ void tst_betastepping::transcriptcapacity()
         {"e", {"e"}, 2},
     };
     for (const step& s : steps) {
-        editor.appendPlainText(QLatin1String(s.line));
-        keepwithin(editor.document(), counted, qsizetype(std::strlen(s.line)), 10);
+        editor.appendline(QLatin1String(s.line));
+        keepwithin(&editor, counted, qsizetype(std::strlen(s.line)), 10);
         QCOMPARE(lines(&editor), s.kept);
         QCOMPARE(counted.size, s.size);
         QCOMPARE(counted.lengths.size(), std::size_t(s.kept.size()));
@@ -413,7 +417,7 @@ void tst_betastepping::pastedlinebreaks()
     QVERIFY(shown("onestepb") && shown("newtermb"));
     click("onestepb");
     QCOMPARE(lines(::transcript()), transcript);
-    QCOMPARE(::transcript()->document()->blockCount(), transcript.size());
+    QCOMPARE(::transcript()->linecount(), transcript.size());
 }
 
 // A text whose term would have one node more than the limit is refused as it is read: the
@@ -436,6 +440,77 @@ void tst_betastepping::toolargeasread()
     QCOMPARE(stepstate, 0);
     QVERIFY(currentterm == nullptr);
     QCOMPARE(livenodes(), nodes);
+}
+
+void tst_betastepping::longclickoffthread()
+{
+    // The successor applied to a numeral: a first click over longclickcharacters, a second
+    // over longclicknodes; each runs off the GUI thread.
+    const int count = int(longclickcharacters / 3) + 100;
+    const QString input = "(λv.λf.λx.(f)((v)f)x)" + numeral(count);
+    copybuffer = input;
+    clickmenubar("paste");
+    auto* arrow = control<QAbstractButton>("onestepb");
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QVERIFY(form->clickrunning());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // Further clicks of the arrow and the red X wait for nothing and change nothing.
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QTest::mouseClick(control<QAbstractButton>("newtermb"), Qt::LeftButton);
+    QVERIFY(shown("tedit") && shown("onestepb"));
+    waitforclick();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    const QString step = "->  λf.λx.(f)((" + numeral(count) + ")f)x";
+    QCOMPARE(lines(transcript()), QStringList({input, step}));
+    QCOMPARE(stepstate, 1);
+
+    QVERIFY(stepping.termsize > longclicknodes);
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QVERIFY(form->clickrunning());
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    waitforclick();
+    QCOMPARE(lines(transcript()), QStringList({input, step, "->  λf.λx.(f)(λx." + numeral(count).mid(6) + ")x"}));
+    QVERIFY(shown("onestepb"));
+    click("onestepb");  // the last step
+    click("onestepb");
+    QCOMPARE(lines(transcript()).size(), 5);
+    QCOMPARE(lines(transcript()).last(), QStringLiteral("NORMAL FORM"));
+    QVERIFY(!shown("onestepb"));
+    QVERIFY(!form->clickrunning());
+}
+
+void tst_betastepping::quitduringlongclick()
+{
+    copybuffer = "(λv.λf.λx.(f)((v)f)x)" + numeral(int(longclickcharacters / 3) + 100);
+    clickmenubar("paste");
+    QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
+    QVERIFY(form->clickrunning());
+    clickmenubar("quit");
+    QVERIFY(!form->isVisible());
+    form.reset();  // waits for the click, which owns the term
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void tst_betastepping::steadycaretwithlongline()
+{
+    // With a long line in the input editor the caret stays shown instead of blinking; the
+    // platform's blinking comes back when the line goes.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int blinking = hints->cursorFlashTime();
+    QVERIFY(blinking > 0);
+    control<QLineEdit>("che")->setText(QString::number(longline / 3 - 10));
+    click("chb");
+    QCOMPARE(hints->cursorFlashTime(), blinking);
+    click("chb");
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    click("newtermb");
+    QCOMPARE(hints->cursorFlashTime(), blinking);
+    click("chb");
+    click("chb");
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    form.reset();
+    QCOMPARE(hints->cursorFlashTime(), blinking);
 }
 
 void tst_betastepping::copy_data()

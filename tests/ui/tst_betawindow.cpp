@@ -202,7 +202,7 @@ void tst_betawindow::windowatstart()
     QCOMPARE(inputeditor()->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(inputeditor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(!inputeditor()->isReadOnly());
-    QCOMPARE(transcript()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(transcript()->wrapsatwidth());
     QCOMPARE(transcript()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(transcript()->isReadOnly());
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/Unit1.h"
+#include "ui/textview.h"
 
 // The control named name in the window, failing the test when there is none.
 template <typename T>
@@ -24,12 +25,20 @@ T* control(const char* name)
 }
 
 inline QPlainTextEdit* inputeditor() { return control<QPlainTextEdit>("sedit"); }
-inline QPlainTextEdit* transcript() { return control<QPlainTextEdit>("tedit"); }
+inline Ttextview* transcript() { return control<Ttextview>("tedit"); }
 
-// Clicks a button of the window with the mouse.
+// Runs the event loop until a click of the arrow that steps off the GUI thread is done.
+inline void waitforclick()
+{
+    while (beta_reduction != nullptr && beta_reduction->clickrunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// Clicks a button of the window with the mouse, and lets the click finish.
 inline void click(const char* name)
 {
     QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
+    waitforclick();
 }
 
 // Types text into a widget, one key press per character: "\n" is Enter, "\b" Backspace;
@@ -63,6 +72,11 @@ inline QStringList lines(const QPlainTextEdit* editor)
     return editor->toPlainText().split(QLatin1Char('\n'));
 }
 
+inline QStringList lines(const Ttextview* view)
+{
+    return view->toPlainText().split(QLatin1Char('\n'));
+}
+
 // Puts the caret (and the selection from anchor) in an editor.
 inline void select(QPlainTextEdit* editor, int anchor, int position)
 {
@@ -70,6 +84,11 @@ inline void select(QPlainTextEdit* editor, int anchor, int position)
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
+}
+
+inline void select(Ttextview* view, int anchor, int position)
+{
+    view->setselection(anchor, position);
 }
 
 // A new window, shown, in the entry view, with the globals as at program start.

@@ -1,0 +1,572 @@
+#include "ui/textview.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int margin = 4;               // blank pixels around the text, as Qt's editors keep
+
+// The font as the view draws it: without kerning and shaping, so that a row is as wide
+// as the sum of its characters' advances and a column's x needs no layout of the line.
+QFont drawingfont(QFont font)
+{
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
+bool isblank(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
+
+} // namespace
+
+void widthtablerec::setfont(const QFont& font)
+{
+    if (!widths.empty() && font == measured)
+        return;
+    measured = font;
+    widths.assign(0x10000, -1.0);
+}
+
+qreal widthtablerec::advance(const QString& text, qsizetype i, qsizetype& count)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        count = 2;
+        return QFontMetricsF(measured).horizontalAdvance(text.mid(i, 2));
+    }
+    count = 1;
+    qreal& width = widths[c.unicode()];
+    if (width < 0)
+        width = QFontMetricsF(measured).horizontalAdvance(c);
+    return width;
+}
+
+Ttextview::Ttextview(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(false);
+    widths.setfont(drawingfont(font()));
+    verticalScrollBar()->setSingleStep(1);
+}
+
+int Ttextview::rowheight() const
+{
+    return std::max(1, QFontMetrics(font()).lineSpacing());
+}
+
+qreal Ttextview::textwidth() const
+{
+    return std::max<qreal>(1, viewport()->width() - 2 * margin);
+}
+
+int Ttextview::visiblerows() const
+{
+    return std::max(1, (viewport()->height() - 2 * margin) / rowheight());
+}
+
+qsizetype Ttextview::totalrows() const
+{
+    if (lines.empty())
+        return 0;
+    return lines.back().firstrow + lines.back().rows() - removedrows;
+}
+
+// The rows of a line: a row ends after its last blank when the word that follows would fit
+// on a row of its own, otherwise after the last character that fits; blanks may hang past
+// the width. Each character is measured once, and the few after a blank at most once more,
+// so a line of any shape costs time linear in its length.
+std::vector<qsizetype> Ttextview::wrap(const QString& text, qreal width)
+{
+    std::vector<qsizetype> breaks;
+    const qsizetype n = text.size();
+    qsizetype rowstart = 0;
+    qsizetype afterblank = -1;  // just after the row's last blank; -1: none
+    qreal x = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype count = 1;
+        const qreal w = widths.advance(text, i, count);
+        if (isblank(text[i])) {
+            x += w;
+            i += count;
+            afterblank = i;
+            continue;
+        }
+        if (x + w <= width || i == rowstart) {
+            x += w;
+            i += count;
+            continue;
+        }
+        qsizetype cut = i;
+        if (afterblank > rowstart) {
+            // Does the word from afterblank fit on a row of its own?
+            qreal word = 0;
+            qsizetype j = afterblank;
+            while (j < n && !isblank(text[j]) && word <= width) {
+                qsizetype c = 1;
+                word += widths.advance(text, j, c);
+                j += c;
+            }
+            if (word <= width)
+                cut = afterblank;
+        }
+        breaks.push_back(cut);
+        rowstart = cut;
+        afterblank = -1;
+        x = 0;
+        for (qsizetype j = cut; j < i;) {
+            qsizetype c = 1;
+            x += widths.advance(text, j, c);
+            j += c;
+        }
+    }
+    return breaks;
+}
+
+void Ttextview::rewrapall()
+{
+    wrapwidth = textwidth();
+    removedrows = 0;
+    qsizetype row = 0;
+    for (viewlinerec& line : lines) {
+        line.breaks = wrap(line.text, wrapwidth);
+        line.firstrow = row;
+        row += line.rows();
+    }
+    updatescrollbar();
+}
+
+void Ttextview::updatescrollbar()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(visiblerows());
+    bar->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, totalrows() - visiblerows()))));
+}
+
+void Ttextview::appendline(QString line)
+{
+    // Everything that may fail is done before the view changes.
+    viewlinerec added;
+    if (wrapwidth <= 0)
+        wrapwidth = textwidth();
+    added.breaks = wrap(line, wrapwidth);
+    added.text = std::move(line);
+    if (!lines.empty()) {
+        added.start = lines.back().start + lines.back().text.size() + 1;
+        added.firstrow = lines.back().firstrow + lines.back().rows();
+    } else {
+        added.start = removedchars;
+        added.firstrow = removedrows;
+    }
+    lines.push_back(std::move(added));
+    updatescrollbar();
+    viewport()->update();
+}
+
+void Ttextview::removefirstline()
+{
+    if (lines.empty())
+        return;
+    const qsizetype length = lines.front().text.size() + 1;
+    const qsizetype rows = lines.front().rows();
+    lines.pop_front();
+    removedchars += length;
+    removedrows += rows;
+    anchor = std::max<qsizetype>(0, anchor - length);
+    caret = std::max<qsizetype>(0, caret - length);
+    QScrollBar* bar = verticalScrollBar();
+    const int value = int(std::max<qsizetype>(0, bar->value() - rows));
+    updatescrollbar();
+    bar->setValue(value);
+    viewport()->update();
+}
+
+void Ttextview::clear()
+{
+    lines.clear();
+    removedchars = 0;
+    removedrows = 0;
+    anchor = caret = 0;
+    goalx = -1;
+    updatescrollbar();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+QString Ttextview::toPlainText() const
+{
+    QString text;
+    for (const viewlinerec& line : lines) {
+        if (&line != &lines.front())
+            text += QLatin1Char('\n');
+        text += line.text;
+    }
+    return text;
+}
+
+qsizetype Ttextview::linestart(qsizetype line) const
+{
+    return lines[std::size_t(line)].start - removedchars;
+}
+
+Ttextview::placerec Ttextview::placeofrow(qsizetype row) const
+{
+    const qsizetype absolute = row + removedrows;
+    auto it = std::upper_bound(lines.begin(), lines.end(), absolute,
+                               [](qsizetype r, const viewlinerec& line) { return r < line.firstrow; });
+    placerec place;
+    place.line = std::max<qsizetype>(0, (it - lines.begin()) - 1);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    place.row = std::clamp<qsizetype>(absolute - line.firstrow, 0, line.rows() - 1);
+    return place;
+}
+
+Ttextview::placerec Ttextview::placeofposition(qsizetype position) const
+{
+    const qsizetype absolute = position + removedchars;
+    auto it = std::upper_bound(lines.begin(), lines.end(), absolute,
+                               [](qsizetype p, const viewlinerec& line) { return p < line.start; });
+    placerec place;
+    place.line = std::max<qsizetype>(0, (it - lines.begin()) - 1);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    const qsizetype column = absolute - line.start;
+    place.row = std::upper_bound(line.breaks.begin(), line.breaks.end(), column) - line.breaks.begin();
+    return place;
+}
+
+qsizetype Ttextview::linerowstart(const viewlinerec& line, qsizetype row) const
+{
+    return row == 0 ? 0 : line.breaks[std::size_t(row - 1)];
+}
+
+qsizetype Ttextview::linerowend(const viewlinerec& line, qsizetype row) const
+{
+    return row + 1 < line.rows() ? line.breaks[std::size_t(row)] : line.text.size();
+}
+
+qreal Ttextview::xincolumns(const QString& text, qsizetype from, qsizetype to) const
+{
+    qreal x = 0;
+    for (qsizetype i = from; i < to;) {
+        qsizetype count = 1;
+        x += widths.advance(text, i, count);
+        i += count;
+    }
+    return x;
+}
+
+QRect Ttextview::positionrect(qsizetype position) const
+{
+    if (lines.empty())
+        return QRect(margin, margin, 1, rowheight());
+    const placerec place = placeofposition(position);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    const qsizetype column = std::min(position - linestart(place.line), line.text.size());
+    const qreal x = xincolumns(line.text, linerowstart(line, place.row), column);
+    const qsizetype row = line.firstrow - removedrows + place.row;
+    const int y = margin + int(row - verticalScrollBar()->value()) * rowheight();
+    return QRect(margin + int(std::floor(x)), y, 1, rowheight());
+}
+
+void Ttextview::scrolltoend()
+{
+    updatescrollbar();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void Ttextview::setselection(qsizetype newanchor, qsizetype position)
+{
+    const qsizetype end = lines.empty() ? 0 : linestart(linecount() - 1) + lines.back().text.size();
+    anchor = std::clamp<qsizetype>(newanchor, 0, end);
+    caret = std::clamp<qsizetype>(position, 0, end);
+    goalx = -1;
+    viewport()->update();
+}
+
+QString Ttextview::selectedtext() const
+{
+    QString text;
+    if (lines.empty() || anchor == caret)
+        return text;
+    const qsizetype from = std::min(anchor, caret);
+    const qsizetype to = std::max(anchor, caret);
+    qsizetype line = placeofposition(from).line;
+    for (; line < linecount(); ++line) {
+        const qsizetype start = linestart(line);
+        if (start >= to)
+            break;
+        const QString& t = lines[std::size_t(line)].text;
+        const qsizetype a = std::max<qsizetype>(from - start, 0);
+        const qsizetype b = std::min<qsizetype>(to - start, t.size());
+        if (b > a)
+            text += QStringView(t).mid(a, b - a);
+        if (to > start + t.size() && start + t.size() >= from)
+            text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void Ttextview::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().base());
+    if (lines.empty() && !hasFocus())
+        return;
+    const QFont font = drawingfont(this->font());
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const int height = rowheight();
+    const qsizetype top = verticalScrollBar()->value();
+    const qsizetype first = top + std::max(0, (area.top() - margin) / height);
+    const qsizetype last = std::min(totalrows() - 1, top + (area.bottom() - margin) / height);
+    const qsizetype selfrom = std::min(anchor, caret);
+    const qsizetype selto = std::max(anchor, caret);
+    const QPen text(palette().color(QPalette::Text));
+    const QPen selected(palette().color(QPalette::HighlightedText));
+    placerec place = first <= last ? placeofrow(first) : placerec{};
+    for (qsizetype row = first; row <= last; ++row) {
+        const viewlinerec& line = lines[std::size_t(place.line)];
+        const qsizetype start = linestart(place.line);
+        const qsizetype s = linerowstart(line, place.row);
+        const qsizetype e = linerowend(line, place.row);
+        const qreal y = margin + qreal(row - top) * height;
+        const qreal baseline = y + metrics.ascent();
+        // Before, inside and after the selection, each piece at its own x.
+        const qsizetype a = std::clamp(selfrom - start, s, e);
+        const qsizetype b = std::clamp(selto - start, s, e);
+        qreal x = margin;
+        const qreal wa = xincolumns(line.text, s, a);
+        const qreal wb = xincolumns(line.text, a, b);
+        painter.setPen(text);
+        painter.drawText(QPointF(x, baseline), line.text.mid(s, a - s));
+        x += wa;
+        if (b > a) {
+            painter.fillRect(QRectF(x, y, wb, height), palette().highlight());
+            painter.setPen(selected);
+            painter.drawText(QPointF(x, baseline), line.text.mid(a, b - a));
+        }
+        x += wb;
+        if (e > b) {
+            painter.setPen(text);
+            painter.drawText(QPointF(x, baseline), line.text.mid(b, e - b));
+        }
+        // A selected line break shows as a blank's width of highlight.
+        const bool lastrow = place.row + 1 == line.rows();
+        if (lastrow && selfrom <= start + e && selto > start + e)
+            painter.fillRect(QRectF(margin + wa + wb + xincolumns(line.text, b, e), y,
+                                    metrics.horizontalAdvance(QLatin1Char(' ')), height),
+                             palette().highlight());
+        if (++place.row == line.rows()) {
+            place.row = 0;
+            ++place.line;
+        }
+    }
+    if (hasFocus()) {
+        const QRect r = positionrect(caret);
+        if (r.intersects(area))
+            painter.fillRect(r, palette().color(QPalette::Text));
+    }
+}
+
+void Ttextview::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const bool atend = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    if (textwidth() != wrapwidth)
+        rewrapall();
+    else
+        updatescrollbar();
+    if (atend)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void Ttextview::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        widths.setfont(drawingfont(font()));
+        rewrapall();
+        viewport()->update();
+    }
+}
+
+void Ttextview::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void Ttextview::ensurevisible(qsizetype position)
+{
+    if (lines.empty())
+        return;
+    const placerec place = placeofposition(position);
+    const qsizetype row = lines[std::size_t(place.line)].firstrow - removedrows + place.row;
+    QScrollBar* bar = verticalScrollBar();
+    if (row < bar->value())
+        bar->setValue(int(row));
+    else if (row >= bar->value() + visiblerows())
+        bar->setValue(int(row - visiblerows() + 1));
+}
+
+void Ttextview::movecaret(qsizetype position, bool keepanchor)
+{
+    const qsizetype end = lines.empty() ? 0 : linestart(linecount() - 1) + lines.back().text.size();
+    caret = std::clamp<qsizetype>(position, 0, end);
+    if (!keepanchor)
+        anchor = caret;
+    ensurevisible(caret);
+    viewport()->update();
+}
+
+// The position nearest to a point of the viewport.
+qsizetype Ttextview::positionat(const QPoint& point)
+{
+    if (lines.empty())
+        return 0;
+    const qsizetype row = std::clamp<qsizetype>(
+        verticalScrollBar()->value() + (point.y() - margin) / rowheight(), 0, totalrows() - 1);
+    const placerec place = placeofrow(point.y() < margin ? row - 1 < 0 ? 0 : row - 1 : row);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    const qsizetype s = linerowstart(line, place.row);
+    const qsizetype e = linerowend(line, place.row);
+    qreal x = point.x() - margin;
+    qsizetype i = s;
+    while (i < e) {
+        qsizetype count = 1;
+        const qreal w = widths.advance(line.text, i, count);
+        if (x < w / 2)
+            break;
+        x -= w;
+        i += count;
+    }
+    return linestart(place.line) + i;
+}
+
+void Ttextview::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    goalx = -1;
+    movecaret(positionat(event->position().toPoint()),
+              (event->modifiers() & Qt::ShiftModifier) != 0);
+}
+
+void Ttextview::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        movecaret(positionat(event->position().toPoint()), true);
+}
+
+void Ttextview::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || lines.empty())
+        return;
+    // The run of characters other than blanks under the pointer.
+    const qsizetype position = positionat(event->position().toPoint());
+    const placerec place = placeofposition(position);
+    const QString& text = lines[std::size_t(place.line)].text;
+    const qsizetype start = linestart(place.line);
+    qsizetype a = position - start;
+    qsizetype b = a;
+    while (a > 0 && !isblank(text[a - 1]))
+        --a;
+    while (b < text.size() && !isblank(text[b]))
+        ++b;
+    anchor = start + a;
+    movecaret(start + b, true);
+}
+
+void Ttextview::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::SelectAll) {
+        anchor = 0;
+        movecaret(lines.empty() ? 0 : linestart(linecount() - 1) + lines.back().text.size(), true);
+        return;
+    }
+    if (event == QKeySequence::Copy) {
+        if (hasselection()) {
+            QString text = selectedtext();
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QGuiApplication::clipboard()->setText(text);
+        }
+        return;
+    }
+    if (lines.empty()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const bool keep = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    const placerec place = placeofposition(caret);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    const qsizetype start = linestart(place.line);
+    const qsizetype end = linestart(linecount() - 1) + lines.back().text.size();
+    // Up and Down keep the x the caret had when they began.
+    const auto torow = [&](qsizetype rows) {
+        if (goalx < 0)
+            goalx = xincolumns(line.text, linerowstart(line, place.row), caret - start);
+        const qsizetype row = std::clamp<qsizetype>(line.firstrow - removedrows + place.row + rows,
+                                                    0, totalrows() - 1);
+        const placerec to = placeofrow(row);
+        const viewlinerec& target = lines[std::size_t(to.line)];
+        qsizetype i = linerowstart(target, to.row);
+        const qsizetype e = linerowend(target, to.row);
+        qreal x = goalx;
+        while (i < e) {
+            qsizetype count = 1;
+            const qreal w = widths.advance(target.text, i, count);
+            if (x < w / 2)
+                break;
+            x -= w;
+            i += count;
+        }
+        const qreal kept = goalx;
+        movecaret(linestart(to.line) + i, keep);
+        goalx = kept;
+    };
+    const auto step = [&](int direction) {
+        qsizetype to = caret + direction;
+        const qsizetype column = to - start;
+        if (column > 0 && column < line.text.size() && line.text[column].isLowSurrogate())
+            to += direction;
+        goalx = -1;
+        movecaret(to, keep);
+    };
+    switch (event->key()) {
+    case Qt::Key_Left: step(-1); break;
+    case Qt::Key_Right: step(1); break;
+    case Qt::Key_Up: torow(-1); break;
+    case Qt::Key_Down: torow(1); break;
+    case Qt::Key_PageUp: torow(-visiblerows()); break;
+    case Qt::Key_PageDown: torow(visiblerows()); break;
+    case Qt::Key_Home:
+        goalx = -1;
+        movecaret(control ? 0 : start + linerowstart(line, place.row), keep);
+        break;
+    case Qt::Key_End:
+        goalx = -1;
+        movecaret(control ? end : start + linerowend(line, place.row), keep);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}

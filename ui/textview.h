@@ -1,0 +1,113 @@
+// The transcript's view: read-only lines of any length over a plain buffer, wrapped at the
+// view's width, laid out with a table of character widths and painted row by row, so that a
+// click costs time linear in its line and a repaint only the rows in sight.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QResizeEvent;
+
+// Advances of single characters in one font, looked up once each. The font must draw a
+// row as the sum of its characters' advances: no kerning, no shaping (see Ttextview).
+class widthtablerec {
+public:
+    void setfont(const QFont& font);
+    // The advance of the character at text[i], a surrogate pair taken whole; count := its
+    // length in UTF-16 units.
+    qreal advance(const QString& text, qsizetype i, qsizetype& count);
+
+private:
+    std::vector<qreal> widths;            // by UTF-16 unit; negative: not yet measured
+    QFont measured;
+};
+
+// One line of the view. Room is left here for ranges of the line drawn in a style of their
+// own; none is drawn yet.
+struct viewlinerec {
+    QString text;
+    std::vector<qsizetype> breaks;        // the first character of each row after the first
+    qsizetype start = 0;                  // its first character among all lines ever added
+    qsizetype firstrow = 0;               // its first row among all rows ever laid out
+    qsizetype rows() const { return qsizetype(breaks.size()) + 1; }
+};
+
+class Ttextview : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit Ttextview(QWidget* parent = nullptr);
+
+    // Adds a line at the end; nothing changes when an allocation fails (std::bad_alloc).
+    void appendline(QString line);
+    // Removes the oldest line; positions after it move back by its length and break.
+    void removefirstline();
+    void clear();
+
+    qsizetype linecount() const { return qsizetype(lines.size()); }
+    const QString& line(qsizetype i) const { return lines[std::size_t(i)].text; }
+    // The whole text, lines joined by "\n".
+    QString toPlainText() const;
+    bool isReadOnly() const { return true; }
+    bool wrapsatwidth() const { return true; }
+
+    // The selection as positions in toPlainText(): anchor and caret.
+    void setselection(qsizetype anchor, qsizetype position);
+    bool hasselection() const { return anchor != caret; }
+    qsizetype caretposition() const { return caret; }
+    // The selected text with each line break as carriage return and line feed.
+    QString selectedtext() const;
+
+    // The caret's rectangle at position in viewport coordinates, as if the caret were there.
+    QRect positionrect(qsizetype position) const;
+    // Scrolls so that the last row is in view, without moving the caret or the selection.
+    void scrolltoend();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct placerec {
+        qsizetype line = 0;               // index in lines
+        qsizetype row = 0;                // row within the line
+    };
+
+    qreal textwidth() const;
+    int rowheight() const;
+    int visiblerows() const;
+    qsizetype totalrows() const;
+    std::vector<qsizetype> wrap(const QString& text, qreal width);
+    void rewrapall();
+    void updatescrollbar();
+    qsizetype linestart(qsizetype line) const;       // position of a line's first character
+    placerec placeofrow(qsizetype row) const;        // row counted from the first line shown
+    placerec placeofposition(qsizetype position) const;
+    qsizetype linerowstart(const viewlinerec& line, qsizetype row) const;
+    qsizetype linerowend(const viewlinerec& line, qsizetype row) const;
+    qreal xincolumns(const QString& text, qsizetype from, qsizetype to) const;
+    qsizetype positionat(const QPoint& point);
+    void movecaret(qsizetype position, bool keepanchor);
+    void ensurevisible(qsizetype position);
+
+    std::deque<viewlinerec> lines;
+    mutable widthtablerec widths;        // fills as characters are met
+    qsizetype removedchars = 0;           // characters, breaks included, of lines removed
+    qsizetype removedrows = 0;            // rows of lines removed
+    qsizetype anchor = 0;
+    qsizetype caret = 0;
+    qreal wrapwidth = 0;                  // the width the rows were wrapped at
+    qreal goalx = -1;                     // x kept by Up and Down; negative: none
+};
