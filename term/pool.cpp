@@ -52,7 +52,7 @@ void reservationrec::reserve(std::size_t bytes)
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         want > limit.rlim_cur / 8)
-        want = std::max(hugepagebytes, limit.rlim_cur / 8 / hugepagebytes * hugepagebytes);
+        want = std::max<std::size_t>(hugepagebytes, static_cast<std::size_t>(limit.rlim_cur / 8 / hugepagebytes * hugepagebytes));
     for (;;) {
         void* p = mapaligned(want, PROT_NONE, MAP_NORESERVE);
         if (p != nullptr) {

@@ -169,7 +169,7 @@ function onestepbClick() {
   if (working || !isvisible(onestepb)) return;
   let typed = "";
   if (stepstate === 0) {
-    typed = sedit.value.split("\n", 1)[0];
+    typed = sedit.value.split(/[\n\u2028\u2029]/, 1)[0];  // the input line ends at any line break
     showpalette(false);
     setvisible("tedit", true);
     cleartranscript();
