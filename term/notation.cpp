@@ -47,6 +47,22 @@ bool maybesuffixbyte(unsigned char c)
            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Where the "." ends the abstraction head "λx." or "λx<integer>." whose λ is at from,
+// looking no further than end; end when no well-formed head stands there.
+std::size_t headdot(std::string_view text, std::size_t from, std::size_t end)
+{
+    if (from + 1 >= end || !isheadbyte(static_cast<unsigned char>(text[from + 1])))
+        return end;
+    std::size_t d = from + 2;
+    while (d < end && text[d] != '.' && maybesuffixbyte(static_cast<unsigned char>(text[d])))
+        ++d;
+    if (d == end || text[d] != '.')
+        return end;
+    if (d > from + 2 && !isintegersuffix(text.substr(from + 2, d - from - 2)))
+        return end;
+    return d;
+}
+
 // Index of the ")" closing each "(" of the text, found in one pass: a "(" closes where
 // the depth counted from it first returns to zero, whatever region it is later read in.
 // opens := the number of "(".
@@ -100,14 +116,8 @@ void measureterm(std::string_view text, std::size_t& nodes, bool& ok)
             continue;
         }
         if (head == static_cast<unsigned char>(lambdabyte)) {
-            if (i + 1 == n || !isheadbyte(static_cast<unsigned char>(text[i + 1])))
-                return;
-            std::size_t d = i + 2;
-            while (d < n && text[d] != '.' && maybesuffixbyte(static_cast<unsigned char>(text[d])))
-                ++d;
-            if (d == n || text[d] != '.')
-                return;
-            if (d > i + 2 && !isintegersuffix(text.substr(i + 2, d - i - 2)))
+            const std::size_t d = headdot(text, i, n);
+            if (d == n)
                 return;
             i = d + 1;
             continue;
@@ -213,14 +223,10 @@ void parseterm(std::string_view text, termrec*& root, bool& ok)
             work.push_back({p + 1, e, node, true});
             work.push_back({b + 1, p, node, false});
         } else if (head == static_cast<unsigned char>(lambdabyte)) {
-            if (e - b < 4 || !isheadbyte(static_cast<unsigned char>(text[b + 1])))
+            if (e - b < 4)
                 return;
-            std::uint32_t d = b + 2;
-            while (d < e && text[d] != '.' && maybesuffixbyte(static_cast<unsigned char>(text[d])))
-                ++d;
-            if (d == e || text[d] != '.')
-                return;
-            if (d > b + 2 && !isintegersuffix(text.substr(b + 2, d - b - 2)))
+            const auto d = static_cast<std::uint32_t>(headdot(text, b, e));
+            if (d == e)
                 return;
             termrec* node = newnode();
             node->isabs = true;
