@@ -172,7 +172,7 @@ void bench_largeterms::keyatend()
         waitforpaint(painted);
     }
     const QString text = inputeditor()->toPlainText();
-    QVERIFY(where == Qt::Key_End ? text.endsWith(QLatin1String("xa")) : text.startsWith(QLatin1String("aλ")));
+    QVERIFY(where == Qt::Key_End ? text.endsWith(QLatin1String("xa")) : text.startsWith(QStringLiteral("aλ")));
 }
 
 void bench_largeterms::insertion_data()
