@@ -51,6 +51,21 @@ std::vector<QString> splitlines(const QString& text)
     return parts;
 }
 
+// text with each of its line breaks as one line feed, as it reads back once inserted.
+QString withlinefeeds(const QString& text)
+{
+    const std::vector<QString> parts = splitlines(text);
+    if (parts.size() == 1)
+        return text;
+    QString joined;
+    for (const QString& part : parts) {
+        if (!joined.isEmpty() || &part != &parts.front())
+            joined += QLatin1Char('\n');
+        joined += part;
+    }
+    return joined;
+}
+
 // The characters a key press would put into the text: printable ones, without Ctrl.
 bool typable(const QKeyEvent& event)
 {
@@ -213,28 +228,79 @@ QString Tinputview::toPlainText() const
     return text;
 }
 
-QString Tinputview::selectedtext() const
+QString Tinputview::textbetween(qsizetype from, qsizetype to, QStringView linebreak) const
 {
-    const placerec from = placeof(std::min(anchor, caret));
-    const placerec to = placeof(std::max(anchor, caret));
+    const placerec a = placeof(std::min(from, to));
+    const placerec b = placeof(std::max(from, to));
     QString text;
-    for (qsizetype i = from.line; i <= to.line; ++i) {
+    for (qsizetype i = a.line; i <= b.line; ++i) {
         const QString& t = lines[std::size_t(i)].text;
-        const qsizetype a = i == from.line ? from.column : 0;
-        const qsizetype b = i == to.line ? to.column : t.size();
-        text += QStringView(t).mid(a, b - a);
-        if (i < to.line)
-            text += QStringLiteral("\r\n");
+        const qsizetype s = i == a.line ? a.column : 0;
+        const qsizetype e = i == b.line ? b.column : t.size();
+        text += QStringView(t).mid(s, e - s);
+        if (i < b.line)
+            text += linebreak;
     }
     return text;
 }
 
+QString Tinputview::selectedtext() const
+{
+    return textbetween(anchor, caret, u"\r\n");
+}
+
 // --- changes
+
+// Replaces the text between positions from and to by text, caret right after it, and
+// keeps the change for undo; typed characters in a row make one change.
+void Tinputview::replace(qsizetype from, qsizetype to, const QString& text, bool typed)
+{
+    editrec edit;
+    edit.from = std::clamp<qsizetype>(std::min(from, to), 0, endposition());
+    edit.removed = textbetween(from, to, u"\n");
+    edit.added = withlinefeeds(text);
+    edit.anchor = anchor;
+    edit.caret = caret;
+    edit.typed = typed && edit.removed.isEmpty();
+    apply(from, to, text);
+    redos.clear();
+    if (edit.typed && !undos.empty() && undos.back().typed &&
+        undos.back().from + undos.back().added.size() == edit.from) {
+        undos.back().added += edit.added;
+        return;
+    }
+    if (!edit.removed.isEmpty() || !edit.added.isEmpty())
+        undos.push_back(std::move(edit));
+}
+
+void Tinputview::undo()
+{
+    if (undos.empty())
+        return;
+    editrec edit = std::move(undos.back());
+    undos.pop_back();
+    apply(edit.from, edit.from + edit.added.size(), edit.removed);
+    anchor = edit.anchor;
+    caret = edit.caret;
+    redos.push_back(std::move(edit));
+    changed();
+}
+
+void Tinputview::redo()
+{
+    if (redos.empty())
+        return;
+    editrec edit = std::move(redos.back());
+    redos.pop_back();
+    apply(edit.from, edit.from + edit.removed.size(), edit.added);
+    edit.typed = false;
+    undos.push_back(std::move(edit));
+}
 
 // Replaces the text between positions from and to by text, caret right after it; the
 // lines outside the change keep their measures, the changed ones are measured from the
 // change on.
-void Tinputview::replace(qsizetype from, qsizetype to, const QString& text)
+void Tinputview::apply(qsizetype from, qsizetype to, const QString& text)
 {
     const placerec a = placeof(std::min(from, to));
     const placerec b = placeof(std::max(from, to));
@@ -279,7 +345,9 @@ void Tinputview::setPlainText(const QString& text)
     lines.assign(1, inputlinerec());
     measure(lines.front(), 0);
     preedit.clear();
-    replace(0, 0, text);
+    apply(0, 0, text);
+    undos.clear();
+    redos.clear();
     anchor = caret = 0;
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -298,9 +366,9 @@ void Tinputview::insertat(qsizetype line, qsizetype column, const QString& text)
     replace(position, position, text);
 }
 
-void Tinputview::typetext(const QString& text)
+void Tinputview::typetext(const QString& text, bool typed)
 {
-    replace(anchor, caret, text);
+    replace(anchor, caret, text, typed);
 }
 
 void Tinputview::removeselection()
@@ -604,6 +672,10 @@ void Tinputview::keyPressEvent(QKeyEvent* event)
             if (matches(QKeySequence::Cut))
                 removeselection();
         }
+    } else if (matches(QKeySequence::Undo)) {
+        undo();
+    } else if (matches(QKeySequence::Redo)) {
+        redo();
     } else if (matches(QKeySequence::Paste)) {
         pastefrom(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
     } else if (matches(QKeySequence::MoveToStartOfDocument) || matches(QKeySequence::SelectStartOfDocument)) {
@@ -650,7 +722,7 @@ void Tinputview::keyPressEvent(QKeyEvent* event)
         // With or without Shift, every break here is a new line.
         typetext(QStringLiteral("\n"));
     } else if (typable(*event)) {
-        typetext(event->text());
+        typetext(event->text(), true);
     } else {
         QAbstractScrollArea::keyPressEvent(event);
         return;

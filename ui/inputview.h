@@ -56,6 +56,12 @@ public:
 
     // Inserts text into line at column, and puts the caret right after it with no selection.
     void insertat(qsizetype line, qsizetype column, const QString& text);
+    // Takes back the last change, or makes the last one taken back again (Ctrl+Z, Ctrl+Y);
+    // setPlainText and clear forget them all.
+    void undo();
+    void redo();
+    bool canundo() const { return !undos.empty(); }
+    bool canredo() const { return !redos.empty(); }
 
     // The caret's rectangle in viewport coordinates, and whether it shows at this moment.
     QRect caretrect() const;
@@ -96,6 +102,15 @@ private:
         qsizetype line = 0;
         qsizetype column = 0;
     };
+    // One change: at position from, removed gave way to added (line breaks as "\n").
+    struct editrec {
+        qsizetype from = 0;
+        QString removed;
+        QString added;
+        qsizetype anchor = 0;             // the selection before the change
+        qsizetype caret = 0;
+        bool typed = false;               // a typed character: the next one joins it
+    };
 
     placerec placeof(qsizetype position) const;
     qsizetype positionof(placerec place) const;
@@ -113,8 +128,10 @@ private:
     void restartblink();
     void changed();
 
-    void replace(qsizetype from, qsizetype to, const QString& text);
-    void typetext(const QString& text);
+    QString textbetween(qsizetype from, qsizetype to, QStringView linebreak) const;
+    void replace(qsizetype from, qsizetype to, const QString& text, bool typed = false);
+    void apply(qsizetype from, qsizetype to, const QString& text);
+    void typetext(const QString& text, bool typed = false);
     void removeselection();
     void movecaret(qsizetype position, bool keepanchor);
     void pastefrom(const QMimeData* source);
@@ -126,6 +143,8 @@ private:
     qsizetype anchor = 0;
     qsizetype caret = 0;
     qreal goalx = -1;                     // x kept by Up and Down; negative: none
+    std::vector<editrec> undos;           // the changes made, oldest first
+    std::vector<editrec> redos;           // the changes taken back, latest last
     QString preedit;                      // an input method's composition, shown at the caret
     QBasicTimer blink;
     bool caretvisible = true;             // the blink's phase

@@ -33,6 +33,7 @@ private slots:
     void selectedtext();
     void announced_data();
     void announced();
+    void undoredo();
     void mouseselection();
     void clipboardkeys();
     void positionsalonglongline();
@@ -298,6 +299,48 @@ void tst_inputview::announced()
     QCOMPARE(keys, keypresses);
     QCOMPARE(insertedcount, inserts);
     QCOMPARE(editor->toPlainText(), after);
+}
+
+void tst_inputview::undoredo()
+{
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(editor.get(), k, m); };
+    editor->setPlainText(QStringLiteral("x"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("x"));  // setPlainText leaves nothing to take back
+    key(Qt::Key_End);
+
+    // Characters typed in a row go back together; Enter, Backspace and insertions one each.
+    typetext(editor.get(), QStringLiteral("abc"));
+    key(Qt::Key_Return);
+    typetext(editor.get(), QStringLiteral("d"));
+    key(Qt::Key_Backspace);
+    editor->insertat(0, 1, QStringLiteral("[\r\n]"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("x[\n]abc\n"));
+    const QStringList history = {"x[\n]abc\n", "xabc\n", "xabc\nd", "xabc\n", "xabc", "x"};
+    for (qsizetype i = 1; i < history.size(); ++i) {
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), history[i]);
+    }
+    QVERIFY(!editor->canundo());
+    QCOMPARE(editor->caretposition(), 1);
+    for (qsizetype i = history.size() - 2; i >= 0; --i) {
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), history[i]);
+    }
+    QVERIFY(!editor->canredo());
+
+    // Undo gives back a replaced selection, selected as it was; a new change ends redo.
+    editor->setselection(5, 2);
+    typetext(editor.get(), QStringLiteral("y"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("x[ybc\n"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("x[\n]abc\n"));
+    QCOMPARE(editor->anchorposition(), 5);
+    QCOMPARE(editor->caretposition(), 2);
+    typetext(editor.get(), QStringLiteral("z"));
+    QVERIFY(!editor->canredo());
+    editor->clear();
+    QVERIFY(!editor->canundo());
 }
 
 void tst_inputview::mouseselection()
