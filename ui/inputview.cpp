@@ -338,6 +338,7 @@ void Tinputview::changed()
     ensurecaretvisible();
     restartblink();
     viewport()->update();
+    updateMicroFocus();
 }
 
 void Tinputview::setPlainText(const QString& text)
@@ -386,6 +387,7 @@ void Tinputview::setselection(qsizetype newanchor, qsizetype position)
     ensurecaretvisible();
     restartblink();
     viewport()->update();
+    updateMicroFocus();
 }
 
 void Tinputview::movecaret(qsizetype position, bool keepanchor)
@@ -396,6 +398,7 @@ void Tinputview::movecaret(qsizetype position, bool keepanchor)
     ensurecaretvisible();
     restartblink();
     viewport()->update();
+    updateMicroFocus();
 }
 
 // The position one character on from position, a surrogate pair and a line break whole.
@@ -786,8 +789,10 @@ QVariant Tinputview::inputMethodQuery(Qt::InputMethodQuery query) const
     }
     case Qt::ImSurroundingText:
         return text.mid(from, to - from);
-    case Qt::ImCurrentSelection:
-        return selectedtext().left(surrounding);
+    case Qt::ImCurrentSelection: {
+        const qsizetype a = std::min(anchor, caret);
+        return textbetween(a, std::min(std::max(anchor, caret), a + surrounding), u"\n");
+    }
     case Qt::ImAbsolutePosition:
         return int(std::min<qsizetype>(caret, INT_MAX));
     case Qt::ImHints:
