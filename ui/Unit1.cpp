@@ -14,9 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <atomic>
@@ -26,10 +23,10 @@
 #include <sys/mman.h>
 
 #include "term/integer.h"
+#include "ui/inputview.h"
 #include "ui/menubarstyle.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
-#include "ui/richedit.h"
 #include "ui/textedge.h"
 #include "ui/textview.h"
 
@@ -101,15 +98,11 @@ void endawaitinginput()
     beta_reduction->onestepb->setVisible(true);
 }
 
-// The input line: the input editor's first line, up to its first paragraph break or line
-// separator; the editor shows both as the start of a new line.
-QString inputline(const Trichedit* sedit)
+// The input line: the input editor's first line. The editor starts a new line at every
+// line break, paragraph and line separators among them.
+QString inputline(const Tinputview* sedit)
 {
-    QString line = sedit->document()->firstBlock().text();
-    const qsizetype separator = line.indexOf(QChar::LineSeparator);
-    if (separator >= 0)
-        line.truncate(separator);
-    return line;
+    return sedit->line(0);
 }
 
 // Where a window whose frame has the given size opens: at the laid-out place when it fits
@@ -150,17 +143,14 @@ QString churchnumeral(std::int32_t count)
 
 void inserttext(const QString& text)
 {
-    Trichedit* sedit = beta_reduction->sedit;
-    const QTextCursor caret = sedit->textCursor();
+    Tinputview* sedit = beta_reduction->sedit;
     // Line L is the caret's line; column C runs from its start to the end of the selection,
     // which lies past the line's end when a selection made backwards spans lines.
-    const QTextBlock line = caret.block();
-    const int column = caret.selectionEnd() - line.position();
-    QTextCursor cursor(sedit->document());
-    cursor.setPosition(line.position() + std::min(column, line.length() - 1));
-    cursor.insertText(text);
+    const qsizetype line = sedit->caretline();
+    const qsizetype end = std::max(sedit->caretposition(), sedit->anchorposition());
+    const qsizetype column = end - sedit->linestart(line);
+    sedit->insertat(line, std::min(column, sedit->line(line).size()), text);
     sedit->setFocus();
-    sedit->setTextCursor(cursor);
     endawaitinginput();
 }
 
@@ -224,23 +214,19 @@ QPushButton* Tbeta_reduction::makebutton(const char* name, const QString& captio
 
 void Tbeta_reduction::createcontrols()
 {
-    const auto editor = [this](const char* name, const QRect& geometry) {
-        auto* edit = new Trichedit(client);
-        edit->setObjectName(QLatin1String(name));
-        edit->setGeometry(geometry);
-        edit->setFont(windowfont(13));
-        edit->setTabChangesFocus(true);
-        return edit;
-    };
-    sedit = editor("sedit", QRect(24, 64, 441, 41));
-    sedit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The input editor is a view of its own, not wrapped: a key, a blink or a repaint
+    // costs what shows, whatever the length of its lines.
+    sedit = new Tinputview(client);
+    sedit->setObjectName(QStringLiteral("sedit"));
+    sedit->setGeometry(QRect(24, 64, 441, 41));
+    sedit->setFont(windowfont(13));
     sedit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(sedit, &Trichedit::keypress, this, &Tbeta_reduction::seditKeyPress);
+    connect(sedit, &Tinputview::keypress, this, &Tbeta_reduction::seditKeyPress);
     // A paste from the system clipboard or the selection, or a drop, is a first input too.
-    connect(sedit, &Trichedit::inserted, this, [] { endawaitinginput(); });
-    // No context menu of the editor's own: its entries would change the text, and the
-    // system clipboard, outside the window's commands.
+    connect(sedit, &Tinputview::inserted, this, [] { endawaitinginput(); });
+    // No context menu: its entries would change the text, and the system clipboard,
+    // outside the window's commands.
     sedit->setContextMenuPolicy(Qt::PreventContextMenu);
 
     // The transcript is a view of its own: lines of millions of characters, with or without
@@ -596,7 +582,7 @@ void Tbeta_reduction::newterm1Click() { showinformation(this, newtermhelp); }
 void Tbeta_reduction::cpClick()
 {
     // The input editor's selection first, even under the transcript; then the transcript's.
-    if (sedit->textCursor().hasSelection())
+    if (sedit->hasselection())
         copybuffer = sedit->selectedtext();
     else if (tedit->hasselection())
         copybuffer = tedit->selectedtext();

@@ -20,7 +20,7 @@ class QMenuBar;
 class QMessageBox;
 class QPushButton;
 class Tmenubarstyle;
-class Trichedit;
+class Tinputview;
 class Ttextview;
 
 // The lines of the transcript, counted to keep it within its capacity.
@@ -45,7 +45,7 @@ public:
     ~Tbeta_reduction() override;
 
     // Components, each with its name as object name. The window owns them all.
-    Trichedit* sedit;         // the input editor; its first line is the input line
+    Tinputview* sedit;        // the input editor; its first line is the input line
     Ttextview* tedit;         // the transcript, read-only
     QPushButton* ib;
     QPushButton* kb;

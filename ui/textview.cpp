@@ -18,21 +18,19 @@ namespace {
 
 constexpr int margin = 4;               // blank pixels around the text, as Qt's editors keep
 
-// The font as the view draws it: without kerning and shaping, so that a row is as wide
-// as the sum of its characters' advances and a column's x needs no layout of the line.
-QFont drawingfont(QFont font)
-{
-    font.setKerning(false);
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
-    return font;
-}
-
 bool isblank(QChar c)
 {
     return c == QLatin1Char(' ');
 }
 
 } // namespace
+
+QFont drawingfont(QFont font)
+{
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
 
 void widthtablerec::setfont(const QFont& font)
 {

@@ -14,6 +14,10 @@ class QMouseEvent;
 class QPaintEvent;
 class QResizeEvent;
 
+// The font as the views draw it: without kerning and shaping, so that a row is as wide as
+// the sum of its characters' advances and a column's x needs no layout of the line.
+QFont drawingfont(QFont font);
+
 // Advances of single characters in one font, looked up once each. The font must draw a
 // row as the sum of its characters' advances: no kerning, no shaping (see Ttextview).
 class widthtablerec {

@@ -1,13 +1,16 @@
 // Costs of the real window with large terms, on the xcb platform under an X server (Xvfb),
 // where caret painting counts: the time from an arrow click to the repaint that shows its
-// lines, for terms of 10^4 to 10^6 nodes of several shapes; a key typed at the end of a
-// long input line; the processor time used while the window idles with a long input line.
+// lines, for terms of 10^4 to 10^6 nodes of several shapes; a key typed at the end or the
+// start of a long input line; a long line inserted from the palette, by Paste or by Ctrl+V;
+// the processor time used while the window idles with a long input line.
 // Run by hand, for instance
 //   Xvfb :41 -screen 0 1280x1024x24 &
 //   DISPLAY=:41 QT_QPA_PLATFORM=xcb QTEST_FUNCTION_TIMEOUT=3600000 build/bin/bench_largeterms -median 3
 // (the time-out lifts Qt Test's watchdog of 300 s per function, which a slow build passes).
 // A single row: build/bin/bench_largeterms "arrowclick:successor 10^6, first click"
 // (not a CTest test: it measures and asserts nothing about time).
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -84,6 +87,8 @@ private slots:
     void arrowclick();
     void keyatend_data();
     void keyatend();
+    void insertion_data();
+    void insertion();
     void idle_data();
     void idle();
 
@@ -147,23 +152,59 @@ void bench_largeterms::arrowclick()
 void bench_largeterms::keyatend_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("numeral 10^5") << 100000;
-    QTest::newRow("numeral 10^6") << 1000000;
+    QTest::addColumn<int>("where");  // Qt::Key_End or Qt::Key_Home, pressed before the key
+    QTest::newRow("numeral 10^5") << 100000 << int(Qt::Key_End);
+    QTest::newRow("numeral 10^6") << 1000000 << int(Qt::Key_End);
+    QTest::newRow("numeral 10^6, at the start") << 1000000 << int(Qt::Key_Home);
 }
 
 void bench_largeterms::keyatend()
 {
     QFETCH(int, count);
+    QFETCH(int, where);
     control<QLineEdit>("che")->setText(QString::number(count));
     click("chb");
     paintcounter painted(inputeditor()->viewport());
-    QTest::keyClick(inputeditor(), Qt::Key_End);
+    QTest::keyClick(inputeditor(), Qt::Key(where));
     waitforpaint(painted);
     QBENCHMARK_ONCE {
         QTest::keyClick(inputeditor(), Qt::Key_A);
         waitforpaint(painted);
     }
-    QVERIFY(inputeditor()->toPlainText().endsWith(QLatin1String("xa")));
+    const QString text = inputeditor()->toPlainText();
+    QVERIFY(where == Qt::Key_End ? text.endsWith(QLatin1String("xa")) : text.startsWith(QStringLiteral("aλ")));
+}
+
+void bench_largeterms::insertion_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("palette, numeral 10^6") << "palette";
+    QTest::newRow("Paste, numeral 10^6") << "paste";
+    QTest::newRow("Ctrl+V, numeral 10^6") << "keyboard";
+}
+
+// From the command that inserts the numeral of count 10^6 (3 MB) into the empty input
+// editor to the editor's repaint.
+void bench_largeterms::insertion()
+{
+    QFETCH(QString, route);
+    const QString text = numeral(1000000);
+    control<QLineEdit>("che")->setText(QStringLiteral("1000000"));
+    copybuffer = text;
+    QGuiApplication::clipboard()->setText(text);
+    paintcounter painted(inputeditor()->viewport());
+    inputeditor()->setFocus();
+    QCoreApplication::processEvents();
+    QBENCHMARK_ONCE {
+        if (route == QLatin1String("palette"))
+            click("chb");
+        else if (route == QLatin1String("paste"))
+            beta_reduction->pasteClick();
+        else
+            QTest::keyClick(inputeditor(), Qt::Key_V, Qt::ControlModifier);
+        waitforpaint(painted);
+    }
+    QCOMPARE(inputeditor()->toPlainText().size(), text.size());
 }
 
 void bench_largeterms::idle_data()

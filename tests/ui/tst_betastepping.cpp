@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "engine/betastep.h"
-#include "ui/richedit.h"
 #include "windowtest.h"
 
 namespace {
@@ -85,7 +84,7 @@ private slots:
     void toolargeasread();
     void longclickoffthread();
     void quitduringlongclick();
-    void steadycaretwithlongline();
+    void caretblinkswithlongline();
 
     void copy_data();
     void copy();
@@ -492,24 +491,30 @@ void tst_betastepping::quitduringlongclick()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void tst_betastepping::steadycaretwithlongline()
+void tst_betastepping::caretblinkswithlongline()
 {
-    // With a long line in the input editor the caret stays shown instead of blinking; the
-    // platform's blinking comes back when the line goes.
+    // With a line of 300,000 characters in the input editor the caret still blinks with the
+    // platform's flash time, which stays as it was, and each blink repaints the caret's
+    // rectangle alone, at the end of the line scrolled into view.
     QStyleHints* hints = QGuiApplication::styleHints();
     const int blinking = hints->cursorFlashTime();
     QVERIFY(blinking > 0);
-    control<QLineEdit>("che")->setText(QString::number(longline / 3 - 10));
+    control<QLineEdit>("che")->setText(QStringLiteral("100000"));
     click("chb");
+    Tinputview* sedit = inputeditor();
+    QCOMPARE(sedit->line(0).size(), 7 + 3 * 100000);
     QCOMPARE(hints->cursorFlashTime(), blinking);
-    click("chb");
-    QCOMPARE(hints->cursorFlashTime(), 0);
-    click("newtermb");
-    QCOMPARE(hints->cursorFlashTime(), blinking);
-    click("chb");
-    click("chb");
-    QCOMPARE(hints->cursorFlashTime(), 0);
-    form.reset();
+    QTRY_VERIFY(sedit->hasFocus());
+    QVERIFY(sedit->viewport()->rect().contains(sedit->caretrect()));
+    QVERIFY(sedit->horizontalScrollBar()->value() > 0);
+    QCoreApplication::processEvents();
+
+    paintrecorder painted(sedit->viewport());
+    QTRY_VERIFY(!sedit->caretshown());
+    QTRY_VERIFY(sedit->caretshown());
+    QTRY_VERIFY(!painted.areas.isEmpty());
+    for (const QRect& area : painted.areas)
+        QCOMPARE(area, sedit->caretrect());
     QCOMPARE(hints->cursorFlashTime(), blinking);
 }
 
@@ -637,7 +642,7 @@ void tst_betastepping::pasteinentryview()
     select(inputeditor(), 1, 1);
     clickmenubar("paste");
     QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("((λx.x)yλx.x)y"));
-    QCOMPARE(inputeditor()->textCursor().position(), 8);
+    QCOMPARE(inputeditor()->caretposition(), 8);
     QCOMPARE(copybuffer, QStringLiteral("(λx.x)y"));
 }
 

@@ -32,7 +32,7 @@ QString caption(QWidget* widget)
         return label->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return edit->text();
-    if (auto* editor = qobject_cast<QPlainTextEdit*>(widget))
+    if (auto* editor = qobject_cast<Tinputview*>(widget))
         return editor->toPlainText();
     return QString();
 }
@@ -199,7 +199,7 @@ void tst_betawindow::windowatstart()
     QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
     // The input editor: no wrap, horizontal scroll bar only, editable; the transcript the other way.
-    QCOMPARE(inputeditor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(!inputeditor()->wrapsatwidth());
     QCOMPARE(inputeditor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(!inputeditor()->isReadOnly());
     QVERIFY(transcript()->wrapsatwidth());
@@ -420,7 +420,7 @@ void tst_betawindow::palette()
     QVERIFY(picturebuttonshidden());
     click(button.toLatin1().constData());
     QCOMPARE(inputeditor()->toPlainText(), text);
-    QCOMPARE(inputeditor()->textCursor().position(), text.size());
+    QCOMPARE(inputeditor()->caretposition(), text.size());
     QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
     QVERIFY(picturebuttonsshown());
     QVERIFY(!awaitinginput);
@@ -478,8 +478,8 @@ void tst_betawindow::insertion()
     for (const QString& button : buttons)
         click(button.toLatin1().constData());
     QCOMPARE(inputeditor()->toPlainText(), after);
-    QCOMPARE(inputeditor()->textCursor().position(), caret);
-    QVERIFY(!inputeditor()->textCursor().hasSelection());
+    QCOMPARE(inputeditor()->caretposition(), caret);
+    QVERIFY(!inputeditor()->hasselection());
     QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
 }
 
@@ -492,7 +492,7 @@ void tst_betawindow::longline()
     click("ib");
     QCOMPARE(lines(inputeditor()), QStringList({line.left(5001) + QStringLiteral("λx.x") + line.mid(5001),
                                                 QStringLiteral("second")}));
-    QCOMPARE(inputeditor()->textCursor().position(), 5005);
+    QCOMPARE(inputeditor()->caretposition(), 5005);
 
     select(inputeditor(), 10005, 10005);
     click("ob");
@@ -561,7 +561,7 @@ void tst_betawindow::inputbeyondkeys()
     QFETCH(QString, route);
     QFETCH(QString, text);
 
-    QPlainTextEdit* sedit = inputeditor();
+    Tinputview* sedit = inputeditor();
     QWidget* viewport = sedit->viewport();
     QVERIFY(picturebuttonshidden());
     if (route == QLatin1String("drop")) {
@@ -600,7 +600,7 @@ void tst_betawindow::nocontextmenu()
 {
     // The input editor offers no context menu of its own, by mouse or by keyboard. Whatever
     // pops up is caught and closed, so that it cannot hold the test.
-    QPlainTextEdit* sedit = inputeditor();
+    Tinputview* sedit = inputeditor();
     sedit->setFocus();
     QWidget* popup = nullptr;
     const auto catchpopup = [&] {
@@ -685,10 +685,10 @@ void tst_betawindow::count()
         return;
     }
     const QString expected = numeral(applications);
-    QCOMPARE(inputeditor()->document()->blockCount(), 1);
+    QCOMPARE(inputeditor()->linecount(), 1);
     QCOMPARE(inputeditor()->toPlainText().size(), expected.size());
     QCOMPARE(inputeditor()->toPlainText(), expected);
-    QCOMPARE(inputeditor()->textCursor().position(), expected.size());
+    QCOMPARE(inputeditor()->caretposition(), expected.size());
     QVERIFY(picturebuttonsshown());
 }
 

@@ -2,16 +2,17 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QList>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QPaintEvent>
+#include <QRect>
 #include <QString>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include <memory>
 
 #include "ui/Unit1.h"
+#include "ui/inputview.h"
 #include "ui/textview.h"
 
 // The control named name in the window, failing the test when there is none.
@@ -24,7 +25,7 @@ T* control(const char* name)
     return found;
 }
 
-inline QPlainTextEdit* inputeditor() { return control<QPlainTextEdit>("sedit"); }
+inline Tinputview* inputeditor() { return control<Tinputview>("sedit"); }
 inline Ttextview* transcript() { return control<Ttextview>("tedit"); }
 
 // Runs the event loop until a click of the arrow that steps off the GUI thread is done.
@@ -58,6 +59,21 @@ inline void typetext(QWidget* widget, const QString& text)
     }
 }
 
+// Records the areas of a widget's paint events from its making on.
+class paintrecorder : public QObject {
+public:
+    explicit paintrecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QRect> areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas << static_cast<QPaintEvent*>(event)->rect();
+        return false;
+    }
+};
+
 // Triggers a menu-bar entry by clicking it on the menu bar.
 inline void clickmenubar(const char* name)
 {
@@ -67,7 +83,7 @@ inline void clickmenubar(const char* name)
 }
 
 // The lines of an editor's text.
-inline QStringList lines(const QPlainTextEdit* editor)
+inline QStringList lines(const Tinputview* editor)
 {
     return editor->toPlainText().split(QLatin1Char('\n'));
 }
@@ -78,12 +94,9 @@ inline QStringList lines(const Ttextview* view)
 }
 
 // Puts the caret (and the selection from anchor) in an editor.
-inline void select(QPlainTextEdit* editor, int anchor, int position)
+inline void select(Tinputview* editor, int anchor, int position)
 {
-    QTextCursor cursor(editor->document());
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    editor->setTextCursor(cursor);
+    editor->setselection(anchor, position);
 }
 
 inline void select(Ttextview* view, int anchor, int position)
