@@ -22,8 +22,10 @@
 
 #include <sys/mman.h>
 
+#include "term/codepage.h"
 #include "term/integer.h"
 #include "ui/inputview.h"
+#include "ui/markformats.h"
 #include "ui/menubarstyle.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
@@ -240,6 +242,7 @@ void Tbeta_reduction::createcontrols()
     // Opaque, so that the input editor beneath it, with a line of any length, is not
     // painted only to be covered.
     tedit->setAutoFillBackground(true);
+    tedit->setmarklooks(marklooks());
     tedit->hide();
 
     ib = makebutton("ib", QStringLiteral("I"), QRect(64, 136, 25, 25), true, &Tbeta_reduction::ibClick);
@@ -356,6 +359,25 @@ void Tbeta_reduction::addtranscriptline(const QString& line)
     tedit->scrolltoend();
 }
 
+// A term line with its marks; the line before, when it showed the next redex, keeps only
+// what its own step put in. Moving the marks repaints that line, it lays nothing out.
+void Tbeta_reduction::addtermline(const QString& line, std::vector<markrangerec> marks,
+                                  std::vector<markrangerec> kept)
+{
+    tedit->appendline(line, std::move(marks));
+    if (redexmarked && tedit->linecount() >= 2)
+        tedit->setmarks(tedit->linecount() - 2, std::move(keptmarks));
+    keptmarks = std::move(kept);
+    redexmarked = true;
+    keepwithin(tedit, transcriptlines, line.size(), transcriptcapacity);
+    tedit->scrolltoend();
+}
+
+QTextCharFormat Tbeta_reduction::transcriptformat(qsizetype line, qsizetype column) const
+{
+    return tedit->formatat(line, column);
+}
+
 void Tbeta_reduction::FormCreate()
 {
     stepstate = 0;
@@ -419,11 +441,20 @@ clickresultrec playclick(const std::string* input)
     clickresultrec result;
     try {
         stepping.keepline = true;  // every step adds its line: each is made from the one before
+        stepping.marking = true;  // term lines show the next redex and what each step put in
         result.click = onestepclick(stepping, input);
         for (int i = 0; i < result.click.count; ++i) {
-            if (result.click.lines[i] == linekind::step) {
-                const std::string& text = steplineutf8(stepping);
+            if (result.click.lines[i] == linekind::input && input != nullptr) {
+                // the line as typed, which is the term as printed
+                const std::string typed = cp1253toutf8(*input);
+                result.inputmarks = markranges(stepping.inputmarks, typed, true);
+                result.inputkept = markranges(stepping.inputmarks, typed, false);
+            } else if (result.click.lines[i] == linekind::step) {
+                linemarksrec marks;
+                const std::string& text = steplineutf8(stepping, marks);
                 result.stepline = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+                result.stepmarks = markranges(marks, text, true);
+                result.stepkept = markranges(marks, text, false);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -449,6 +480,7 @@ void Tbeta_reduction::onestepbClick()
         showpalette(false);
         tedit->show();
         tedit->clear();
+        redexmarked = false;
         transcriptlines = transcriptrec();
     } else if (stepstate == 1) {
         offthread = stepping.termsize > longclicknodes;
@@ -495,13 +527,13 @@ void Tbeta_reduction::finishclick(const clickresultrec& result)
         for (int i = 0; i < click.count; ++i) {
             switch (click.lines[i]) {
             case linekind::input:
-                addtranscriptline(clicktyped);
+                addtermline(clicktyped, result.inputmarks, result.inputkept);
                 break;
             case linekind::rejection:
                 addtranscriptline(clicktyped + fromcodepage(rejectionsuffix));
                 break;
             case linekind::step:
-                addtranscriptline(result.stepline);
+                addtermline(result.stepline, result.stepmarks, result.stepkept);
                 break;
             case linekind::normalform:
                 addtranscriptline(fromcodepage(normalformline));

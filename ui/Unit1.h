@@ -3,14 +3,17 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTextCharFormat>
 
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/stepping.h"
 #include "term/termrec.h"
+#include "ui/textview.h"
 
 class QAction;
 class QLabel;
@@ -34,6 +37,10 @@ struct clickresultrec {
     clickrec click;
     QString stepline;                     // the step line, when the click has one
     bool outofmemory = false;             // an allocation failed: the click wrote nothing
+    // The marks of the input line and of the step line: with the next redex's, and what a
+    // line keeps of them when a newer line takes the redex's.
+    std::vector<markrangerec> inputmarks, inputkept;
+    std::vector<markrangerec> stepmarks, stepkept;
 };
 
 class Tbeta_reduction : public QMainWindow {
@@ -102,6 +109,10 @@ public:
     // the arrow and red X buttons ignore clicks meanwhile.
     bool clickrunning() const { return clicking; }
 
+    // The look that the transcript shows at column of line (counted from 0 among the lines
+    // it holds): the merge of the marks there, or no format.
+    QTextCharFormat transcriptformat(qsizetype line, qsizetype column) const;
+
 private:
     // Names, places and wires a button: button, or a new push button with caption.
     QPushButton* makebutton(const char* name, const QString& caption, const QRect& geometry,
@@ -114,6 +125,7 @@ private:
     void settaborder();
     void showpalette(bool visible);
     void addtranscriptline(const QString& line);
+    void addtermline(const QString& line, std::vector<markrangerec> marks, std::vector<markrangerec> kept);
     void finishclick(const clickresultrec& result);
     void waitforclick();
 
@@ -125,6 +137,8 @@ private:
     QString clicktyped;                   // the input line of the click at hand, as typed
     std::string clickinput;               // the same in the code page, for the worker
     clickresultrec workresult;            // written by the worker, then read by finishclick
+    bool redexmarked = false;             // the last line of the transcript shows the next redex
+    std::vector<markrangerec> keptmarks;  // the marks that line keeps when a newer line takes the redex's
 };
 
 // One click of the arrow on the stepping state: the step and the step line's text.

@@ -159,10 +159,11 @@ void Ttextview::updatescrollbar()
     bar->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, totalrows() - visiblerows()))));
 }
 
-void Ttextview::appendline(QString line)
+void Ttextview::appendline(QString line, std::vector<markrangerec> marks)
 {
     // Everything that may fail is done before the view changes.
     viewlinerec added;
+    added.marks = std::move(marks);
     if (wrapwidth <= 0)
         wrapwidth = textwidth();
     added.breaks = wrap(line, wrapwidth);
@@ -177,6 +178,50 @@ void Ttextview::appendline(QString line)
     lines.push_back(std::move(added));
     updatescrollbar();
     viewport()->update();
+}
+
+void Ttextview::setmarks(qsizetype i, std::vector<markrangerec> marks)
+{
+    if (i < 0 || i >= linecount())
+        return;
+    lines[std::size_t(i)].marks = std::move(marks);
+    updateline(i);
+}
+
+// Repaints the rows of line i that are in sight.
+void Ttextview::updateline(qsizetype i)
+{
+    const viewlinerec& line = lines[std::size_t(i)];
+    const qsizetype first = line.firstrow - removedrows - verticalScrollBar()->value();
+    const qsizetype end = first + line.rows();
+    const qsizetype shown = visiblerows() + 1;
+    if (end <= 0 || first > shown)
+        return;
+    const int height = rowheight();
+    const int top = margin + int(std::max<qsizetype>(first, 0)) * height;
+    const int bottom = margin + int(std::min(end, shown)) * height;
+    viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+}
+
+void Ttextview::setmarklooks(const std::vector<QTextCharFormat>& looks)
+{
+    const std::size_t n = std::min<std::size_t>(looks.size(), 8);
+    merged.assign(std::size_t(1) << n, QTextCharFormat());
+    for (std::size_t set = 1; set < merged.size(); ++set)
+        for (std::size_t i = 0; i < n; ++i)
+            if ((set >> i & 1) != 0)
+                merged[set].merge(looks[i]);
+    viewport()->update();
+}
+
+QTextCharFormat Ttextview::formatat(qsizetype i, qsizetype column) const
+{
+    if (i < 0 || i >= linecount())
+        return QTextCharFormat();
+    for (const markrangerec& mark : lines[std::size_t(i)].marks)
+        if (mark.from <= column && column < mark.to)
+            return mark.looks < merged.size() ? merged[mark.looks] : QTextCharFormat();
+    return QTextCharFormat();
 }
 
 void Ttextview::removefirstline()
@@ -348,30 +393,61 @@ void Ttextview::paintEvent(QPaintEvent* event)
         const qsizetype e = linerowend(line, place.row);
         const qreal y = margin + qreal(row - top) * height;
         const qreal baseline = y + metrics.ascent();
-        // Before, inside and after the selection, each piece at its own x.
+        // The row cut at the selection's ends and at its marks' ends, each piece at its own
+        // x in its own look.
         const qsizetype a = std::clamp(selfrom - start, s, e);
         const qsizetype b = std::clamp(selto - start, s, e);
+        auto mark = std::lower_bound(line.marks.begin(), line.marks.end(), s,
+                                     [](const markrangerec& m, qsizetype at) { return m.to <= at; });
         qreal x = margin;
-        const qreal wa = xincolumns(line.text, s, a);
-        const qreal wb = xincolumns(line.text, a, b);
-        painter.setPen(text);
-        painter.drawText(QPointF(x, baseline), line.text.mid(s, a - s));
-        x += wa;
-        if (b > a) {
-            painter.fillRect(QRectF(x, y, wb, height), palette().highlight());
-            painter.setPen(selected);
-            painter.drawText(QPointF(x, baseline), line.text.mid(a, b - a));
-        }
-        x += wb;
-        if (e > b) {
-            painter.setPen(text);
-            painter.drawText(QPointF(x, baseline), line.text.mid(b, e - b));
+        for (qsizetype p = s; p < e;) {
+            while (mark != line.marks.end() && mark->to <= p)
+                ++mark;
+            const bool inmark = mark != line.marks.end() && mark->from <= p;
+            qsizetype q = e;
+            if (mark != line.marks.end())
+                q = std::min(q, inmark ? mark->to : mark->from);
+            if (p < a)
+                q = std::min(q, a);
+            else if (p < b)
+                q = std::min(q, b);
+            const qreal w = xincolumns(line.text, p, q);
+            const QString piece = line.text.mid(p, q - p);
+            if (p >= a && p < b) {
+                painter.fillRect(QRectF(x, y, w, height), palette().highlight());
+                painter.setPen(selected);
+                painter.drawText(QPointF(x, baseline), piece);
+            } else if (inmark && mark->looks < merged.size()) {
+                const QTextCharFormat& look = merged[mark->looks];
+                if (look.hasProperty(QTextFormat::BackgroundBrush))
+                    painter.fillRect(QRectF(x, y, w, height), look.background());
+                const QColor colour = look.hasProperty(QTextFormat::ForegroundBrush)
+                                          ? look.foreground().color()
+                                          : palette().color(QPalette::Text);
+                painter.setPen(colour);
+                painter.drawText(QPointF(x, baseline), piece);
+                if (look.underlineStyle() != QTextCharFormat::NoUnderline) {
+                    QPen underline(look.underlineColor().isValid() ? look.underlineColor() : colour);
+                    underline.setWidthF(std::max<qreal>(1, metrics.lineWidth()));
+                    if (look.underlineStyle() == QTextCharFormat::DashUnderline)
+                        underline.setStyle(Qt::DashLine);
+                    else if (look.underlineStyle() == QTextCharFormat::DotLine)
+                        underline.setStyle(Qt::DotLine);
+                    painter.setPen(underline);
+                    const qreal under = baseline + std::max<qreal>(1, metrics.underlinePos());
+                    painter.drawLine(QPointF(x, under), QPointF(x + w, under));
+                }
+            } else {
+                painter.setPen(text);
+                painter.drawText(QPointF(x, baseline), piece);
+            }
+            x += w;
+            p = q;
         }
         // A selected line break shows as a blank's width of highlight.
         const bool lastrow = place.row + 1 == line.rows();
         if (lastrow && selfrom <= start + e && selto > start + e)
-            painter.fillRect(QRectF(margin + wa + wb + xincolumns(line.text, b, e), y,
-                                    metrics.horizontalAdvance(QLatin1Char(' ')), height),
+            painter.fillRect(QRectF(x, y, metrics.horizontalAdvance(QLatin1Char(' ')), height),
                              palette().highlight());
         if (++place.row == line.rows()) {
             place.row = 0;
