@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="$(cd "${1:-build}" && pwd)"
-display=":98"
+display="${BETA_SHOTS_DISPLAY:-:98}"
 
 Xvfb "$display" -screen 0 1024x400x24 >/dev/null 2>&1 &
 xvfb=$!
