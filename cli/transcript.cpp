@@ -24,10 +24,10 @@ void writestepline(steprec& state, outputrec& out, std::string& colored)
         out.line(steplineutf8(state));
         return;
     }
-    linemarksrec marks;
+    const linemarksrec* marks = nullptr;
     const std::string& line = steplineutf8(state, marks);
     colored.clear();
-    appendcolored(line, marks, colored);
+    appendcolored(line, *marks, colored);
     out.line(colored);
 }
 

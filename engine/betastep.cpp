@@ -461,7 +461,10 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
     if (notes != nullptr) {
         notes->copies.clear();
         notes->renamed.clear();
-        notes->copies.reserve(scan.occurrences.size());
+        if (!notes->copiesalways && !scan.captures)
+            notes = nullptr;  // nothing to note
+        else
+            notes->copies.reserve(scan.occurrences.size());
     }
     const std::size_t count = scan.occurrences.size();
     std::size_t nodes = 0;

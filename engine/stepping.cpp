@@ -187,6 +187,8 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
     termrec* spliced = nullptr;
     bool done = false;
     try {
+        // A line made from the one before finds the copies in the text unless the step renames.
+        state.notes.copiesalways = !counting;
         done = checkedstep(root, state.redex, state.termsize, spliced,
                            state.marking ? &state.notes : nullptr);
     } catch (...) {
@@ -236,6 +238,8 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
                     r = {r.begin + redexat, r.end + redexat};
         } catch (const std::bad_alloc&) {
             state.linemade = false;  // the step is made; its line will be printed afresh
+            if (!laststepmayrename())
+                state.notes.copies.clear();  // not noted: the line shows no copies
         }
     } else {
         state.linemade = false;
@@ -333,7 +337,7 @@ const std::string& steplineutf8(steprec& state)
     return state.line;
 }
 
-const std::string& steplineutf8(steprec& state, linemarksrec& marks)
+const std::string& steplineutf8(steprec& state, const linemarksrec*& marks)
 {
     if (!(state.keepline && state.linemade)) {
         state.line.assign(steplineprefix);
@@ -347,8 +351,7 @@ const std::string& steplineutf8(steprec& state, linemarksrec& marks)
         renamedheads(state.notes.renamed, renamed.ranges, 0, state.stepmarks.renamed);
     }
     searchahead(state);
-    marks.copies = state.stepmarks.copies;
-    marks.renamed = state.stepmarks.renamed;
-    redexmarks(state, 0, marks);
+    redexmarks(state, 0, state.stepmarks);
+    marks = &state.stepmarks;
     return state.line;
 }

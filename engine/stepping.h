@@ -65,7 +65,7 @@ struct steprec {
     bool searchedahead = false;   // the next click's search is made: redex holds its redex, nil for none
     redexformrec aheadform;       // when searchedahead and a redex was found: where it lies in line
     stepnotesrec notes;           // what the last step put in
-    linemarksrec stepmarks;       // the copies and renamed binders of the last step, as ranges of line
+    linemarksrec stepmarks;       // the copies and renamed binders of the last step, as ranges of line, and the next redex once searched ahead
     linemarksrec inputmarks;      // the input line's marks, as ranges of the printed term; set by the first click
 };
 
@@ -100,6 +100,7 @@ const std::string& steplineutf8(steprec& state);
 
 // steplineutf8 that also gives where the line's marks lie (state.marking must be set): the
 // redex that the next click contracts, searched for now in place of that click's search,
-// and what the last step put in. The ranges come from the walks that print and search,
-// or, for a line made from the one before, from what was printed anew; linear in the line.
-const std::string& steplineutf8(steprec& state, linemarksrec& marks);
+// and what the last step put in; marks := them, valid until the next click. The ranges
+// come from the walks that print and search, or, for a line made from the one before, from
+// what was printed anew; linear in the line.
+const std::string& steplineutf8(steprec& state, const linemarksrec*& marks);

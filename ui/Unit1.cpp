@@ -359,16 +359,13 @@ void Tbeta_reduction::addtranscriptline(const QString& line)
     tedit->scrolltoend();
 }
 
-// A term line with its marks; the line before, when it showed the next redex, keeps only
-// what its own step put in. Moving the marks repaints that line, it lays nothing out.
+// A term line with what its step put in as its own marks, and the next redex's marks over
+// it, taken from the line before: that line is repainted, nothing is laid out again.
 void Tbeta_reduction::addtermline(const QString& line, std::vector<markrangerec> marks,
-                                  std::vector<markrangerec> kept)
+                                  std::vector<markrangerec> redex)
 {
     tedit->appendline(line, std::move(marks));
-    if (redexmarked && tedit->linecount() >= 2)
-        tedit->setmarks(tedit->linecount() - 2, std::move(keptmarks));
-    keptmarks = std::move(kept);
-    redexmarked = true;
+    tedit->setovermarks(tedit->linecount() - 1, std::move(redex));
     keepwithin(tedit, transcriptlines, line.size(), transcriptcapacity);
     tedit->scrolltoend();
 }
@@ -447,14 +444,14 @@ clickresultrec playclick(const std::string* input)
             if (result.click.lines[i] == linekind::input && input != nullptr) {
                 // the line as typed, which is the term as printed
                 const std::string typed = cp1253toutf8(*input);
-                result.inputmarks = markranges(stepping.inputmarks, typed, true);
-                result.inputkept = markranges(stepping.inputmarks, typed, false);
+                result.inputmarks = markranges(stepping.inputmarks, typed);
+                result.inputredex = redexranges(stepping.inputmarks, typed);
             } else if (result.click.lines[i] == linekind::step) {
-                linemarksrec marks;
+                const linemarksrec* marks = nullptr;
                 const std::string& text = steplineutf8(stepping, marks);
                 result.stepline = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-                result.stepmarks = markranges(marks, text, true);
-                result.stepkept = markranges(marks, text, false);
+                result.stepmarks = markranges(*marks, text);
+                result.stepredex = redexranges(*marks, text);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -480,7 +477,6 @@ void Tbeta_reduction::onestepbClick()
         showpalette(false);
         tedit->show();
         tedit->clear();
-        redexmarked = false;
         transcriptlines = transcriptrec();
     } else if (stepstate == 1) {
         offthread = stepping.termsize > longclicknodes;
@@ -500,7 +496,7 @@ void Tbeta_reduction::onestepbClick()
         worker = std::thread([this, intext] {
             // workresult is the GUI thread's again once the finishing call is queued.
             workresult = playclick(intext ? &clickinput : nullptr);
-            QMetaObject::invokeMethod(this, [this] { finishclick(workresult); },
+            QMetaObject::invokeMethod(this, [this] { finishclick(std::move(workresult)); },
                                       Qt::QueuedConnection);
         });
     } catch (const std::exception&) {
@@ -512,7 +508,7 @@ void Tbeta_reduction::onestepbClick()
     QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
-void Tbeta_reduction::finishclick(const clickresultrec& result)
+void Tbeta_reduction::finishclick(clickresultrec result)
 {
     keepheadroom();
     if (clicking) {
@@ -527,13 +523,13 @@ void Tbeta_reduction::finishclick(const clickresultrec& result)
         for (int i = 0; i < click.count; ++i) {
             switch (click.lines[i]) {
             case linekind::input:
-                addtermline(clicktyped, result.inputmarks, result.inputkept);
+                addtermline(clicktyped, std::move(result.inputmarks), std::move(result.inputredex));
                 break;
             case linekind::rejection:
                 addtranscriptline(clicktyped + fromcodepage(rejectionsuffix));
                 break;
             case linekind::step:
-                addtermline(result.stepline, result.stepmarks, result.stepkept);
+                addtermline(result.stepline, std::move(result.stepmarks), std::move(result.stepredex));
                 break;
             case linekind::normalform:
                 addtranscriptline(fromcodepage(normalformline));

@@ -37,10 +37,8 @@ struct clickresultrec {
     clickrec click;
     QString stepline;                     // the step line, when the click has one
     bool outofmemory = false;             // an allocation failed: the click wrote nothing
-    // The marks of the input line and of the step line: with the next redex's, and what a
-    // line keeps of them when a newer line takes the redex's.
-    std::vector<markrangerec> inputmarks, inputkept;
-    std::vector<markrangerec> stepmarks, stepkept;
+    // The marks of the input line and of the step line: what a step put in, and the redex.
+    std::vector<markrangerec> inputmarks, inputredex, stepmarks, stepredex;
 };
 
 class Tbeta_reduction : public QMainWindow {
@@ -125,8 +123,8 @@ private:
     void settaborder();
     void showpalette(bool visible);
     void addtranscriptline(const QString& line);
-    void addtermline(const QString& line, std::vector<markrangerec> marks, std::vector<markrangerec> kept);
-    void finishclick(const clickresultrec& result);
+    void addtermline(const QString& line, std::vector<markrangerec> marks, std::vector<markrangerec> redex);
+    void finishclick(clickresultrec result);
     void waitforclick();
 
     QWidget* client;                      // the client area below the menu bar
@@ -137,8 +135,6 @@ private:
     QString clicktyped;                   // the input line of the click at hand, as typed
     std::string clickinput;               // the same in the code page, for the worker
     clickresultrec workresult;            // written by the worker, then read by finishclick
-    bool redexmarked = false;             // the last line of the transcript shows the next redex
-    std::vector<markrangerec> keptmarks;  // the marks that line keeps when a newer line takes the redex's
 };
 
 // One click of the arrow on the stepping state: the step and the step line's text.

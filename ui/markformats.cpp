@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 QTextCharFormat abstractionformat()
@@ -37,14 +38,6 @@ std::vector<QTextCharFormat> marklooks()
 
 namespace {
 
-enum : int { stepmark, abstractionmark, argumentmark, markkinds };
-
-struct edgerec {
-    std::size_t at;
-    int mark;
-    int change;  // +1 where a range begins, -1 where one ends
-};
-
 // Follows a UTF-8 text and the UTF-16 position of each of its bytes, going forward only.
 class utf16counter {
 public:
@@ -69,44 +62,33 @@ private:
 
 }  // namespace
 
-// One sweep over the ranges' edges: between two edges the marks that cover the characters
-// stay the same, and so do their bits.
-std::vector<markrangerec> markranges(const linemarksrec& marks, std::string_view utf8, bool redex)
+// The step's ranges (copies and renamed heads) are each in order and none overlaps another,
+// so the two lists are merged as they are read. Linear in the number of ranges, with no
+// sorting and no list besides the one made.
+std::vector<markrangerec> markranges(const linemarksrec& marks, std::string_view utf8)
 {
-    std::vector<edgerec> edges;
-    auto add = [&](rangerec r, int mark) {
-        if (r.begin < r.end) {
-            edges.push_back({r.begin, mark, +1});
-            edges.push_back({r.end, mark, -1});
-        }
-    };
-    for (const rangerec& r : marks.copies)
-        add(r, stepmark);
-    for (const rangerec& r : marks.renamed)
-        add(r, stepmark);
-    if (redex && marks.hasredex) {
-        add({marks.head.begin, marks.body.end}, abstractionmark);
-        add(marks.argument, argumentmark);
-    }
-    std::sort(edges.begin(), edges.end(), [](const edgerec& a, const edgerec& b) { return a.at < b.at; });
-
+    const std::vector<rangerec>& copies = marks.copies;
+    const std::vector<rangerec>& renamed = marks.renamed;
     std::vector<markrangerec> ranges;
+    ranges.reserve(copies.size() + renamed.size());
     utf16counter position(utf8);
-    int counts[markkinds] = {};
-    for (std::size_t i = 0; i < edges.size();) {
-        const std::size_t at = edges[i].at;
-        for (; i < edges.size() && edges[i].at == at; ++i)
-            counts[edges[i].mark] += edges[i].change;
-        if (i == edges.size())
-            break;
-        unsigned looks = 0;
-        for (int m = 0; m < markkinds; ++m)
-            if (counts[m] > 0)
-                looks |= 1u << m;
-        if (looks != 0) {
-            const qsizetype from = position.at(at);
-            ranges.push_back({from, position.at(edges[i].at), looks});
-        }
+    std::size_t c = 0, r = 0;
+    while (c < copies.size() || r < renamed.size()) {
+        const bool copy = r == renamed.size() || (c < copies.size() && copies[c].begin < renamed[r].begin);
+        const rangerec range = copy ? copies[c++] : renamed[r++];
+        const qsizetype from = position.at(range.begin);
+        ranges.push_back({from, position.at(range.end), steplook});
     }
     return ranges;
+}
+
+std::vector<markrangerec> redexranges(const linemarksrec& marks, std::string_view utf8)
+{
+    if (!marks.hasredex)
+        return {};
+    utf16counter position(utf8);
+    const qsizetype head = position.at(marks.head.begin);
+    const qsizetype bodyend = position.at(marks.body.end);
+    const qsizetype argument = position.at(marks.argument.begin);
+    return {{head, bodyend, abstractionlook}, {argument, position.at(marks.argument.end), argumentlook}};
 }

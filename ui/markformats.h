@@ -20,10 +20,16 @@ QTextCharFormat stepformat();
 
 // The looks in the order of their bits in markranges: the step's beneath, the redex's above.
 std::vector<QTextCharFormat> marklooks();
+inline constexpr unsigned steplook = 1;
+inline constexpr unsigned abstractionlook = 2;
+inline constexpr unsigned argumentlook = 4;
 
-// The ranges of a line's marks for the transcript's view, in order and without overlap,
-// each with the bits of the marks that cover it. The marks are byte ranges of utf8, the
-// line as UTF-8; the ranges are positions in its UTF-16 form, found in one pass over the
-// bytes up to the last mark. With redex false the redex's marks are left out: what a line
-// keeps when a newer line takes them.
-std::vector<markrangerec> markranges(const linemarksrec& marks, std::string_view utf8, bool redex);
+// The ranges of what a step put into its line (copies of the argument, renamed binders)
+// for the transcript's view, in order and without overlap. The marks are byte ranges of
+// utf8, the line as UTF-8; the ranges are positions in its UTF-16 form, found in one pass
+// over the bytes up to the last mark.
+std::vector<markrangerec> markranges(const linemarksrec& marks, std::string_view utf8);
+
+// The ranges of the redex's abstraction and argument in the same way, drawn over the newest
+// term line; none when the line has no redex.
+std::vector<markrangerec> redexranges(const linemarksrec& marks, std::string_view utf8);

@@ -16,6 +16,8 @@
 
 namespace {
 
+const std::vector<markrangerec> nomarks;
+
 constexpr int margin = 4;               // blank pixels around the text, as Qt's editors keep
 
 bool isblank(QChar c)
@@ -188,6 +190,20 @@ void Ttextview::setmarks(qsizetype i, std::vector<markrangerec> marks)
     updateline(i);
 }
 
+void Ttextview::setovermarks(qsizetype i, std::vector<markrangerec> marks)
+{
+    if (i < 0 || i >= linecount())
+        return;
+    // The line that had them, found by its start: the lines are in the order of their starts.
+    auto had = std::lower_bound(lines.begin(), lines.end(), overstart,
+                                [](const viewlinerec& line, qsizetype start) { return line.start < start; });
+    if (had != lines.end() && had->start == overstart)
+        updateline(qsizetype(had - lines.begin()));
+    overmarks = std::move(marks);
+    overstart = lines[std::size_t(i)].start;
+    updateline(i);
+}
+
 // Repaints the rows of line i that are in sight.
 void Ttextview::updateline(qsizetype i)
 {
@@ -214,14 +230,27 @@ void Ttextview::setmarklooks(const std::vector<QTextCharFormat>& looks)
     viewport()->update();
 }
 
+unsigned Ttextview::looksat(const viewlinerec& line, qsizetype column) const
+{
+    unsigned looks = 0;
+    auto add = [&](const std::vector<markrangerec>& marks) {
+        auto mark = std::lower_bound(marks.begin(), marks.end(), column,
+                                     [](const markrangerec& m, qsizetype at) { return m.to <= at; });
+        if (mark != marks.end() && mark->from <= column)
+            looks |= mark->looks;
+    };
+    add(line.marks);
+    if (line.start == overstart)
+        add(overmarks);
+    return looks;
+}
+
 QTextCharFormat Ttextview::formatat(qsizetype i, qsizetype column) const
 {
     if (i < 0 || i >= linecount())
         return QTextCharFormat();
-    for (const markrangerec& mark : lines[std::size_t(i)].marks)
-        if (mark.from <= column && column < mark.to)
-            return mark.looks < merged.size() ? merged[mark.looks] : QTextCharFormat();
-    return QTextCharFormat();
+    const unsigned looks = looksat(lines[std::size_t(i)], column);
+    return looks < merged.size() ? merged[looks] : QTextCharFormat();
 }
 
 void Ttextview::removefirstline()
@@ -245,6 +274,8 @@ void Ttextview::removefirstline()
 void Ttextview::clear()
 {
     lines.clear();
+    overmarks.clear();
+    overstart = -1;
     removedchars = 0;
     removedrows = 0;
     anchor = caret = 0;
@@ -397,16 +428,31 @@ void Ttextview::paintEvent(QPaintEvent* event)
         // x in its own look.
         const qsizetype a = std::clamp(selfrom - start, s, e);
         const qsizetype b = std::clamp(selto - start, s, e);
-        auto mark = std::lower_bound(line.marks.begin(), line.marks.end(), s,
-                                     [](const markrangerec& m, qsizetype at) { return m.to <= at; });
+        // Two lists of marks are followed: the line's own and those drawn over it.
+        struct followrec {
+            std::vector<markrangerec>::const_iterator at, end;
+        };
+        auto follow = [&](const std::vector<markrangerec>& marks) {
+            return followrec{std::lower_bound(marks.begin(), marks.end(), s,
+                                              [](const markrangerec& m, qsizetype at) { return m.to <= at; }),
+                             marks.end()};
+        };
+        followrec lists[2] = {follow(line.marks), follow(line.start == overstart ? overmarks : nomarks)};
         qreal x = margin;
         for (qsizetype p = s; p < e;) {
-            while (mark != line.marks.end() && mark->to <= p)
-                ++mark;
-            const bool inmark = mark != line.marks.end() && mark->from <= p;
             qsizetype q = e;
-            if (mark != line.marks.end())
-                q = std::min(q, inmark ? mark->to : mark->from);
+            unsigned looks = 0;
+            for (followrec& list : lists) {
+                while (list.at != list.end && list.at->to <= p)
+                    ++list.at;
+                if (list.at == list.end)
+                    continue;
+                const bool in = list.at->from <= p;
+                q = std::min(q, in ? list.at->to : list.at->from);
+                if (in)
+                    looks |= list.at->looks;
+            }
+            const bool inmark = looks != 0;
             if (p < a)
                 q = std::min(q, a);
             else if (p < b)
@@ -417,8 +463,8 @@ void Ttextview::paintEvent(QPaintEvent* event)
                 painter.fillRect(QRectF(x, y, w, height), palette().highlight());
                 painter.setPen(selected);
                 painter.drawText(QPointF(x, baseline), piece);
-            } else if (inmark && mark->looks < merged.size()) {
-                const QTextCharFormat& look = merged[mark->looks];
+            } else if (inmark && looks < merged.size()) {
+                const QTextCharFormat& look = merged[looks];
                 if (look.hasProperty(QTextFormat::BackgroundBrush))
                     painter.fillRect(QRectF(x, y, w, height), look.background());
                 const QColor colour = look.hasProperty(QTextFormat::ForegroundBrush)

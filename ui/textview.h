@@ -64,10 +64,14 @@ public:
     void appendline(QString line, std::vector<markrangerec> marks = {});
     // Gives line i other marks: a repaint of its rows, no new layout.
     void setmarks(qsizetype i, std::vector<markrangerec> marks);
+    // Marks drawn over line i's own, for one line at a time: giving them to a line takes
+    // them from the line that had them. A repaint of the two lines, no new layout.
+    void setovermarks(qsizetype i, std::vector<markrangerec> marks);
     // The looks that the bits of a mark stand for (at most 8), each a foreground, a
     // background and an underline style and colour; other properties are not drawn.
     void setmarklooks(const std::vector<QTextCharFormat>& looks);
-    // The look drawn at column of line i: the merge of its mark's looks, or no format.
+    // The look drawn at column of line i: the merge of the looks of the marks there, its
+    // own and those over it, or no format.
     QTextCharFormat formatat(qsizetype i, qsizetype column) const;
     // Removes the oldest line; positions after it move back by its length and break.
     void removefirstline();
@@ -125,6 +129,7 @@ private:
     void movecaret(qsizetype position, bool keepanchor);
     void ensurevisible(qsizetype position);
     void updateline(qsizetype i);
+    unsigned looksat(const viewlinerec& line, qsizetype column) const;
 
     std::deque<viewlinerec> lines;
     mutable widthtablerec widths;        // fills as characters are met
@@ -135,4 +140,6 @@ private:
     qreal wrapwidth = 0;                  // the width the rows were wrapped at
     qreal goalx = -1;                     // x kept by Up and Down; negative: none
     std::vector<QTextCharFormat> merged{1};  // by set of bits: the looks of a mark merged
+    std::vector<markrangerec> overmarks;  // drawn over the own marks of one line,
+    qsizetype overstart = -1;             // the line whose start this is; none when negative
 };

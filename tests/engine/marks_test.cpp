@@ -172,8 +172,9 @@ TEST_F(randommarks, marksagreewiththeliteralengine)
                 }
             }
 
-            linemarksrec marks;
-            const std::string line = steplineutf8(state, marks);
+            const linemarksrec* made = nullptr;
+            const std::string line = steplineutf8(state, made);
+            const linemarksrec marks = *made;
             ASSERT_EQ(line, std::string(steplineprefix) + e.text);
             SCOPED_TRACE("step to " + line);
             expectsame(marks, steplineprefix.size(), e);

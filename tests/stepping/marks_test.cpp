@@ -90,9 +90,9 @@ std::vector<std::string> markedtranscript(std::string_view utf8, bool keepline, 
                 lines.push_back(markedup(std::string(utf8), state.inputmarks));
                 break;
             case linekind::step: {
-                linemarksrec marks;
+                const linemarksrec* marks = nullptr;
                 const std::string& text = steplineutf8(state, marks);
-                lines.push_back(markedup(text, marks));
+                lines.push_back(markedup(text, *marks));
                 break;
             }
             case linekind::normalform: lines.emplace_back(normalformline); break;
@@ -285,12 +285,22 @@ TEST(marks, goldencasesmarkedonthewalkthatprints)
                     line = cp1253toutf8(input);
                     marks = state.inputmarks;
                 } else if (click.lines[l] == linekind::step) {
-                    line = steplineutf8(state, marks);
+                    const linemarksrec* made = nullptr;
+                    line = steplineutf8(state, made);
+                    marks = *made;
                     ASSERT_EQ(line, steplineutf8(plain));
                     from = steplineprefix.size();
+                    // a line made from the one before finds the copies in the text, unless
+                    // the step renamed: the step notes the copies' nodes only when needed
+                    const bool noted = !keepline || !marks.renamed.empty();
+                    if (noted) {
+                        ASSERT_EQ(state.notes.copies.size(), marks.copies.size());
+                    }
                     for (std::size_t c = 0; c < marks.copies.size(); ++c) {
                         EXPECT_EQ(part(line, marks.copies[c]), previousargument);
-                        EXPECT_EQ(part(line, marks.copies[c]), printedform(state.notes.copies[c]));
+                        if (noted) {
+                            EXPECT_EQ(part(line, marks.copies[c]), printedform(state.notes.copies[c]));
+                        }
                     }
                     for (std::size_t r = 0; r < marks.renamed.size(); ++r)
                         EXPECT_EQ(part(line, marks.renamed[r]), headform(state.notes.renamed[r]));

@@ -242,7 +242,23 @@ void tst_textview::marks()
     view->setselection(0, 40);
     shot = view->viewport()->grab().toImage();
     QVERIFY(!holds(shot, unmarked, ground.background().color()));
+    view->setselection(0, 0);
     QCOMPARE(view->toPlainText(), line);
+
+    // Marks over a line's own: they merge with them, and move from line to line.
+    view->appendline(QStringLiteral("(λz.z)w"));
+    view->setovermarks(0, {{25, 35, 2}});
+    QCOMPARE(view->formatat(0, 25), both);
+    QCOMPARE(view->formatat(0, 31), blue);
+    view->setovermarks(1, {{1, 5, 2}});
+    QCOMPARE(view->formatat(0, 25), ground);
+    QCOMPARE(view->formatat(0, 31), QTextCharFormat());
+    QCOMPARE(view->formatat(1, 1), blue);
+    QCOMPARE(view->formatat(1, 5), QTextCharFormat());
+    QCOMPARE(rowsof(*view, line.size()), rowsof(*plain, line.size()));
+    view->removefirstline();
+    QCOMPARE(view->formatat(0, 1), blue);
+    QCOMPARE(view->toPlainText(), QStringLiteral("(λz.z)w"));
 }
 
 QTEST_MAIN(tst_textview)
