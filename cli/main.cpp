@@ -1,6 +1,9 @@
 // beta-reduction-cli: the arrow button without a window.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -21,6 +24,7 @@ int main(int argc, char** argv)
     }
     outputrec out(stdout);
     std::setvbuf(stdin, nullptr, _IOFBF, std::size_t{1} << 20);  // long lines in few reads
+    const bool colour = usecolor(options.color, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"));
     int status = exitnormalform;
     if (options.help) {
         out.line(usagetext.substr(0, usagetext.size() - 1));
@@ -34,7 +38,7 @@ int main(int argc, char** argv)
             try {
                 if (!readline(stdin, line))
                     break;
-                played = playline(line, options, out);
+                played = playline(line, options, out, colour);
             } catch (const std::bad_alloc&) {
                 played = outofmemory(out, "reading standard input");
             }
@@ -47,12 +51,12 @@ int main(int argc, char** argv)
             }
         }
     } else if (options.hasterm) {
-        status = playline(firstline(options.term), options, out);
+        status = playline(firstline(options.term), options, out, colour);
     } else {
         std::string line;  // no input at all is an empty line
         try {
             readline(stdin, line);
-            status = playline(line, options, out);
+            status = playline(line, options, out, colour);
         } catch (const std::bad_alloc&) {
             status = outofmemory(out, "reading standard input");
         }

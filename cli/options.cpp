@@ -16,6 +16,12 @@ const std::string_view usagetext =
     "  --final    of the step lines, write only the last\n"
     "  --batch    take every line of standard input as a term of its own,\n"
     "             each transcript followed by an empty line\n"
+    "  --color[=WHEN]\n"
+    "             mark each term line: the abstraction of the redex that the next step\n"
+    "             contracts underlined in blue, its argument in bold red, and what the\n"
+    "             step before put in (copies of the argument, renamed binders) in reverse\n"
+    "             video; WHEN is auto (the default: when standard output is a terminal\n"
+    "             and NO_COLOR is unset or empty), always (--color alone) or never\n"
     "  --         end of the options, for a term that begins with \"-\"\n"
     "  --help     write this text\n"
     "  --version  write the program's name and version\n"
@@ -70,6 +76,21 @@ void parseoptions(int argc, const char* const* argv, optionsrec& options, std::s
             seen.final = true;
         } else if (arg == "--batch") {
             seen.batch = true;
+        } else if (arg == "--color") {
+            seen.color = colorwhen::always;
+        } else if (arg.starts_with("--color=")) {
+            const std::string_view when = arg.substr(8);
+            if (when == "auto") {
+                seen.color = colorwhen::automatic;
+            } else if (when == "always") {
+                seen.color = colorwhen::always;
+            } else if (when == "never") {
+                seen.color = colorwhen::never;
+            } else {
+                message = "--color takes auto, always or never, not '" + std::string(when) + "'";
+                ok = false;
+                return;
+            }
         } else if (arg == "--steps" || arg.starts_with("--steps=")) {
             std::string_view count;
             if (arg == "--steps") {

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "cli/color.h"
 #include "engine/stepping.h"
 #include "term/codepage.h"
 
@@ -15,14 +16,24 @@ const char* const readingterm = "reading the term";
 const char* const steppingterm = "stepping the term";
 const char* const writingtranscript = "writing the transcript";
 
-// Writes the step line for the current term of state.
-void writestepline(steprec& state, outputrec& out)
+// Writes the step line for the current term of state, its marks in colour when the state
+// is marking; colored is scratch space.
+void writestepline(steprec& state, outputrec& out, std::string& colored)
 {
-    out.line(steplineutf8(state));
+    if (!state.marking) {
+        out.line(steplineutf8(state));
+        return;
+    }
+    const linemarksrec* marks = nullptr;
+    const std::string& line = steplineutf8(state, marks);
+    colored.clear();
+    appendcolored(line, *marks, colored);
+    out.line(colored);
 }
 
 // playline without its handling of a failed allocation; doing := what it is doing.
-int play(std::string_view line, const optionsrec& options, outputrec& out, const char*& doing)
+int play(std::string_view line, const optionsrec& options, outputrec& out, bool colour,
+         const char*& doing)
 {
     doing = readingterm;
     std::string converted;
@@ -30,6 +41,8 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, const
 
     steprec state;
     state.keepline = !options.final;  // every step line is written: each is made from the last
+    state.marking = colour;
+    std::string colored;
     std::uint64_t steps = 0;
     bool stepowed = false;  // --final: a step was made and its line is not written yet
     int status = exitsteplimit;
@@ -48,7 +61,14 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, const
         for (int i = 0; i < click.count; ++i) {
             switch (click.lines[i]) {
             case linekind::input:
-                out.line(line);
+                if (colour && cp1253toutf8(*input) == line) {
+                    // The line as typed, which is the term as printed.
+                    colored.clear();
+                    appendcolored(line, state.inputmarks, colored);
+                    out.line(colored);
+                } else {
+                    out.line(line);
+                }
                 break;
             case linekind::step:
                 ++steps;
@@ -56,12 +76,12 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, const
                 if (options.final)
                     stepowed = true;
                 else
-                    writestepline(state, out);
+                    writestepline(state, out, colored);
                 break;
             case linekind::normalform:
             case linekind::toolarge:
                 if (stepowed)
-                    writestepline(state, out);
+                    writestepline(state, out, colored);
                 stepowed = false;
                 if (click.lines[i] == linekind::normalform) {
                     out.line(normalformline);
@@ -83,17 +103,17 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, const
             break;  // the click found a redex that the limit forbids
     }
     if (stepowed)
-        writestepline(state, out);
+        writestepline(state, out, colored);
     return exitsteplimit;
 }
 
 }  // namespace
 
-int playline(std::string_view line, const optionsrec& options, outputrec& out)
+int playline(std::string_view line, const optionsrec& options, outputrec& out, bool colour)
 {
     const char* doing = readingterm;
     try {
-        return play(line, options, out, doing);
+        return play(line, options, out, colour, doing);
     } catch (const std::bad_alloc&) {
         return outofmemory(out, doing);
     }

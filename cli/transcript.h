@@ -16,10 +16,11 @@ inline constexpr int exitusage = 64;      // unknown option or bad count
 inline constexpr int exitoutput = 74;     // standard output could not be written
 
 // Clicks the arrow button for line (UTF-8, as given) until the button goes or the step
-// limit of options is reached, writing the transcript lines to out; stops early when a
-// write fails. Returns the exit status. When an allocation fails, the lines written stay
-// whole, outofmemory reports it and the term is given up.
-int playline(std::string_view line, const optionsrec& options, outputrec& out);
+// limit of options is reached, writing the transcript lines to out, each term line with
+// its marks in colour when colour is set; stops early when a write fails. Returns the exit
+// status. When an allocation fails, the lines written stay whole, outofmemory reports it
+// and the term is given up.
+int playline(std::string_view line, const optionsrec& options, outputrec& out, bool colour = false);
 
 // For an allocation that failed while doing (what was being done, "reading the term"):
 // sends out what out holds, then one line on standard error. Returns exitoutofmemory.

@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/names.h"
@@ -106,6 +107,7 @@ struct stepscanrec {
     scratchvector<pendingrec> pending;    // arguments of applications still to be walked
     scratchvector<noderef> releasing;     // disposecounted: subtrees still to release
     scratchvector<noderef> copies;        // contract: the argument's copies, made before anything changes
+    std::vector<std::pair<const termrec*, namefield>> named;  // renameandnote: the body's abstractions with their names before renaming
 };
 
 // Scratch space kept from step to step, so that a step allocates nothing of its own once
@@ -424,24 +426,56 @@ void resummarize(termrec* body)
     }
 }
 
+// renameforargument that also notes, in print order, the abstractions whose names it
+// changed: the body's abstractions are listed with their names before, and compared after.
+// Renaming walks the body several times over, so one more walk costs it little. The room
+// for the notes is made first: once the names have changed, nothing may fail.
+void renameandnote(termrec* abstraction, termrec* argument, stepscanrec& scan, stepnotesrec& notes)
+{
+    scan.named.clear();
+    walkterm(static_cast<const termrec*>(abstraction->first), [&](const termrec* node) {
+        if (node->isabs)
+            scan.named.emplace_back(node, node->name);
+        return node->isvar ? walkstep::over : walkstep::down;
+    });
+    notes.renamed.reserve(scan.named.size());
+    renameforargument(abstraction, argument);
+    for (const auto& [node, name] : scan.named)
+        if (node->name != name)
+            notes.renamed.push_back(node);
+}
+
 // Contracts the redex whose argument and body scanredex has just walked; spliced := the
 // node that took the redex's place. Returns the number of nodes of the argument when it was
-// copied or dropped, 0 when it was moved.
+// copied or dropped, 0 when it was moved. With notes, notes what the step put in.
 //
-// All that can run out of memory comes before the tree changes: the copies of the argument,
-// then the renaming, which renamecaptures undoes when it fails. When either throws, the
-// tree is as it was and nothing made is left; what follows allocates nothing that it needs.
-std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced)
+// All that can run out of memory comes before the tree changes: the room for the notes, the
+// copies of the argument, then the renaming, which renamecaptures undoes when it fails.
+// When either throws, the tree is as it was and nothing made is left; what follows
+// allocates nothing that it needs.
+std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced,
+                     stepnotesrec* notes)
 {
     termrec* abstraction = redex->first;
     termrec* argument = redex->second;
+    if (notes != nullptr) {
+        notes->copies.clear();
+        notes->renamed.clear();
+        if (!notes->copiesalways && !scan.captures)
+            notes = nullptr;  // nothing to note
+        else
+            notes->copies.reserve(scan.occurrences.size());
+    }
     const std::size_t count = scan.occurrences.size();
     std::size_t nodes = 0;
     if (count > 1)
         makecopies(argument, count - 1, scan, nodes);  // renaming does not touch the argument
     if (scan.captures) {
         try {
-            renameforargument(abstraction, argument);
+            if (notes != nullptr)
+                renameandnote(abstraction, argument, scan, *notes);
+            else
+                renameforargument(abstraction, argument);
         } catch (...) {
             for (std::size_t i = 0; i + 1 < count; ++i)
                 disposeterm(scan.copies[i]);
@@ -457,10 +491,14 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
         for (std::size_t i = 0; i + 1 < count; ++i) {
             replacenode(scan.occurrences[i], scan.copies[i]);
             freenode(scan.occurrences[i]);  // with its binder cells
+            if (notes != nullptr)
+                notes->copies.push_back(scan.copies[i]);
         }
         scan.copies.clear();
         replacenode(scan.occurrences[count - 1], argument);
         freenode(scan.occurrences[count - 1]);
+        if (notes != nullptr)
+            notes->copies.push_back(argument);
     }
     if (!scan.captures && count > 0)
         updateabove(scan, brought.freenames);
@@ -530,7 +568,7 @@ void betastep(termrec*& root, termrec* redex)
     stepscanrec& scan = scratch();
     scanredex(redex, scan);
     termrec* spliced = nullptr;
-    contract(root, redex, scan, spliced);
+    contract(root, redex, scan, spliced, nullptr);
 }
 
 // The body's occurrences of x that the redex binds are those outside every abstraction of
@@ -565,21 +603,22 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
 // occurrence moves it: the size falls by 3. None drops it, and the size falls by more. With
 // k occurrences the term can grow at most to k times its size (the argument is smaller than
 // the term), so below that the copies count it.
-bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced)
+bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced,
+                 stepnotesrec* notes)
 {
     stepscanrec& scan = scratch();
     sizescratch(scan, termsize);
     scanredex(redex, scan);
     const std::size_t occurrences = scan.occurrences.size();
     if (occurrences <= 1 || termsize <= termsizelimit / occurrences) {
-        const std::size_t argumentsize = contract(root, redex, scan, spliced);
+        const std::size_t argumentsize = contract(root, redex, scan, spliced, notes);
         termsize = sizeafter(termsize, occurrences, argumentsize);
         return true;
     }
     const std::size_t after = sizeafter(termsize, occurrences, countnodes(redex->second));
     if (after > termsizelimit && after > termsize)
         return false;
-    contract(root, redex, scan, spliced);
+    contract(root, redex, scan, spliced, notes);
     termsize = after;
     return true;
 }

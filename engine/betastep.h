@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "term/termrec.h"
 
@@ -30,9 +31,18 @@ std::size_t sizeafterstep(termrec* redex, std::size_t termsize);
 // When an allocation fails, std::bad_alloc comes out and the tree is exactly as it was too.
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize);
 
+// What a step put into the term, for marking its line.
+struct stepnotesrec {
+    bool copiesalways = true;             // note the copies also when the step renames nothing
+    std::vector<const termrec*> copies;   // what took the place of each occurrence of the bound variable, in print order: copies of the argument, the last the argument itself
+    std::vector<const termrec*> renamed;  // the abstractions whose names the step changed, in print order
+};
+
 // checkedstep that also gives, after a step, the node that took the redex's place (the
-// redex's body, or the argument where the body was the bound variable itself).
-bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced);
+// redex's body, or the argument where the body was the bound variable itself), and, when
+// notes is given, what the step put into the term.
+bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced,
+                 stepnotesrec* notes = nullptr);
 
 // Whether the last step of betastep or checkedstep may have given abstractions of the body
 // new names; false when every name of the term stayed as it was.

@@ -15,14 +15,6 @@ void addline(clickrec& click, linekind kind)
     click.lines[click.count++] = kind;
 }
 
-// Where the parts of a redex's form (λx.M)N lie in a step line.
-struct redexformrec {
-    std::size_t at;       // the "(" that begins it
-    std::size_t bodyat;   // M
-    std::size_t bodyend;  // the ")" after M
-    std::size_t end;      // the end of N
-};
-
 // The parts of the form of the redex that begins at position at of a step line, for a
 // bound name whose UTF-8 form is x. The ")" that closes the "(" at at ends the body; the
 // argument runs to the end of the piece that holds the redex: to the first ")" after it
@@ -55,10 +47,15 @@ redexformrec redexform(const std::string& line, std::size_t at, std::string_view
 // notation lays it out: "λname." opens an abstraction whose scope runs to the end of its
 // piece, and a variable's name runs to the next ")" or to the end of the body; an
 // occurrence is a variable named x outside the scope of every abstraction named x.
-// shadows is scratch space.
+// shadows is scratch space. With copies, copies := where each copy of the argument lies
+// in what was appended.
 void substitutetext(std::string_view body, std::string_view x, std::string_view argument,
-                    std::vector<std::size_t>& shadows, std::string& out)
+                    std::vector<std::size_t>& shadows, std::string& out,
+                    std::vector<rangerec>* copies)
 {
+    const std::size_t start = out.size();
+    if (copies != nullptr)
+        copies->clear();
     std::size_t depth = 0;
     shadows.clear();           // depths at which an abstraction named x is open
     std::size_t copied = 0;    // the body's text before this is in out
@@ -85,6 +82,8 @@ void substitutetext(std::string_view body, std::string_view x, std::string_view 
                 nameend = body.size();
             if (shadows.empty() && body.substr(i, nameend - i) == x) {
                 out.append(body.substr(copied, i - copied));
+                if (copies != nullptr)
+                    copies->push_back({out.size() - start, out.size() - start + argument.size()});
                 out.append(argument);
                 copied = nameend;
             }
@@ -92,6 +91,53 @@ void substitutetext(std::string_view body, std::string_view x, std::string_view 
         }
     }
     out.append(body.substr(copied));
+}
+
+// The ranges of the "λx." heads of renamed abstractions whose forms begin at the given
+// ranges, moved by shift.
+void renamedheads(const std::vector<const termrec*>& renamed, const std::vector<rangerec>& forms,
+                  std::size_t shift, std::vector<rangerec>& heads)
+{
+    heads.resize(forms.size());
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const std::size_t begin = forms[i].begin + shift;
+        heads[i] = {begin, begin + lambdautf8.size() + nameutf8(renamed[i]->name.number()).size() + 1};
+    }
+}
+
+// Makes the next click's search now, in the line just made for the current term, and
+// keeps its outcome and where the redex's form lies for that click.
+void searchahead(steprec& state)
+{
+    if (state.searchedahead)
+        return;
+    bool found = false;
+    std::size_t at = 0;
+    if (state.resumeat == nullptr)
+        findredexcounting(state.currentterm.get(), steplineprefix.size(), state.redex, found, at);
+    else
+        findredexcounting(state.resumeat, state.resumeatpos, state.redex, found, at);
+    state.resumeat = found ? state.redex : nullptr;
+    state.resumeatpos = at;
+    if (found)
+        state.aheadform = redexform(state.line, at, nameutf8(state.redex->first->name.number()));
+    else
+        state.redex = nullptr;
+    state.searchedahead = true;
+}
+
+// The ranges of the parts of the redex searched ahead, moved back by shift.
+void redexmarks(const steprec& state, std::size_t shift, linemarksrec& marks)
+{
+    marks.hasredex = state.searchedahead && state.redex != nullptr;
+    if (!marks.hasredex) {
+        marks.head = marks.body = marks.argument = rangerec{};
+        return;
+    }
+    const redexformrec& form = state.aheadform;
+    marks.head = {form.at + 1 - shift, form.bodyat - shift};
+    marks.body = {form.bodyat - shift, form.bodyend - shift};
+    marks.argument = {form.bodyend + 1 - shift, form.end - shift};
 }
 
 // Searches the current term and, when allowed, contracts the redex found. After a step the
@@ -105,9 +151,14 @@ void substitutetext(std::string_view body, std::string_view x, std::string_view 
 void stepterm(steprec& state, clickrec& click, bool maystep)
 {
     const bool counting = state.keepline && state.linemade;
+    const bool ahead = state.searchedahead;  // the search is made, with where the redex lies
     bool found = false;
     std::size_t redexat = 0;
-    if (counting) {
+    if (ahead) {
+        state.searchedahead = false;
+        found = state.redex != nullptr;
+        redexat = state.resumeatpos;
+    } else if (counting) {
         if (state.resumeat == nullptr)
             findredexcounting(state.currentterm.get(), steplineprefix.size(), state.redex, found, redexat);
         else
@@ -131,12 +182,15 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
     const std::string_view bound = nameutf8(state.redex->first->name.number());
     redexformrec form{};
     if (counting)
-        form = redexform(state.line, redexat, bound);
+        form = ahead ? state.aheadform : redexform(state.line, redexat, bound);
     termrec* root = state.currentterm.release();
     termrec* spliced = nullptr;
     bool done = false;
     try {
-        done = checkedstep(root, state.redex, state.termsize, spliced);
+        // A line made from the one before finds the copies in the text unless the step renames.
+        state.notes.copiesalways = !counting;
+        done = checkedstep(root, state.redex, state.termsize, spliced,
+                           state.marking ? &state.notes : nullptr);
     } catch (...) {
         state.currentterm.reset(root);  // the tree as it was; the same redex is found again
         throw;
@@ -158,18 +212,34 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
                                      : lambdautf8.size() + nameutf8(state.resumeat->name.number()).size() + 1;
         try {
             state.middle.clear();
+            std::vector<rangerec>& copies = state.stepmarks.copies;
+            state.stepmarks.renamed.clear();
             if (laststepmayrename()) {
                 std::size_t unused = 0;
-                printtermutf8(spliced, state.middle, nullptr, unused);
+                if (state.marking) {
+                    // what the step put in lies in what took the redex's place
+                    nodemarkrec copied{state.notes.copies, {}}, renamed{state.notes.renamed, {}};
+                    nodemarkrec* const lists[] = {&copied, &renamed};
+                    printtermutf8(spliced, state.middle, nullptr, unused, lists);
+                    copies = std::move(copied.ranges);
+                    renamedheads(state.notes.renamed, renamed.ranges, redexat, state.stepmarks.renamed);
+                } else {
+                    printtermutf8(spliced, state.middle, nullptr, unused);
+                }
             } else {
                 const std::string_view line = state.line;
                 substitutetext(line.substr(form.bodyat, form.bodyend - form.bodyat), bound,
                                line.substr(form.bodyend + 1, form.end - form.bodyend - 1),
-                               state.shadows, state.middle);
+                               state.shadows, state.middle, state.marking ? &copies : nullptr);
             }
             state.line.replace(redexat, form.end - redexat, state.middle);
+            if (state.marking)
+                for (rangerec& r : copies)
+                    r = {r.begin + redexat, r.end + redexat};
         } catch (const std::bad_alloc&) {
             state.linemade = false;  // the step is made; its line will be printed afresh
+            if (!laststepmayrename())
+                state.notes.copies.clear();  // not noted: the line shows no copies
         }
     } else {
         state.linemade = false;
@@ -204,6 +274,19 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
         state.resumeat = nullptr;
         state.linemade = false;
         state.termsize = nodes;
+        state.searchedahead = false;
+        if (state.marking) {
+            // The input line is the term as printed: the text reads back byte for byte. Its
+            // line is the first one kept, and the search made in it serves this click.
+            state.notes.copies.clear();
+            state.notes.renamed.clear();
+            state.line.assign(steplineprefix);
+            std::size_t unused = 0;
+            printtermutf8(root, state.line, nullptr, unused);
+            state.linemade = state.keepline;
+            searchahead(state);
+            redexmarks(state, steplineprefix.size(), state.inputmarks);
+        }
         stepterm(state, click, maystep);
         // Once the term is under way the next click continues it instead of reading the
         // input again, also when this click was not allowed to step.
@@ -228,6 +311,10 @@ void abandonterm(steprec& state)
     state.termsize = 0;
     state.linemade = false;
     state.line.clear();
+    state.searchedahead = false;
+    state.notes = stepnotesrec();
+    state.stepmarks = linemarksrec();
+    state.inputmarks = linemarksrec();
 }
 
 void appendstepline(const steprec& state, std::string& text)
@@ -247,5 +334,24 @@ const std::string& steplineutf8(steprec& state)
     printtermutf8(state.currentterm.get(), state.line, state.resumeat, at);
     state.resumeatpos = at;
     state.linemade = state.keepline;
+    return state.line;
+}
+
+const std::string& steplineutf8(steprec& state, const linemarksrec*& marks)
+{
+    if (!(state.keepline && state.linemade)) {
+        state.line.assign(steplineprefix);
+        std::size_t at = 0;
+        nodemarkrec copied{state.notes.copies, {}}, renamed{state.notes.renamed, {}};
+        nodemarkrec* const lists[] = {&copied, &renamed};
+        printtermutf8(state.currentterm.get(), state.line, state.resumeat, at, lists);
+        state.resumeatpos = at;
+        state.linemade = state.keepline;
+        state.stepmarks.copies = std::move(copied.ranges);
+        renamedheads(state.notes.renamed, renamed.ranges, 0, state.stepmarks.renamed);
+    }
+    searchahead(state);
+    redexmarks(state, 0, state.stepmarks);
+    marks = &state.stepmarks;
     return state.line;
 }

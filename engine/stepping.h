@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/betastep.h"
+#include "term/notation.h"
 #include "term/termrec.h"
 
 // Kinds of transcript line. The front end writes the input and rejection lines from the
@@ -18,6 +20,25 @@ inline constexpr std::string_view steplineprefix = "->  ";
 inline constexpr std::string_view normalformline = "NORMAL FORM";
 inline constexpr std::string_view rejectionsuffix = "  : isn't a lambda-term";
 inline constexpr std::string_view toolargeline = "TERM TOO LARGE";
+
+// Where the marks of a term line lie, as byte ranges of the line (UTF-8): the redex that
+// the next click contracts, and on a step line what the step that made it put in.
+struct linemarksrec {
+    bool hasredex = false;          // the term has a redex; head, body and argument are set
+    rangerec head;                  // "λx." of the redex's abstraction
+    rangerec body;                  // the abstraction's body
+    rangerec argument;              // the redex's argument
+    std::vector<rangerec> copies;   // what the step put in place of the bound variable: the argument's copies
+    std::vector<rangerec> renamed;  // the "λx." of each abstraction whose name the step changed
+};
+
+// Where the parts of a redex's form (λx.M)N lie in a step line.
+struct redexformrec {
+    std::size_t at = 0;       // the "(" that begins it
+    std::size_t bodyat = 0;   // M
+    std::size_t bodyend = 0;  // the ")" after M
+    std::size_t end = 0;      // the end of N
+};
 
 // State of the term under reduction.
 struct steprec {
@@ -36,6 +57,16 @@ struct steprec {
     std::size_t resumeatpos = 0;  // when linemade and resumeat is set: where resumeat's form begins in line
     std::string middle;           // scratch: the form of what took the redex's place
     std::vector<std::size_t> shadows;  // scratch: depths of abstractions that rebind the bound name
+
+    // Marking, for a front end that marks its lines (set before the first click of a term).
+    // The search of the next click is made when a line is marked, in the line just made,
+    // and that click takes it instead of searching again.
+    bool marking = false;         // steps note what they put in; the first click marks the input line
+    bool searchedahead = false;   // the next click's search is made: redex holds its redex, nil for none
+    redexformrec aheadform;       // when searchedahead and a redex was found: where it lies in line
+    stepnotesrec notes;           // what the last step put in
+    linemarksrec stepmarks;       // the copies and renamed binders of the last step, as ranges of line, and the next redex once searched ahead
+    linemarksrec inputmarks;      // the input line's marks, as ranges of the printed term; set by the first click
 };
 
 // The lines that one click adds, in order, and whether the arrow button stays.
@@ -66,3 +97,10 @@ void appendstepline(const steprec& state, std::string& text);
 // appendstepline's text converted by cp1253toutf8. With keepline it is kept and made
 // afresh from the one before at each step; valid until the next click.
 const std::string& steplineutf8(steprec& state);
+
+// steplineutf8 that also gives where the line's marks lie (state.marking must be set): the
+// redex that the next click contracts, searched for now in place of that click's search,
+// and what the last step put in; marks := them, valid until the next click. The ranges
+// come from the walks that print and search, or, for a line made from the one before, from
+// what was printed anew; linear in the line.
+const std::string& steplineutf8(steprec& state, const linemarksrec*& marks);

@@ -324,15 +324,19 @@ private:
 
 } // namespace
 
-// The walk of printterm, with each name's UTF-8 form taken from the name table.
-void printtermutf8(const termrec* node, std::string& text, const termrec* mark, std::size_t& markat)
+namespace {
+
+// The walk of printterm, with each name's UTF-8 form taken from the name table;
+// marker.enter(node, at) is told of each node as its form begins at position at of text,
+// marker.leave(node, at) as it ends.
+template <class Marker>
+void printwalkutf8(const termrec* node, std::string& text, Marker& marker)
 {
     utf8writer out(text);
     const termrec* top = node;
     const termrec* cur = node;
     for (;;) {
-        if (cur == mark)
-            markat = out.position();
+        marker.enter(cur, out.position());
         if (cur->isvar) {
             out.put(nameutf8(cur->name.number()));
         } else if (cur->isabs) {
@@ -347,6 +351,7 @@ void printtermutf8(const termrec* node, std::string& text, const termrec* mark, 
             continue;
         }
         for (;;) {
+            marker.leave(cur, out.position());
             if (cur == top)
                 return;
             const termrec* up = cur->parent;
@@ -358,4 +363,78 @@ void printtermutf8(const termrec* node, std::string& text, const termrec* mark, 
             cur = up;
         }
     }
+}
+
+// Notes where one node's form begins.
+struct onemarker {
+    const termrec* mark;
+    std::size_t& markat;
+
+    void enter(const termrec* node, std::size_t at)
+    {
+        if (node == mark)
+            markat = at;
+    }
+    void leave(const termrec*, std::size_t) {}
+};
+
+// Follows each list of marks with a cursor at the next node to meet; the forms begun and
+// not yet ended, of all lists together, are nested, so one stack ends them.
+class listmarker {
+public:
+    listmarker(std::span<nodemarkrec* const> marks, const termrec* mark, std::size_t& markat)
+        : marks(marks), one{mark, markat}
+    {
+        for (nodemarkrec* list : marks)
+            list->ranges.assign(list->nodes.size(), rangerec{});
+        next.assign(marks.size(), 0);
+    }
+
+    void enter(const termrec* node, std::size_t at)
+    {
+        one.enter(node, at);
+        for (std::size_t l = 0; l < marks.size(); ++l) {
+            nodemarkrec& list = *marks[l];
+            std::size_t& i = next[l];
+            if (i < list.nodes.size() && list.nodes[i] == node) {
+                list.ranges[i].begin = at;
+                open.push_back({&list.ranges[i], node});
+                ++i;
+            }
+        }
+    }
+
+    void leave(const termrec* node, std::size_t at)
+    {
+        while (!open.empty() && open.back().node == node) {
+            open.back().range->end = at;
+            open.pop_back();
+        }
+    }
+
+private:
+    struct openrec {
+        rangerec* range;
+        const termrec* node;
+    };
+
+    std::span<nodemarkrec* const> marks;
+    onemarker one;
+    std::vector<std::size_t> next;  // by list: the index of the next node to meet
+    std::vector<openrec> open;
+};
+
+}  // namespace
+
+void printtermutf8(const termrec* node, std::string& text, const termrec* mark, std::size_t& markat)
+{
+    onemarker marker{mark, markat};
+    printwalkutf8(node, text, marker);
+}
+
+void printtermutf8(const termrec* node, std::string& text, const termrec* mark, std::size_t& markat,
+                   std::span<nodemarkrec* const> marks)
+{
+    listmarker marker(marks, mark, markat);
+    printwalkutf8(node, text, marker);
 }

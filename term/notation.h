@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "term/termrec.h"
 
@@ -44,6 +46,26 @@ void printterm(const termrec* node, std::string& text);
 // cp1253toutf8 would, without recursion. When mark is a node of the tree, markat := the
 // position in text at which mark's form begins.
 void printtermutf8(const termrec* node, std::string& text, const termrec* mark, std::size_t& markat);
+
+// Bytes [begin, end) of a text.
+struct rangerec {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    friend bool operator==(const rangerec&, const rangerec&) = default;
+};
+
+// Nodes whose forms printtermutf8 looks out for, in the order in which it meets them: a
+// node before the nodes below it and before the nodes printed after it. It writes ranges,
+// one for each node: where the node's form lies in text, or begin = end when it never met it.
+struct nodemarkrec {
+    std::span<const termrec* const> nodes;
+    std::vector<rangerec> ranges;
+};
+
+// printtermutf8 that also finds where the nodes of each list of marks are printed, in the
+// same walk: one comparison per node and list, and linear in the text.
+void printtermutf8(const termrec* node, std::string& text, const termrec* mark, std::size_t& markat,
+                   std::span<nodemarkrec* const> marks);
 
 // The UTF-8 form of λ.
 inline constexpr std::string_view lambdautf8 = "\xCE\xBB";

@@ -22,8 +22,10 @@
 
 #include <sys/mman.h>
 
+#include "term/codepage.h"
 #include "term/integer.h"
 #include "ui/inputview.h"
+#include "ui/markformats.h"
 #include "ui/menubarstyle.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
@@ -240,6 +242,7 @@ void Tbeta_reduction::createcontrols()
     // Opaque, so that the input editor beneath it, with a line of any length, is not
     // painted only to be covered.
     tedit->setAutoFillBackground(true);
+    tedit->setmarklooks(marklooks());
     tedit->hide();
 
     ib = makebutton("ib", QStringLiteral("I"), QRect(64, 136, 25, 25), true, &Tbeta_reduction::ibClick);
@@ -356,6 +359,22 @@ void Tbeta_reduction::addtranscriptline(const QString& line)
     tedit->scrolltoend();
 }
 
+// A term line with what its step put in as its own marks, and the next redex's marks over
+// it, taken from the line before: that line is repainted, nothing is laid out again.
+void Tbeta_reduction::addtermline(const QString& line, std::vector<markrangerec> marks,
+                                  std::vector<markrangerec> redex)
+{
+    tedit->appendline(line, std::move(marks));
+    tedit->setovermarks(tedit->linecount() - 1, std::move(redex));
+    keepwithin(tedit, transcriptlines, line.size(), transcriptcapacity);
+    tedit->scrolltoend();
+}
+
+QTextCharFormat Tbeta_reduction::transcriptformat(qsizetype line, qsizetype column) const
+{
+    return tedit->formatat(line, column);
+}
+
 void Tbeta_reduction::FormCreate()
 {
     stepstate = 0;
@@ -419,11 +438,20 @@ clickresultrec playclick(const std::string* input)
     clickresultrec result;
     try {
         stepping.keepline = true;  // every step adds its line: each is made from the one before
+        stepping.marking = true;  // term lines show the next redex and what each step put in
         result.click = onestepclick(stepping, input);
         for (int i = 0; i < result.click.count; ++i) {
-            if (result.click.lines[i] == linekind::step) {
-                const std::string& text = steplineutf8(stepping);
+            if (result.click.lines[i] == linekind::input && input != nullptr) {
+                // the line as typed, which is the term as printed
+                const std::string typed = cp1253toutf8(*input);
+                result.inputmarks = markranges(stepping.inputmarks, typed);
+                result.inputredex = redexranges(stepping.inputmarks, typed);
+            } else if (result.click.lines[i] == linekind::step) {
+                const linemarksrec* marks = nullptr;
+                const std::string& text = steplineutf8(stepping, marks);
                 result.stepline = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+                result.stepmarks = markranges(*marks, text);
+                result.stepredex = redexranges(*marks, text);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -468,7 +496,7 @@ void Tbeta_reduction::onestepbClick()
         worker = std::thread([this, intext] {
             // workresult is the GUI thread's again once the finishing call is queued.
             workresult = playclick(intext ? &clickinput : nullptr);
-            QMetaObject::invokeMethod(this, [this] { finishclick(workresult); },
+            QMetaObject::invokeMethod(this, [this] { finishclick(std::move(workresult)); },
                                       Qt::QueuedConnection);
         });
     } catch (const std::exception&) {
@@ -480,7 +508,7 @@ void Tbeta_reduction::onestepbClick()
     QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
-void Tbeta_reduction::finishclick(const clickresultrec& result)
+void Tbeta_reduction::finishclick(clickresultrec result)
 {
     keepheadroom();
     if (clicking) {
@@ -495,13 +523,13 @@ void Tbeta_reduction::finishclick(const clickresultrec& result)
         for (int i = 0; i < click.count; ++i) {
             switch (click.lines[i]) {
             case linekind::input:
-                addtranscriptline(clicktyped);
+                addtermline(clicktyped, std::move(result.inputmarks), std::move(result.inputredex));
                 break;
             case linekind::rejection:
                 addtranscriptline(clicktyped + fromcodepage(rejectionsuffix));
                 break;
             case linekind::step:
-                addtranscriptline(result.stepline);
+                addtermline(result.stepline, std::move(result.stepmarks), std::move(result.stepredex));
                 break;
             case linekind::normalform:
                 addtranscriptline(fromcodepage(normalformline));

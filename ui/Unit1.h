@@ -3,14 +3,17 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTextCharFormat>
 
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/stepping.h"
 #include "term/termrec.h"
+#include "ui/textview.h"
 
 class QAction;
 class QLabel;
@@ -34,6 +37,8 @@ struct clickresultrec {
     clickrec click;
     QString stepline;                     // the step line, when the click has one
     bool outofmemory = false;             // an allocation failed: the click wrote nothing
+    // The marks of the input line and of the step line: what a step put in, and the redex.
+    std::vector<markrangerec> inputmarks, inputredex, stepmarks, stepredex;
 };
 
 class Tbeta_reduction : public QMainWindow {
@@ -102,6 +107,10 @@ public:
     // the arrow and red X buttons ignore clicks meanwhile.
     bool clickrunning() const { return clicking; }
 
+    // The look that the transcript shows at column of line (counted from 0 among the lines
+    // it holds): the merge of the marks there, or no format.
+    QTextCharFormat transcriptformat(qsizetype line, qsizetype column) const;
+
 private:
     // Names, places and wires a button: button, or a new push button with caption.
     QPushButton* makebutton(const char* name, const QString& caption, const QRect& geometry,
@@ -114,7 +123,8 @@ private:
     void settaborder();
     void showpalette(bool visible);
     void addtranscriptline(const QString& line);
-    void finishclick(const clickresultrec& result);
+    void addtermline(const QString& line, std::vector<markrangerec> marks, std::vector<markrangerec> redex);
+    void finishclick(clickresultrec result);
     void waitforclick();
 
     QWidget* client;                      // the client area below the menu bar

@@ -16,6 +16,8 @@
 
 namespace {
 
+const std::vector<markrangerec> nomarks;
+
 constexpr int margin = 4;               // blank pixels around the text, as Qt's editors keep
 
 bool isblank(QChar c)
@@ -159,10 +161,11 @@ void Ttextview::updatescrollbar()
     bar->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, totalrows() - visiblerows()))));
 }
 
-void Ttextview::appendline(QString line)
+void Ttextview::appendline(QString line, std::vector<markrangerec> marks)
 {
     // Everything that may fail is done before the view changes.
     viewlinerec added;
+    added.marks = std::move(marks);
     if (wrapwidth <= 0)
         wrapwidth = textwidth();
     added.breaks = wrap(line, wrapwidth);
@@ -177,6 +180,77 @@ void Ttextview::appendline(QString line)
     lines.push_back(std::move(added));
     updatescrollbar();
     viewport()->update();
+}
+
+void Ttextview::setmarks(qsizetype i, std::vector<markrangerec> marks)
+{
+    if (i < 0 || i >= linecount())
+        return;
+    lines[std::size_t(i)].marks = std::move(marks);
+    updateline(i);
+}
+
+void Ttextview::setovermarks(qsizetype i, std::vector<markrangerec> marks)
+{
+    if (i < 0 || i >= linecount())
+        return;
+    // The line that had them, found by its start: the lines are in the order of their starts.
+    auto had = std::lower_bound(lines.begin(), lines.end(), overstart,
+                                [](const viewlinerec& line, qsizetype start) { return line.start < start; });
+    if (had != lines.end() && had->start == overstart)
+        updateline(qsizetype(had - lines.begin()));
+    overmarks = std::move(marks);
+    overstart = lines[std::size_t(i)].start;
+    updateline(i);
+}
+
+// Repaints the rows of line i that are in sight.
+void Ttextview::updateline(qsizetype i)
+{
+    const viewlinerec& line = lines[std::size_t(i)];
+    const qsizetype first = line.firstrow - removedrows - verticalScrollBar()->value();
+    const qsizetype end = first + line.rows();
+    const qsizetype shown = visiblerows() + 1;
+    if (end <= 0 || first > shown)
+        return;
+    const int height = rowheight();
+    const int top = margin + int(std::max<qsizetype>(first, 0)) * height;
+    const int bottom = margin + int(std::min(end, shown)) * height;
+    viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+}
+
+void Ttextview::setmarklooks(const std::vector<QTextCharFormat>& looks)
+{
+    const std::size_t n = std::min<std::size_t>(looks.size(), 8);
+    merged.assign(std::size_t(1) << n, QTextCharFormat());
+    for (std::size_t set = 1; set < merged.size(); ++set)
+        for (std::size_t i = 0; i < n; ++i)
+            if ((set >> i & 1) != 0)
+                merged[set].merge(looks[i]);
+    viewport()->update();
+}
+
+unsigned Ttextview::looksat(const viewlinerec& line, qsizetype column) const
+{
+    unsigned looks = 0;
+    auto add = [&](const std::vector<markrangerec>& marks) {
+        auto mark = std::lower_bound(marks.begin(), marks.end(), column,
+                                     [](const markrangerec& m, qsizetype at) { return m.to <= at; });
+        if (mark != marks.end() && mark->from <= column)
+            looks |= mark->looks;
+    };
+    add(line.marks);
+    if (line.start == overstart)
+        add(overmarks);
+    return looks;
+}
+
+QTextCharFormat Ttextview::formatat(qsizetype i, qsizetype column) const
+{
+    if (i < 0 || i >= linecount())
+        return QTextCharFormat();
+    const unsigned looks = looksat(lines[std::size_t(i)], column);
+    return looks < merged.size() ? merged[looks] : QTextCharFormat();
 }
 
 void Ttextview::removefirstline()
@@ -200,6 +274,8 @@ void Ttextview::removefirstline()
 void Ttextview::clear()
 {
     lines.clear();
+    overmarks.clear();
+    overstart = -1;
     removedchars = 0;
     removedrows = 0;
     anchor = caret = 0;
@@ -348,30 +424,76 @@ void Ttextview::paintEvent(QPaintEvent* event)
         const qsizetype e = linerowend(line, place.row);
         const qreal y = margin + qreal(row - top) * height;
         const qreal baseline = y + metrics.ascent();
-        // Before, inside and after the selection, each piece at its own x.
+        // The row cut at the selection's ends and at its marks' ends, each piece at its own
+        // x in its own look.
         const qsizetype a = std::clamp(selfrom - start, s, e);
         const qsizetype b = std::clamp(selto - start, s, e);
+        // Two lists of marks are followed: the line's own and those drawn over it.
+        struct followrec {
+            std::vector<markrangerec>::const_iterator at, end;
+        };
+        auto follow = [&](const std::vector<markrangerec>& marks) {
+            return followrec{std::lower_bound(marks.begin(), marks.end(), s,
+                                              [](const markrangerec& m, qsizetype at) { return m.to <= at; }),
+                             marks.end()};
+        };
+        followrec lists[2] = {follow(line.marks), follow(line.start == overstart ? overmarks : nomarks)};
         qreal x = margin;
-        const qreal wa = xincolumns(line.text, s, a);
-        const qreal wb = xincolumns(line.text, a, b);
-        painter.setPen(text);
-        painter.drawText(QPointF(x, baseline), line.text.mid(s, a - s));
-        x += wa;
-        if (b > a) {
-            painter.fillRect(QRectF(x, y, wb, height), palette().highlight());
-            painter.setPen(selected);
-            painter.drawText(QPointF(x, baseline), line.text.mid(a, b - a));
-        }
-        x += wb;
-        if (e > b) {
-            painter.setPen(text);
-            painter.drawText(QPointF(x, baseline), line.text.mid(b, e - b));
+        for (qsizetype p = s; p < e;) {
+            qsizetype q = e;
+            unsigned looks = 0;
+            for (followrec& list : lists) {
+                while (list.at != list.end && list.at->to <= p)
+                    ++list.at;
+                if (list.at == list.end)
+                    continue;
+                const bool in = list.at->from <= p;
+                q = std::min(q, in ? list.at->to : list.at->from);
+                if (in)
+                    looks |= list.at->looks;
+            }
+            const bool inmark = looks != 0;
+            if (p < a)
+                q = std::min(q, a);
+            else if (p < b)
+                q = std::min(q, b);
+            const qreal w = xincolumns(line.text, p, q);
+            const QString piece = line.text.mid(p, q - p);
+            if (p >= a && p < b) {
+                painter.fillRect(QRectF(x, y, w, height), palette().highlight());
+                painter.setPen(selected);
+                painter.drawText(QPointF(x, baseline), piece);
+            } else if (inmark && looks < merged.size()) {
+                const QTextCharFormat& look = merged[looks];
+                if (look.hasProperty(QTextFormat::BackgroundBrush))
+                    painter.fillRect(QRectF(x, y, w, height), look.background());
+                const QColor colour = look.hasProperty(QTextFormat::ForegroundBrush)
+                                          ? look.foreground().color()
+                                          : palette().color(QPalette::Text);
+                painter.setPen(colour);
+                painter.drawText(QPointF(x, baseline), piece);
+                if (look.underlineStyle() != QTextCharFormat::NoUnderline) {
+                    QPen underline(look.underlineColor().isValid() ? look.underlineColor() : colour);
+                    underline.setWidthF(std::max<qreal>(1, metrics.lineWidth()));
+                    if (look.underlineStyle() == QTextCharFormat::DashUnderline)
+                        underline.setStyle(Qt::DashLine);
+                    else if (look.underlineStyle() == QTextCharFormat::DotLine)
+                        underline.setStyle(Qt::DotLine);
+                    painter.setPen(underline);
+                    const qreal under = baseline + std::max<qreal>(1, metrics.underlinePos());
+                    painter.drawLine(QPointF(x, under), QPointF(x + w, under));
+                }
+            } else {
+                painter.setPen(text);
+                painter.drawText(QPointF(x, baseline), piece);
+            }
+            x += w;
+            p = q;
         }
         // A selected line break shows as a blank's width of highlight.
         const bool lastrow = place.row + 1 == line.rows();
         if (lastrow && selfrom <= start + e && selto > start + e)
-            painter.fillRect(QRectF(margin + wa + wb + xincolumns(line.text, b, e), y,
-                                    metrics.horizontalAdvance(QLatin1Char(' ')), height),
+            painter.fillRect(QRectF(x, y, metrics.horizontalAdvance(QLatin1Char(' ')), height),
                              palette().highlight());
         if (++place.row == line.rows()) {
             place.row = 0;

@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <QTextCharFormat>
 
 #include <deque>
 #include <vector>
@@ -32,10 +33,20 @@ private:
     QFont measured;
 };
 
-// One line of the view. Room is left here for ranges of the line drawn in a style of their
-// own; none is drawn yet.
+// Characters [from, to) of a line drawn in looks of their own: bit i of looks stands for
+// the view's look i (setmarklooks), a later look drawn over an earlier one. A look changes
+// colours, ground and underline, never a character's width.
+struct markrangerec {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    unsigned looks = 0;
+    friend bool operator==(const markrangerec&, const markrangerec&) = default;
+};
+
+// One line of the view, with its ranges drawn in looks of their own.
 struct viewlinerec {
     QString text;
+    std::vector<markrangerec> marks;      // in order, none overlapping another
     std::vector<qsizetype> breaks;        // the first character of each row after the first
     qsizetype start = 0;                  // its first character among all lines ever added
     qsizetype firstrow = 0;               // its first row among all rows ever laid out
@@ -48,8 +59,20 @@ class Ttextview : public QAbstractScrollArea {
 public:
     explicit Ttextview(QWidget* parent = nullptr);
 
-    // Adds a line at the end; nothing changes when an allocation fails (std::bad_alloc).
-    void appendline(QString line);
+    // Adds a line at the end, with marks; nothing changes when an allocation fails
+    // (std::bad_alloc).
+    void appendline(QString line, std::vector<markrangerec> marks = {});
+    // Gives line i other marks: a repaint of its rows, no new layout.
+    void setmarks(qsizetype i, std::vector<markrangerec> marks);
+    // Marks drawn over line i's own, for one line at a time: giving them to a line takes
+    // them from the line that had them. A repaint of the two lines, no new layout.
+    void setovermarks(qsizetype i, std::vector<markrangerec> marks);
+    // The looks that the bits of a mark stand for (at most 8), each a foreground, a
+    // background and an underline style and colour; other properties are not drawn.
+    void setmarklooks(const std::vector<QTextCharFormat>& looks);
+    // The look drawn at column of line i: the merge of the looks of the marks there, its
+    // own and those over it, or no format.
+    QTextCharFormat formatat(qsizetype i, qsizetype column) const;
     // Removes the oldest line; positions after it move back by its length and break.
     void removefirstline();
     void clear();
@@ -105,6 +128,8 @@ private:
     qsizetype positionat(const QPoint& point);
     void movecaret(qsizetype position, bool keepanchor);
     void ensurevisible(qsizetype position);
+    void updateline(qsizetype i);
+    unsigned looksat(const viewlinerec& line, qsizetype column) const;
 
     std::deque<viewlinerec> lines;
     mutable widthtablerec widths;        // fills as characters are met
@@ -114,4 +139,7 @@ private:
     qsizetype caret = 0;
     qreal wrapwidth = 0;                  // the width the rows were wrapped at
     qreal goalx = -1;                     // x kept by Up and Down; negative: none
+    std::vector<QTextCharFormat> merged{1};  // by set of bits: the looks of a mark merged
+    std::vector<markrangerec> overmarks;  // drawn over the own marks of one line,
+    qsizetype overstart = -1;             // the line whose start this is; none when negative
 };

@@ -1,5 +1,7 @@
 #include <string>
 #include <string_view>
+#include <vector>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,126 @@ TEST_F(notation, deeptextrefusedatitsend)
     comb.insert(comb.size() / 2, "(");
     parseterm(comb, root, ok);
     EXPECT_FALSE(ok);
+}
+
+// The nodes of a tree in print order, without recursion: a node, then its first, then its second.
+std::vector<const termrec*> printorder(const termrec* root)
+{
+    std::vector<const termrec*> nodes, pending{root};
+    while (!pending.empty()) {
+        const termrec* node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        if (node->second != nullptr)
+            pending.push_back(node->second);
+        if (node->first != nullptr)
+            pending.push_back(node->first);
+    }
+    return nodes;
+}
+
+// Token boundaries of a term printed as UTF-8: "(", ")", "λname." and a variable's name
+// (which runs to the next ")" or the end) each are one token.
+std::vector<bool> tokenboundaries(std::string_view text)
+{
+    std::vector<bool> at(text.size() + 1, false);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        at[i] = true;
+        if (text[i] == '(' || text[i] == ')')
+            ++i;
+        else if (text.substr(i).starts_with(lambdautf8))
+            i = text.find('.', i) + 1;
+        else
+            i = std::min(text.find(')', i), text.size());
+    }
+    at[text.size()] = true;
+    return at;
+}
+
+// Several lists of marks at once, nested and side by side: every range is where the node's
+// own form lies, from token boundary to token boundary; a list out of print order stops
+// at the node it does not meet, and the nodes after it are not found.
+TEST_F(notation, marksgivewhereeachnodeisprinted)
+{
+    const std::string_view texts[] = {
+        "x", "λx.x", "(λx.(x)x)λx.(x)x", "λx.λy.λz.((x)z)(y)z", "λf.(λx.(f)(x)x)λx.(f)(x)x",
+        "((x)(λy.y)a)(λz.z)b", "(x 1)λ 5.(x$1F)x  -00", "λx12.λy.(x12)y", "(((a)b)c)(d)e",
+    };
+    for (std::string_view utf8 : texts) {
+        SCOPED_TRACE(utf8);
+        termptr t = parsed(cp(utf8));
+        ASSERT_TRUE(t);
+        const std::vector<const termrec*> all = printorder(t.get());
+        std::vector<const termrec*> abstractions, arguments;
+        for (const termrec* node : all) {
+            if (node->isabs)
+                abstractions.push_back(node);
+            if (node->parent != nullptr && node->parent->second == node)
+                arguments.push_back(node);
+        }
+        nodemarkrec every{all, {}}, abs{abstractions, {}}, args{arguments, {}};
+        nodemarkrec* const lists[] = {&abs, &every, &args};
+        std::string text = "->  ";
+        const termrec* mark = all[all.size() / 2];
+        std::size_t markat = 0;
+        printtermutf8(t.get(), text, mark, markat, lists);
+        EXPECT_EQ(text.substr(4), utf8);
+        EXPECT_EQ(markat, every.ranges[all.size() / 2].begin);
+        const std::vector<bool> boundary = tokenboundaries(std::string_view(text).substr(4));
+        for (const nodemarkrec* list : lists) {
+            ASSERT_EQ(list->ranges.size(), list->nodes.size());
+            for (std::size_t i = 0; i < list->nodes.size(); ++i) {
+                const rangerec r = list->ranges[i];
+                ASSERT_LT(r.begin, r.end);
+                EXPECT_TRUE(boundary[r.begin - 4] && boundary[r.end - 4]);
+                std::string alone;
+                std::size_t unused = 0;
+                printtermutf8(list->nodes[i], alone, nullptr, unused);
+                EXPECT_EQ(text.substr(r.begin, r.end - r.begin), alone);
+            }
+        }
+    }
+
+    termptr t = parsed(cp("((λx.x)y)z"));
+    const std::vector<const termrec*> all = printorder(t.get());
+    const termrec* wrongorder[] = {all[3], all[1], all[4]};  // x, then the redex: never met
+    nodemarkrec list{wrongorder, {}};
+    nodemarkrec* const lists[] = {&list};
+    std::string text;
+    std::size_t unused = 0;
+    printtermutf8(t.get(), text, nullptr, unused, lists);
+    EXPECT_EQ(list.ranges[0], (rangerec{6, 7}));  // after "((λx." with λ in two bytes
+    EXPECT_EQ(list.ranges[1], (rangerec{}));
+    EXPECT_EQ(list.ranges[2], (rangerec{}));
+}
+
+// A million levels deep: the walk that marks keeps no stack of its own beyond the marks.
+TEST_F(notation, marksonmillionleveldeepterms)
+{
+    constexpr std::size_t depth = 1'000'000;
+    for (const std::string& text : {numeraltext(depth), combtext(depth)}) {
+        termptr t = parsed(text);
+        ASSERT_TRUE(t);
+        const termrec* leftmost = t.get();  // down through function parts and bodies
+        while (leftmost->first != nullptr)
+            leftmost = leftmost->first;
+        const termrec* last = t.get();  // down through arguments and bodies
+        while (last->first != nullptr)
+            last = last->second != nullptr ? last->second : last->first;
+        const termrec* nodes[] = {t.get(), leftmost, last};
+        nodemarkrec list{nodes, {}};
+        nodemarkrec* const lists[] = {&list};
+        std::string printedtext;
+        std::size_t unused = 0;
+        printtermutf8(t.get(), printedtext, nullptr, unused, lists);
+        EXPECT_EQ(printedtext, cp1253toutf8(text));
+        const std::size_t grown = printedtext.size() - text.size();  // λ takes two bytes
+        EXPECT_EQ(list.ranges[0], (rangerec{0, printedtext.size()}));
+        const std::size_t at = text[0] == '(' ? depth : 7 + 2;  // the innermost x, or the first f
+        EXPECT_EQ(list.ranges[1], (rangerec{at, at + 1}));
+        EXPECT_EQ(list.ranges[2], (rangerec{text.size() + grown - 1, text.size() + grown}));
+    }
 }
 
 } // namespace

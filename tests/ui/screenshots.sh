@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Takes docs/window.png, docs/transcript.png and docs/normalform.png under Xvfb.
+# Takes docs/window.png, docs/transcript.png, docs/normalform.png and docs/copies.png under
+# Xvfb.
 # Usage: tests/ui/screenshots.sh [build directory, default build]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
 shots="$build/bin/windowshots"
-display=":97"
+display="${BETA_SHOTS_DISPLAY:-:97}"
 
 Xvfb "$display" -screen 0 800x600x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb"' EXIT
 sleep 1
 
-for scene in entry transcript normalform; do
+for scene in entry transcript normalform copies; do
   DISPLAY="$display" "$shots" "$scene" >/dev/null 2>&1 &
   app=$!
   sleep 2
@@ -28,4 +29,4 @@ for scene in entry transcript normalform; do
     *) cp "/tmp/beta-$scene.png" "docs/$scene.png" ;;
   esac
 done
-echo "docs/window.png docs/transcript.png docs/normalform.png"
+echo "docs/window.png docs/transcript.png docs/normalform.png docs/copies.png"

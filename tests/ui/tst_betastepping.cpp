@@ -7,15 +7,18 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "engine/betastep.h"
+#include "ui/markformats.h"
 #include "windowtest.h"
 
 namespace {
@@ -86,6 +89,9 @@ private slots:
     void quitduringlongclick();
     void caretblinkswithlongline();
 
+    void marks_data();
+    void marks();
+    void markslooks();
     void copy_data();
     void copy();
     void copywholecharacters_data();
@@ -463,6 +469,14 @@ void tst_betastepping::longclickoffthread()
     const QString step = "->  λf.λx.(f)((" + numeral(count) + ")f)x";
     QCOMPARE(lines(transcript()), QStringList({input, step}));
     QCOMPARE(stepstate, 1);
+    // The marks come with the lines: the next redex, the numeral (the argument put in for
+    // v) applied to f, on the step line, and nothing left on the input line.
+    const qsizetype numeralat = step.indexOf(QStringLiteral("((")) + 2;
+    QTextCharFormat copiedabstraction = stepformat();
+    copiedabstraction.merge(abstractionformat());
+    QCOMPARE(form->transcriptformat(1, numeralat), copiedabstraction);
+    QCOMPARE(form->transcriptformat(1, numeralat + numeral(count).size() + 1), argumentformat());
+    QCOMPARE(form->transcriptformat(0, 1), QTextCharFormat());
 
     QVERIFY(stepping.termsize > longclicknodes);
     QTest::mouseClick(arrow, Qt::LeftButton);
@@ -470,6 +484,10 @@ void tst_betastepping::longclickoffthread()
     QTest::mouseClick(arrow, Qt::LeftButton);
     waitforclick();
     QCOMPARE(lines(transcript()), QStringList({input, step, "->  λf.λx.(f)(λx." + numeral(count).mid(6) + ")x"}));
+    QCOMPARE(form->transcriptformat(1, numeralat), stepformat());  // the redex's marks moved on
+    const qsizetype nextredex = transcript()->line(2).indexOf(QStringLiteral("(λx.")) + 1;
+    QCOMPARE(form->transcriptformat(2, nextredex), abstractionformat());
+    QCOMPARE(form->transcriptformat(2, nextredex + 4), copiedabstraction);  // a copy of f
     QVERIFY(shown("onestepb"));
     click("onestepb");  // the last step
     click("onestepb");
@@ -516,6 +534,121 @@ void tst_betastepping::caretblinkswithlongline()
     for (const QRect& area : painted.areas)
         QCOMPARE(area, sedit->caretrect());
     QCOMPARE(hints->cursorFlashTime(), blinking);
+}
+
+namespace {
+
+// A transcript line as its formats show it: the redex's abstraction in [ ], its argument in
+// < >, what the step put in in { }. A character's marks are told by the looks that its
+// format has; a mark opens where it begins and closes where it ends, inner marks first.
+QString markedup(int line)
+{
+    const QString text = transcript()->line(line);
+    const QTextCharFormat looks[3] = {stepformat(), abstractionformat(), argumentformat()};
+    const QString opens = QStringLiteral("{[<"), closes = QStringLiteral("}]>");
+    auto has = [](const QTextCharFormat& format, const QTextCharFormat& look) {
+        if (look.hasProperty(QTextFormat::BackgroundBrush))
+            return format.background() == look.background();
+        return format.foreground() == look.foreground() &&
+               format.underlineStyle() == look.underlineStyle();
+    };
+    QString out;
+    QList<int> open;
+    for (int i = 0; i <= text.size(); ++i) {
+        QList<int> now;
+        if (i < text.size()) {
+            const QTextCharFormat format = beta_reduction->transcriptformat(line, i);
+            for (int m = 0; m < 3; ++m)
+                if (has(format, looks[m]))
+                    now << m;
+        }
+        while (!open.isEmpty() && !now.contains(open.last()))
+            out += closes[open.takeLast()];
+        for (int m : now)
+            if (!open.contains(m)) {
+                open << m;
+                out += opens[m];
+            }
+        if (i < text.size())
+            out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+void tst_betastepping::marks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("last");  // the last two lines with their marks
+
+    const QString two = QStringLiteral("λf.λx.(f)(f)x");
+    const QString three = QStringLiteral("λf.λx.(f)(f)(f)x");
+    QTest::newRow("the first click") << "(λx.λy.(x)y)y" << 1
+        << QStringList{"(λx.λy.(x)y)y", "->  {λy1.}({y})y1"};
+    QTest::newRow("normal form") << "(λx.x)y" << 2 << QStringList{"->  {y}", "NORMAL FORM"};
+    QTest::newRow("renamed, copied twice, the next redex in a copy")
+        << "((λx.λy.(y)x)" + two + ")" + two << 4
+        << QStringList{"->  λx.({λf.λx.(f)(f)x})({λf.λx.(f)(f)x})x",
+                       "->  λx.{λx1.}({([λf.λx.(f)(f)x])<x>})({(λf.λx.(f)(f)x)x})x1"};
+    QTest::newRow("copied twice") << "((λx.λy.λf.(x)(y)f)" + two + ")" + three << 3
+        << QStringList{"->  λf.(λf.λx.(f)(f)x)({λf.λx.(f)(f)(f)x})f",
+                       "->  λf.λx.({([λf.λx.(f)(f)(f)x])<f>})({(λf.λx.(f)(f)(f)x)f})x"};
+    QTest::newRow("Ω") << "(λx.(x)x)λx.(x)x" << 2
+        << QStringList{"->  ({λx.(x)x}){λx.(x)x}", "->  ({[λx.(x)x]}){<λx.(x)x>}"};
+}
+
+// The newest term line shows the next redex and what its step put in; the line before
+// keeps only what its own step put in. Copy gives the text alone.
+void tst_betastepping::marks()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, last);
+
+    typetext(inputeditor(), typed);
+    for (int i = 0; i < clicks; ++i)
+        click("onestepb");
+    const int count = int(transcript()->linecount());
+    QCOMPARE(markedup(count - 2), last[0]);
+    QCOMPARE(markedup(count - 1), last[1]);
+
+    QStringList plain;
+    for (const QString& line : last)
+        plain << QString(line).remove(QRegularExpression(QStringLiteral("[][<{}]|(?<!-)>")));
+    QCOMPARE(lines(transcript()).mid(count - 2), plain);
+    select(transcript(), 0, int(transcript()->toPlainText().size()));
+    clickmenubar("cp");
+    QCOMPARE(copybuffer, lines(transcript()).join(QStringLiteral("\r\n")));
+    QVERIFY(!copybuffer.contains(QChar(0xFFFC)));
+}
+
+// Two looks that differ in more than colour, and a third with a ground of its own, all
+// readable on the transcript's white.
+void tst_betastepping::markslooks()
+{
+    const QTextCharFormat abstraction = abstractionformat(), argument = argumentformat(), step = stepformat();
+    QVERIFY(abstraction.foreground() != argument.foreground());
+    QVERIFY(abstraction.underlineStyle() != QTextCharFormat::NoUnderline);
+    QVERIFY(argument.underlineStyle() != QTextCharFormat::NoUnderline);
+    QVERIFY(abstraction.underlineStyle() != argument.underlineStyle());
+    QVERIFY(step.hasProperty(QTextFormat::BackgroundBrush));
+    QVERIFY(!step.hasProperty(QTextFormat::ForegroundBrush));
+    // Contrast against white of at least 4.5 (WCAG) for the text colours, and the yellow
+    // ground bright enough for black, blue and red text on it.
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (const QTextCharFormat& text : {abstraction, argument}) {
+        QVERIFY(contrast(text.foreground().color(), Qt::white) >= 4.5);
+        QVERIFY(contrast(text.foreground().color(), step.background().color()) >= 4.5);
+    }
 }
 
 void tst_betastepping::copy_data()

@@ -44,6 +44,7 @@ private slots:
     void keyselection_data();
     void keyselection();
     void removefirstline();
+    void marks();
 };
 
 void tst_textview::wrapping_data()
@@ -179,6 +180,85 @@ void tst_textview::removefirstline()
     view->clear();
     QCOMPARE(view->toPlainText(), QString());
     QVERIFY(!view->hasselection());
+}
+
+// Marks are looks over ranges of a line: they change no row, they are painted where they
+// lie (on every row of a wrapped line), a later look over an earlier one, and new marks for
+// a line show at the next paint; the selection is drawn over them.
+void tst_textview::marks()
+{
+    const QString line = QStringLiteral("(λx.(x)x)λy.").repeated(60);  // several rows
+    auto plain = makeview({line});
+    auto view = makeview({});
+    QTextCharFormat ground, blue;
+    ground.setBackground(QColor(0xFF, 0xE2, 0x7A));
+    blue.setForeground(QColor(0x14, 0x44, 0xA8));
+    blue.setUnderlineStyle(QTextCharFormat::DashUnderline);
+    view->setmarklooks({ground, blue});
+    const qsizetype far = line.size() - 20;  // on the last row
+    view->appendline(line, {{1, 9, 1}, {9, 12, 3}, {far, far + 10, 2}});
+    QVERIFY(view->positionrect(far).y() > view->positionrect(0).y());
+    QCOMPARE(rowsof(*view, line.size()), rowsof(*plain, line.size()));
+
+    QTextCharFormat both = ground;
+    both.merge(blue);
+    QCOMPARE(view->formatat(0, 0), QTextCharFormat());
+    QCOMPARE(view->formatat(0, 1), ground);
+    QCOMPARE(view->formatat(0, 8), ground);
+    QCOMPARE(view->formatat(0, 9), both);
+    QCOMPARE(view->formatat(0, far + 9), blue);
+    QCOMPARE(view->formatat(0, far + 10), QTextCharFormat());
+
+    // Pixels of a row's piece: the ground fills it, a foreground colours its glyphs and
+    // its underline.
+    auto piece = [&](qsizetype from, qsizetype to) {
+        const QRect a = view->positionrect(from), b = view->positionrect(to);
+        return QRect(a.x() + 1, a.y(), b.x() - a.x() - 1, a.height());
+    };
+    auto holds = [](const QImage& image, const QRect& r, const QColor& colour) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    };
+    QImage shot = view->viewport()->grab().toImage();
+    const QRect marked = piece(1, 9), markedfar = piece(far, far + 10), unmarked = piece(20, 30);
+    QCOMPARE(shot.pixelColor(marked.left() + 1, marked.top() + 1), ground.background().color());
+    QVERIFY(holds(shot, markedfar, blue.foreground().color()));
+    QVERIFY(!holds(shot, markedfar, ground.background().color()));
+    QVERIFY(!holds(shot, unmarked, ground.background().color()));
+    QVERIFY(!holds(shot, unmarked, blue.foreground().color()));
+
+    // Other marks for the line: no new rows, the old look gone at the next paint.
+    view->setmarks(0, {{20, 30, 1}});
+    QCOMPARE(rowsof(*view, line.size()), rowsof(*plain, line.size()));
+    shot = view->viewport()->grab().toImage();
+    QVERIFY(!holds(shot, marked, ground.background().color()));
+    QVERIFY(!holds(shot, markedfar, blue.foreground().color()));
+    QCOMPARE(shot.pixelColor(unmarked.left() + 1, unmarked.top() + 1), ground.background().color());
+
+    // The selection over a mark shows as the selection.
+    view->setselection(0, 40);
+    shot = view->viewport()->grab().toImage();
+    QVERIFY(!holds(shot, unmarked, ground.background().color()));
+    view->setselection(0, 0);
+    QCOMPARE(view->toPlainText(), line);
+
+    // Marks over a line's own: they merge with them, and move from line to line.
+    view->appendline(QStringLiteral("(λz.z)w"));
+    view->setovermarks(0, {{25, 35, 2}});
+    QCOMPARE(view->formatat(0, 25), both);
+    QCOMPARE(view->formatat(0, 31), blue);
+    view->setovermarks(1, {{1, 5, 2}});
+    QCOMPARE(view->formatat(0, 25), ground);
+    QCOMPARE(view->formatat(0, 31), QTextCharFormat());
+    QCOMPARE(view->formatat(1, 1), blue);
+    QCOMPARE(view->formatat(1, 5), QTextCharFormat());
+    QCOMPARE(rowsof(*view, line.size()), rowsof(*plain, line.size()));
+    view->removefirstline();
+    QCOMPARE(view->formatat(0, 1), blue);
+    QCOMPARE(view->toPlainText(), QStringLiteral("(λz.z)w"));
 }
 
 QTEST_MAIN(tst_textview)

@@ -1,5 +1,5 @@
 // Puts the window into one of the scenes of the screenshots in docs/ and leaves it open:
-//   windowshots entry | transcript | normalform | help
+//   windowshots entry | transcript | normalform | help | copies
 // tests/ui/screenshots.sh runs it under Xvfb and takes the pictures.
 #include <QAction>
 #include <QApplication>
@@ -17,18 +17,25 @@ int main(int argc, char* argv[])
     const auto application = startapplication(argc, argv);
     const char* scene = argc > 1 ? argv[1] : "entry";
     int clicks = 0;
-    if (std::strcmp(scene, "transcript") == 0)
+    // Two to the power two: the exponentiation text applied to the numeral 2 twice. Its
+    // fourth step renames a binder and puts two copies of the argument in.
+    QString term = QStringLiteral("((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x");
+    if (std::strcmp(scene, "transcript") == 0) {
         clicks = 4;
-    else if (std::strcmp(scene, "normalform") == 0)
+    } else if (std::strcmp(scene, "normalform") == 0) {
         clicks = 9;
-    else if (std::strcmp(scene, "entry") != 0 && std::strcmp(scene, "help") != 0) {
-        std::fprintf(stderr, "usage: windowshots entry|transcript|normalform|help\n");
+    } else if (std::strcmp(scene, "copies") == 0) {
+        // 2 times 3: the third step copies the argument (3)f twice, and the next redex
+        // lies in the first copy.
+        term = QStringLiteral("((λx.λy.λf.(x)(y)f)λf.λx.(f)(f)x)λf.λx.(f)(f)(f)x");
+        clicks = 3;
+    } else if (std::strcmp(scene, "entry") != 0 && std::strcmp(scene, "help") != 0) {
+        std::fprintf(stderr, "usage: windowshots entry|transcript|normalform|help|copies\n");
         return 2;
     }
     Tbeta_reduction window;
     window.show();
-    // Two to the power two: the exponentiation text applied to the numeral 2 twice.
-    inserttext(QStringLiteral("((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x"));
+    inserttext(term);
     for (int i = 0; i < clicks; ++i)
         window.onestepb->click();
     // The "Combinators" help box over the entry view, once the event loop runs.
