@@ -105,7 +105,6 @@ struct stepscanrec {
     std::array<std::uint32_t, std::numeric_limits<namemask>::digits> openbits{};  // the argument's walk: open abstractions by the bit of their name
     scratchvector<pendingrec> pending;    // arguments of applications still to be walked
     scratchvector<noderef> releasing;     // disposecounted: subtrees still to release
-    scratchvector<noderef> copies;        // contract: the argument's copies, made before anything changes
 };
 
 // Scratch space kept from step to step, so that a step allocates nothing of its own once
@@ -131,7 +130,6 @@ void sizescratch(stepscanrec& scan, std::size_t termsize)
         sizescratch(scan.open, nodes);
         sizescratch(scan.pending, nodes);
         sizescratch(scan.releasing, nodes);
-        sizescratch(scan.copies, nodes);
         sizesummaryscratch(nodes);
     } catch (const std::bad_alloc&) {
         // the walks make room as they go, and fail there when there is none
@@ -308,29 +306,30 @@ std::size_t disposecounted(termrec* top, stepscanrec& scan)
 {
     scratchvector<noderef>& releasing = scan.releasing;
     releasing.clear();
+    termrec* const base = nodebase;
     std::size_t count = 0;
     termrec* node = top;
     for (;;) {
-        termrec* first = node->first;
-        termrec* second = node->second;
+        const std::uint32_t first = node->first.number();
+        const std::uint32_t second = node->second.number();
         freenode(node);
         ++count;
-        if (second != nullptr) {
+        if (second != 0) {
             try {
-                releasing.push_back(second);
+                releasing.push_back(noderef::numbered(second));
             } catch (const std::bad_alloc&) {
                 // No room to put it off: released now, by climbing instead of a stack.
-                count += countnodes(second);
-                disposeterm(second);
+                count += countnodes(base + second);
+                disposeterm(base + second);
             }
         }
-        if (first != nullptr) {
-            node = first;
+        if (first != 0) {
+            node = base + first;
             continue;
         }
         if (releasing.empty())
             return count;
-        node = releasing.back();
+        node = base + releasing.back().number();
         releasing.pop_back();
     }
 }
@@ -352,22 +351,26 @@ void renameforargument(termrec* abstraction, termrec* argument)
     disposenames(free);
 }
 
-// scan.copies := count copies of the argument; nodes := the argument's number of nodes
-// (left alone when count is 0). When an allocation fails none is left.
-void makecopies(const termrec* argument, std::size_t count, stepscanrec& scan, std::size_t& nodes)
+// The first copy of the argument, for a step that makes count copies of it, and room in
+// the pool for the others; nodes := the argument's number of nodes. Copying the same tree
+// again takes the same number of nodes and the same scratch space, so with this room the
+// other copies cannot fail: they are made one at a time as the occurrences are replaced,
+// each occurrence's node free again before the next copy is made, instead of all beside
+// the occurrences. When an allocation fails nothing is left.
+termrec* firstcopy(const termrec* argument, std::size_t count, std::size_t& nodes)
 {
-    scratchvector<noderef>& copies = scan.copies;
-    copies.clear();
-    try {
-        copies.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            copies.push_back(copysummarized(argument, nodes));
-    } catch (...) {
-        for (termrec* copy : copies)
+    termrec* copy = copysummarized(argument, nodes);
+    if (count > 1) {
+        try {
+            if (nodes > std::numeric_limits<std::size_t>::max() / (count - 1))
+                throw std::bad_alloc();
+            makenoderoom((count - 1) * nodes);
+        } catch (...) {
             disposeterm(copy);
-        copies.clear();
-        throw;
+            throw;
+        }
     }
+    return copy;
 }
 
 // The summaries of the body and of every node above it dropped, to be made again when a
@@ -428,8 +431,9 @@ void resummarize(termrec* body)
 // node that took the redex's place. Returns the number of nodes of the argument when it was
 // copied or dropped, 0 when it was moved.
 //
-// All that can run out of memory comes before the tree changes: the copies of the argument,
-// then the renaming, which renamecaptures undoes when it fails. When either throws, the
+// All that can run out of memory comes before the tree changes: the first copy of the
+// argument with room for the others, then the renaming, which renamecaptures undoes when
+// it fails. When either throws, the
 // tree is as it was and nothing made is left; what follows allocates nothing that it needs.
 std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced)
 {
@@ -437,15 +441,15 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
     termrec* argument = redex->second;
     const std::size_t count = scan.occurrences.size();
     std::size_t nodes = 0;
+    termrec* copy = nullptr;
     if (count > 1)
-        makecopies(argument, count - 1, scan, nodes);  // renaming does not touch the argument
+        copy = firstcopy(argument, count - 1, nodes);  // renaming does not touch the argument
     if (scan.captures) {
         try {
             renameforargument(abstraction, argument);
         } catch (...) {
-            for (std::size_t i = 0; i + 1 < count; ++i)
-                disposeterm(scan.copies[i]);
-            scan.copies.clear();
+            if (copy != nullptr)
+                disposeterm(copy);
             throw;
         }
     }
@@ -455,10 +459,13 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
         nodes = disposecounted(argument, scan);
     } else {
         for (std::size_t i = 0; i + 1 < count; ++i) {
-            replacenode(scan.occurrences[i], scan.copies[i]);
+            if (i > 0) {
+                std::size_t again = 0;
+                copy = copysummarized(argument, again);  // room made by firstcopy
+            }
+            replacenode(scan.occurrences[i], copy);
             freenode(scan.occurrences[i]);  // with its binder cells
         }
-        scan.copies.clear();
         replacenode(scan.occurrences[count - 1], argument);
         freenode(scan.occurrences[count - 1]);
     }
