@@ -215,11 +215,12 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
     scan.above.clear();
     scan.captures = false;
     scan.capturemask = 0;
-    scan.open.clear();
     scan.pending.clear();
+    termrec* const base = nodebase;  // links are followed by number: nothing moves a node here
     const namefield x = abstraction->name;
     const namemask xbit = namebit(x);
-    const bool seekcapture = scan.freemask != 0;
+    const namemask freemask = scan.freemask;
+    const bool seekcapture = freemask != 0;
     std::uint32_t shadows = 0;  // open abstractions named x
     namemask binding = 0;       // names of the open abstractions named by a free name
 
@@ -232,10 +233,10 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
         if (holdsoccurrence)
             return true;
         return seekcapture && !(scan.exact && scan.captures) && (s.names & xbit) != 0 &&
-               (binding != 0 || (s.binders & scan.freemask) != 0);
+               (binding != 0 || (s.binders & freemask) != 0);
     };
 
-    termrec* node = abstraction->first;
+    termrec* node = base + abstraction->first.number();
     bool holds = false;
     if (!wanted(node, holds))
         return;
@@ -243,7 +244,7 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
         if (node->isvar) {
             if (samename(node->name, x)) {
                 if (shadows == 0)
-                    scan.occurrences.push_back(node);
+                    scan.occurrences.push_back(noderef::numbered(nodenumber(node)));
                 if (binding != 0) {
                     scan.captures = true;
                     scan.capturemask |= binding;
@@ -251,31 +252,32 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
             }
         } else {
             if (holds)
-                scan.above.push_back(node);
+                scan.above.push_back(noderef::numbered(nodenumber(node)));
             if (node->isabs) {
-                scan.open.push_back(node);
                 shadows += samename(node->name, x);
                 const namemask bit = seekcapture ? namebit(node->name) : 0;
-                if ((bit & scan.freemask) != 0 && (!scan.exact || scan.freenames.has(node->name)))
+                if ((bit & freemask) != 0 && (!scan.exact || scan.freenames.has(node->name)))
                     binding |= bit;
-            } else if (wanted(node->second, holds)) {
-                scan.pending.push_back({node->second, static_cast<std::uint32_t>(scan.open.size()),
-                                        shadows, holds, binding});
+            } else {
+                termrec* second = base + node->second.number();
+                bool holdssecond = false;
+                if (wanted(second, holdssecond))
+                    scan.pending.push_back({node->second, 0, shadows, holdssecond, binding});
             }
-            if (wanted(node->first, holds)) {
-                node = node->first;
+            termrec* first = base + node->first.number();
+            if (wanted(first, holds)) {
+                node = first;
                 continue;
             }
         }
         if (scan.pending.empty())
             return;
-        const pendingrec next = scan.pending.back();
-        scan.pending.pop_back();
-        node = next.node;
-        scan.open.resize(next.open);
+        const pendingrec& next = scan.pending.back();
+        node = base + next.node.number();
         shadows = next.shadows;
         binding = next.binding;
         holds = next.holds;
+        scan.pending.pop_back();
     }
 }
 
