@@ -115,7 +115,9 @@ public:
     // fail for them. Throws std::bad_alloc, the pool as it was, when there is no room.
     void makeroom(std::size_t count)
     {
-        while (made_ - held - live < count)
+        if (count > most_)
+            throw std::bad_alloc();  // never: the pool holds no more than that
+        while (made_ < held + live + count)
             grow();
     }
 
