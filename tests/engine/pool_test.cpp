@@ -78,6 +78,22 @@ TEST(pool, handsoutthelowestfreerecordunderanyorderofuse)
     };
     for (int i = 0; i < 300'000; ++i)  // 4,688 words of free bits: two words of marks
         make();
+    // Holes only among the highest records, past the first word of marks: the search for
+    // them goes by the second.
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 5'000; ++i) {
+            const std::size_t at = 270'000 + random() % 30'000;
+            if (released.count(live[at]) == 0) {
+                pool.release(live[at]);
+                released.insert(live[at]);
+            }
+        }
+        while (!released.empty()) {
+            recordrec* r = pool.make();
+            ASSERT_EQ(r, *released.begin());
+            released.erase(released.begin());
+        }
+    }
     for (int round = 0; round < 6; ++round) {
         for (int i = 0; i < 40'000; ++i)
             release();
