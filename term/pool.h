@@ -126,11 +126,11 @@ public:
     // The number of a record that this pool handed out (never 0), and the record of a number.
     std::uint32_t numberof(const T* record) const
     {
-        return static_cast<std::uint32_t>(reinterpret_cast<const slotrec*>(record) - slots());
+        return static_cast<std::uint32_t>(reinterpret_cast<const slotrec*>(record) - firstslot());
     }
     T* recordof(std::uint32_t number) const
     {
-        return std::launder(reinterpret_cast<T*>(slots()[number].bytes));
+        return std::launder(reinterpret_cast<T*>(firstslot()[number].bytes));
     }
     // Where record number 0 would be (nil until the pool first makes room): record n lies
     // n records further, when the pool keeps no side records.
@@ -150,7 +150,7 @@ private:
     // Record 0, kept back as nil.
     static constexpr std::size_t held = 1;
 
-    slotrec* slots() const { return reinterpret_cast<slotrec*>(space.start()); }
+    slotrec* firstslot() const { return reinterpret_cast<slotrec*>(space.start()); }
 
     // The first free record: in the first word of free bits that has one. Every word
     // before first_ is empty, so the lowest free record is at hand unless that word has
@@ -170,7 +170,7 @@ private:
             unmarkword(word);
         first_ = word;
         ++live;
-        return &slots()[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+        return &firstslot()[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
     }
 
     // The first word with a free bit, the pool grown by a block when none has one.
