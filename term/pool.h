@@ -1,5 +1,5 @@
 // Fixed-size record pool: records come from one reserved stretch of address space, made
-// usable block by block, and go back to their block. Building and releasing big trees
+// usable block by block, and go back to the pool's free bits. Building and releasing big trees
 // neither calls the allocator per record nor hands pages back to the system between steps.
 //
 // The stretch is reserved once, without memory behind it, and blocks are made usable at
@@ -9,10 +9,11 @@
 // part is asked to be backed by transparent huge pages: a fresh process that builds a
 // large tree then takes one page fault per two megabytes instead of one per four kilobytes.
 //
-// A free record is handed out lowest address first, not last released first. A tree is built in print order, so its
-// records then lie in rising addresses, mostly next to each other, however many trees were
-// built and released before: a walk reads memory forwards instead of jumping about, which
-// is what a list of records in release order would make it do after a while.
+// A free record is handed out lowest address first, not last released first. A tree is
+// built in print order, so its records then lie in rising addresses, mostly next to each
+// other, however many trees were built and released before: a walk reads memory forwards
+// instead of jumping about, which is what a list of records in release order would make it
+// do after a while.
 //
 // A pool may keep a side record beside each record (Side, when not empty): it is
 // value-initialised whenever the record is handed out, and sideof finds it from the record.
@@ -112,11 +113,12 @@ public:
     }
 
     // Makes the pool ready to hand out count more records without growing: make cannot
-    // fail for them. Throws std::bad_alloc, the pool as it was, when there is no room.
+    // fail for them. Throws std::bad_alloc when there is no room; the pool then keeps the
+    // blocks made so far, and every record stays where it is.
     void makeroom(std::size_t count)
     {
         if (count > most_)
-            throw std::bad_alloc();  // never: the pool holds no more than that
+            throw std::bad_alloc();  // more than the pool can ever hold
         while (made_ < held + live + count)
             grow();
     }
