@@ -106,7 +106,6 @@ struct stepscanrec {
     std::array<std::uint32_t, std::numeric_limits<namemask>::digits> openbits{};  // the argument's walk: open abstractions by the bit of their name
     scratchvector<pendingrec> pending;    // arguments of applications still to be walked
     scratchvector<noderef> releasing;     // disposecounted: subtrees still to release
-    scratchvector<noderef> copies;        // contract: the argument's copies, made before anything changes
     std::vector<std::pair<const termrec*, namefield>> named;  // renameandnote: the body's abstractions with their names before renaming
 };
 
@@ -133,7 +132,6 @@ void sizescratch(stepscanrec& scan, std::size_t termsize)
         sizescratch(scan.open, nodes);
         sizescratch(scan.pending, nodes);
         sizescratch(scan.releasing, nodes);
-        sizescratch(scan.copies, nodes);
         sizesummaryscratch(nodes);
     } catch (const std::bad_alloc&) {
         // the walks make room as they go, and fail there when there is none
@@ -219,11 +217,12 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
     scan.above.clear();
     scan.captures = false;
     scan.capturemask = 0;
-    scan.open.clear();
     scan.pending.clear();
+    termrec* const base = nodebase;  // links are followed by number: nothing moves a node here
     const namefield x = abstraction->name;
     const namemask xbit = namebit(x);
-    const bool seekcapture = scan.freemask != 0;
+    const namemask freemask = scan.freemask;
+    const bool seekcapture = freemask != 0;
     std::uint32_t shadows = 0;  // open abstractions named x
     namemask binding = 0;       // names of the open abstractions named by a free name
 
@@ -236,10 +235,10 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
         if (holdsoccurrence)
             return true;
         return seekcapture && !(scan.exact && scan.captures) && (s.names & xbit) != 0 &&
-               (binding != 0 || (s.binders & scan.freemask) != 0);
+               (binding != 0 || (s.binders & freemask) != 0);
     };
 
-    termrec* node = abstraction->first;
+    termrec* node = base + abstraction->first.number();
     bool holds = false;
     if (!wanted(node, holds))
         return;
@@ -247,7 +246,7 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
         if (node->isvar) {
             if (samename(node->name, x)) {
                 if (shadows == 0)
-                    scan.occurrences.push_back(node);
+                    scan.occurrences.push_back(noderef::numbered(nodenumber(node)));
                 if (binding != 0) {
                     scan.captures = true;
                     scan.capturemask |= binding;
@@ -255,31 +254,32 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
             }
         } else {
             if (holds)
-                scan.above.push_back(node);
+                scan.above.push_back(noderef::numbered(nodenumber(node)));
             if (node->isabs) {
-                scan.open.push_back(node);
                 shadows += samename(node->name, x);
                 const namemask bit = seekcapture ? namebit(node->name) : 0;
-                if ((bit & scan.freemask) != 0 && (!scan.exact || scan.freenames.has(node->name)))
+                if ((bit & freemask) != 0 && (!scan.exact || scan.freenames.has(node->name)))
                     binding |= bit;
-            } else if (wanted(node->second, holds)) {
-                scan.pending.push_back({node->second, static_cast<std::uint32_t>(scan.open.size()),
-                                        shadows, holds, binding});
+            } else {
+                termrec* second = base + node->second.number();
+                bool holdssecond = false;
+                if (wanted(second, holdssecond))
+                    scan.pending.push_back({node->second, 0, shadows, holdssecond, binding});
             }
-            if (wanted(node->first, holds)) {
-                node = node->first;
+            termrec* first = base + node->first.number();
+            if (wanted(first, holds)) {
+                node = first;
                 continue;
             }
         }
         if (scan.pending.empty())
             return;
-        const pendingrec next = scan.pending.back();
-        scan.pending.pop_back();
-        node = next.node;
-        scan.open.resize(next.open);
+        const pendingrec& next = scan.pending.back();
+        node = base + next.node.number();
         shadows = next.shadows;
         binding = next.binding;
         holds = next.holds;
+        scan.pending.pop_back();
     }
 }
 
@@ -310,29 +310,30 @@ std::size_t disposecounted(termrec* top, stepscanrec& scan)
 {
     scratchvector<noderef>& releasing = scan.releasing;
     releasing.clear();
+    termrec* const base = nodebase;
     std::size_t count = 0;
     termrec* node = top;
     for (;;) {
-        termrec* first = node->first;
-        termrec* second = node->second;
+        const std::uint32_t first = node->first.number();
+        const std::uint32_t second = node->second.number();
         freenode(node);
         ++count;
-        if (second != nullptr) {
+        if (second != 0) {
             try {
-                releasing.push_back(second);
+                releasing.push_back(noderef::numbered(second));
             } catch (const std::bad_alloc&) {
                 // No room to put it off: released now, by climbing instead of a stack.
-                count += countnodes(second);
-                disposeterm(second);
+                count += countnodes(base + second);
+                disposeterm(base + second);
             }
         }
-        if (first != nullptr) {
-            node = first;
+        if (first != 0) {
+            node = base + first;
             continue;
         }
         if (releasing.empty())
             return count;
-        node = releasing.back();
+        node = base + releasing.back().number();
         releasing.pop_back();
     }
 }
@@ -354,22 +355,26 @@ void renameforargument(termrec* abstraction, termrec* argument)
     disposenames(free);
 }
 
-// scan.copies := count copies of the argument; nodes := the argument's number of nodes
-// (left alone when count is 0). When an allocation fails none is left.
-void makecopies(const termrec* argument, std::size_t count, stepscanrec& scan, std::size_t& nodes)
+// The first copy of the argument, for a step that makes count copies of it, and room in
+// the pool for the others; nodes := the argument's number of nodes. Copying the same tree
+// again takes the same number of nodes and the same scratch space, so with this room the
+// other copies cannot fail: they are made one at a time as the occurrences are replaced,
+// each occurrence's node free again before the next copy is made, instead of all beside
+// the occurrences. When an allocation fails nothing is left.
+termrec* firstcopy(const termrec* argument, std::size_t count, std::size_t& nodes)
 {
-    scratchvector<noderef>& copies = scan.copies;
-    copies.clear();
-    try {
-        copies.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            copies.push_back(copysummarized(argument, nodes));
-    } catch (...) {
-        for (termrec* copy : copies)
+    termrec* copy = copysummarized(argument, nodes);
+    if (count > 1) {
+        try {
+            if (nodes > std::numeric_limits<std::size_t>::max() / (count - 1))
+                throw std::bad_alloc();
+            makenoderoom((count - 1) * nodes);
+        } catch (...) {
             disposeterm(copy);
-        copies.clear();
-        throw;
+            throw;
+        }
     }
+    return copy;
 }
 
 // The summaries of the body and of every node above it dropped, to be made again when a
@@ -450,9 +455,9 @@ void renameandnote(termrec* abstraction, termrec* argument, stepscanrec& scan, s
 // copied or dropped, 0 when it was moved. With notes, notes what the step put in.
 //
 // All that can run out of memory comes before the tree changes: the room for the notes, the
-// copies of the argument, then the renaming, which renamecaptures undoes when it fails.
-// When either throws, the tree is as it was and nothing made is left; what follows
-// allocates nothing that it needs.
+// first copy of the argument with room for the others, then the renaming, which
+// renamecaptures undoes when it fails. When either throws, the tree is as it was and nothing
+// made is left; what follows allocates nothing that it needs.
 std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*& spliced,
                      stepnotesrec* notes)
 {
@@ -468,8 +473,9 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
     }
     const std::size_t count = scan.occurrences.size();
     std::size_t nodes = 0;
+    termrec* copy = nullptr;
     if (count > 1)
-        makecopies(argument, count - 1, scan, nodes);  // renaming does not touch the argument
+        copy = firstcopy(argument, count - 1, nodes);  // renaming does not touch the argument
     if (scan.captures) {
         try {
             if (notes != nullptr)
@@ -477,9 +483,8 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
             else
                 renameforargument(abstraction, argument);
         } catch (...) {
-            for (std::size_t i = 0; i + 1 < count; ++i)
-                disposeterm(scan.copies[i]);
-            scan.copies.clear();
+            if (copy != nullptr)
+                disposeterm(copy);
             throw;
         }
     }
@@ -489,12 +494,15 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
         nodes = disposecounted(argument, scan);
     } else {
         for (std::size_t i = 0; i + 1 < count; ++i) {
-            replacenode(scan.occurrences[i], scan.copies[i]);
+            if (i > 0) {
+                std::size_t again = 0;
+                copy = copysummarized(argument, again);  // room made by firstcopy
+            }
+            replacenode(scan.occurrences[i], copy);
             freenode(scan.occurrences[i]);  // with its binder cells
             if (notes != nullptr)
-                notes->copies.push_back(scan.copies[i]);
+                notes->copies.push_back(copy);
         }
-        scan.copies.clear();
         replacenode(scan.occurrences[count - 1], argument);
         freenode(scan.occurrences[count - 1]);
         if (notes != nullptr)

@@ -137,49 +137,48 @@ void forgetsummaries(termrec* node)
 namespace {
 
 // A new node like source, in the way copyterm fills one: variables unanalysed; children
-// are linked by the caller. Nothing is left when an allocation fails.
-termrec* copynode(const termrec* source, termrec* parent)
+// are linked by the caller. The summary comes along with the rest of the record.
+termrec* copynode(const termrec* source, noderef parent)
 {
-    termrec* node = newnodewith(summaryof(source));
+    termrec* node = newnodefrom(*source);
+    node->first = nullptr;
+    node->second = nullptr;
     node->parent = parent;
-    node->isvar = source->isvar;
-    node->isabs = source->isabs;
-    node->isapp = source->isapp;
-    if (!source->isapp) {
-        try {
-            node->name = source->name;
-        } catch (...) {
-            freenode(node);
-            throw;
-        }
-    }
+    node->free = true;
+    node->binders = nullptr;
     return node;
 }
 
 // Copies below the node to, the copy of from made already: down the function parts and
 // bodies, the arguments kept on a stack with the copy of their parent, so that the nodes
-// are made in print order. Each is linked in as it is made.
+// are made in print order. Each is linked in as it is made. The links are followed and
+// made by number: the pool's records do not move while a copy is made.
 void copybelow(const termrec* from, termrec* to,
                scratchvector<std::pair<const termrec*, termrec*>>& pending, std::size_t& count)
 {
+    const termrec* const base = nodebase;
     for (;;) {
-        if (from->first != nullptr) {
-            if (from->second != nullptr)
-                pending.emplace_back(from->second, to);
-            to->first = copynode(from->first, to);
+        const std::uint32_t first = from->first.number();
+        if (first != 0) {
+            const std::uint32_t second = from->second.number();
+            if (second != 0)
+                pending.emplace_back(base + second, to);
+            from = base + first;
+            termrec* child = copynode(from, noderef::numbered(nodenumber(to)));
+            to->first = noderef::numbered(nodenumber(child));
+            to = child;
             ++count;
-            from = from->first;
-            to = to->first;
             continue;
         }
         if (pending.empty())
             return;
         const auto [next, parent] = pending.back();
         pending.pop_back();
-        parent->second = copynode(next, parent);
+        termrec* child = copynode(next, noderef::numbered(nodenumber(parent)));
+        parent->second = noderef::numbered(nodenumber(child));
         ++count;
         from = next;
-        to = parent->second;
+        to = child;
     }
 }
 

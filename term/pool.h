@@ -1,5 +1,5 @@
 // Fixed-size record pool: records come from one reserved stretch of address space, made
-// usable block by block, and go back to their block. Building and releasing big trees
+// usable block by block, and go back to the pool's free bits. Building and releasing big trees
 // neither calls the allocator per record nor hands pages back to the system between steps.
 //
 // The stretch is reserved once, without memory behind it, and blocks are made usable at
@@ -9,16 +9,17 @@
 // part is asked to be backed by transparent huge pages: a fresh process that builds a
 // large tree then takes one page fault per two megabytes instead of one per four kilobytes.
 //
-// A free record is handed out lowest address first (within a block; blocks in the order
-// they were made), not last released first. A tree is built in print order, so its
-// records then lie in rising addresses, mostly next to each other, however many trees were
-// built and released before: a walk reads memory forwards instead of jumping about, which
-// is what a list of records in release order would make it do after a while.
+// A free record is handed out lowest address first, not last released first. A tree is
+// built in print order, so its records then lie in rising addresses, mostly next to each
+// other, however many trees were built and released before: a walk reads memory forwards
+// instead of jumping about, which is what a list of records in release order would make it
+// do after a while.
 //
 // A pool may keep a side record beside each record (Side, when not empty): it is
 // value-initialised whenever the record is handed out, and sideof finds it from the record.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -101,21 +102,25 @@ public:
     {
         record->~T();
         const std::size_t slot = numberof(record);
-        blockrec& block = blocks[slot / blockrecords];
-        const std::size_t bitword = slot / 64;
-        freebits[bitword] |= std::uint64_t{1} << (slot & 63);
-        if (bitword < block.freefrom)
-            block.freefrom = bitword;
-        const std::size_t index = slot / blockrecords;
-        if (index == current) {
-            ++block.freecount;  // the usual case: the records in use lie low and close
-        } else {
-            if (block.freecount++ == 0)
-                nonfull[index / 64] |= std::uint64_t{1} << (index & 63);
-            if (current != none && index < current)
-                current = index;
-        }
+        const std::size_t word = slot / 64;
+        const std::uint64_t was = words_[word];
+        words_[word] = was | std::uint64_t{1} << (slot & 63);
+        if (was == 0) [[unlikely]]
+            markword(word);
+        if (word < first_)
+            first_ = word;
         --live;
+    }
+
+    // Makes the pool ready to hand out count more records without growing: make cannot
+    // fail for them. Throws std::bad_alloc when there is no room; the pool then keeps the
+    // blocks made so far, and every record stays where it is.
+    void makeroom(std::size_t count)
+    {
+        if (count > most_)
+            throw std::bad_alloc();  // more than the pool can ever hold
+        while (made_ < held + live + count)
+            grow();
     }
 
     std::size_t count() const { return live; }
@@ -123,11 +128,11 @@ public:
     // The number of a record that this pool handed out (never 0), and the record of a number.
     std::uint32_t numberof(const T* record) const
     {
-        return static_cast<std::uint32_t>(reinterpret_cast<const slotrec*>(record) - slots());
+        return static_cast<std::uint32_t>(reinterpret_cast<const slotrec*>(record) - firstslot());
     }
     T* recordof(std::uint32_t number) const
     {
-        return std::launder(reinterpret_cast<T*>(slots()[number].bytes));
+        return std::launder(reinterpret_cast<T*>(firstslot()[number].bytes));
     }
     // Where record number 0 would be (nil until the pool first makes room): record n lies
     // n records further, when the pool keeps no side records.
@@ -144,50 +149,59 @@ public:
 private:
     // Records per block: the free bits of a block fill whole words.
     static constexpr std::size_t blockrecords = std::size_t{1} << 15;
-    static constexpr std::size_t blockwords = blockrecords / 64;
-    static constexpr std::size_t none = ~std::size_t{0};
+    // Record 0, kept back as nil.
+    static constexpr std::size_t held = 1;
 
-    struct blockrec {
-        std::size_t freecount = blockrecords;
-        std::size_t freefrom = 0;  // no free bit in the words before this one
-    };
+    slotrec* firstslot() const { return reinterpret_cast<slotrec*>(space.start()); }
 
-    slotrec* slots() const { return reinterpret_cast<slotrec*>(space.start()); }
-
-    // The first free record of the first block that has one.
+    // The first free record: in the first word of free bits that has one. Every word
+    // before first_ is empty, so the lowest free record is at hand unless that word has
+    // just been emptied; then the words with a free bit, marked a bit each (and those
+    // marks in turn a bit per word of them), lead to it.
     slotrec* takeslot()
     {
-        std::size_t index = current;
-        if (index == none)
-            index = findcurrent();
-        blockrec& block = blocks[index];
-        std::size_t bitword = block.freefrom;
-        std::uint64_t bits = freebits[bitword];
-        while (bits == 0)
-            bits = freebits[++bitword];  // freecount > 0: a free bit lies ahead
-        block.freefrom = bitword;
-        freebits[bitword] = bits & (bits - 1);
-        const std::size_t slot = bitword * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        if (--block.freecount == 0) {
-            nonfull[index / 64] &= ~(std::uint64_t{1} << (index & 63));
-            current = none;
+        std::size_t word = first_;
+        std::uint64_t bits = words_[word];
+        if (bits == 0) [[unlikely]] {
+            word = findword();
+            bits = words_[word];
         }
+        const std::uint64_t rest = bits & (bits - 1);
+        words_[word] = rest;
+        if (rest == 0) [[unlikely]]
+            unmarkword(word);
+        first_ = word;
         ++live;
-        return &slots()[slot];
+        return &firstslot()[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
     }
 
-    // The first block with a free record, made when there is none; it becomes current.
-    std::size_t findcurrent()
+    // The first word with a free bit, the pool grown by a block when none has one.
+    std::size_t findword()
     {
-        std::size_t word = 0;
-        while (word < nonfull.size() && nonfull[word] == 0)
-            ++word;
-        if (word == nonfull.size()) {
+        for (;;) {
+            for (std::size_t g = first_ / (64 * 64); g < groups.size(); ++g) {
+                if (groups[g] == 0)
+                    continue;
+                const std::size_t m = g * 64 + static_cast<std::size_t>(std::countr_zero(groups[g]));
+                return m * 64 + static_cast<std::size_t>(std::countr_zero(marks[m]));
+            }
             grow();
-            word = (blocks.size() - 1) / 64;
         }
-        current = word * 64 + static_cast<std::size_t>(std::countr_zero(nonfull[word]));
-        return current;
+    }
+
+    void markword(std::size_t word)
+    {
+        const std::size_t m = word / 64;
+        marks[m] |= std::uint64_t{1} << (word & 63);
+        groups[m / 64] |= std::uint64_t{1} << (m & 63);
+    }
+
+    void unmarkword(std::size_t word)
+    {
+        const std::size_t m = word / 64;
+        marks[m] &= ~(std::uint64_t{1} << (word & 63));
+        if (marks[m] == 0)
+            groups[m / 64] &= ~(std::uint64_t{1} << (m & 63));
     }
 
     // One more block at the end of the usable part; record 0 is kept back as nil. The lists
@@ -196,33 +210,41 @@ private:
     {
         if (space.start() == nullptr)
             space.reserve((most_ + blockrecords - 1) / blockrecords * blockrecords * slotbytes);
-        const std::size_t index = blocks.size();
-        const std::size_t end = (index + 1) * blockrecords * slotbytes;
+        const std::size_t end = (made_ + blockrecords) * slotbytes;
         if (end > space.reserved())
             throw std::bad_alloc();
-        if (blocks.size() == blocks.capacity())
-            blocks.reserve(2 * blocks.size() + 16);
-        if (nonfull.size() == nonfull.capacity())
-            nonfull.reserve(2 * nonfull.size() + 4);
-        if (freebits.capacity() < freebits.size() + blockwords)
-            freebits.reserve(2 * freebits.size() + blockwords);
+        const std::size_t wordsafter = (made_ + blockrecords) / 64;
+        const std::size_t marksafter = (wordsafter + 63) / 64;
+        const std::size_t groupsafter = (marksafter + 63) / 64;
+        if (freebits.capacity() < wordsafter)
+            freebits.reserve(std::max(2 * freebits.capacity(), wordsafter));
+        if (marks.capacity() < marksafter)
+            marks.reserve(std::max(2 * marks.capacity(), marksafter));
+        if (groups.capacity() < groupsafter)
+            groups.reserve(std::max(2 * groups.capacity(), groupsafter));
         space.commit(end);
-        blocks.push_back(blockrec{});
-        freebits.resize(freebits.size() + blockwords, ~std::uint64_t{0});
-        if (index == 0) {
+        const std::size_t from = freebits.size();
+        freebits.resize(wordsafter, ~std::uint64_t{0});
+        marks.resize(marksafter, 0);
+        groups.resize(groupsafter, 0);
+        words_ = freebits.data();
+        if (made_ == 0)
             freebits[0] &= ~std::uint64_t{1};
-            --blocks[0].freecount;
-        }
-        if (index / 64 == nonfull.size())
-            nonfull.push_back(0);
-        nonfull[index / 64] |= std::uint64_t{1} << (index & 63);
+        for (std::size_t w = from; w < wordsafter; ++w)
+            markword(w);
+        made_ += blockrecords;
     }
+
+    // Where takeslot first looks: no words before a pool has room.
+    static inline std::uint64_t nowords[1] = {0};
 
     reservationrec space;
     std::size_t most_;
-    std::vector<blockrec> blocks;
     std::vector<std::uint64_t> freebits;  // one bit per record of the usable part, set when free
-    std::vector<std::uint64_t> nonfull;   // one bit per block that has a free record
-    std::size_t current = none;           // the first block with a free record; none: to be found
+    std::vector<std::uint64_t> marks;     // one bit per word of freebits that has a free bit
+    std::vector<std::uint64_t> groups;    // one bit per word of marks that has a bit set
+    std::uint64_t* words_ = nowords;      // freebits' words
+    std::size_t first_ = 0;               // no word of freebits before this one has a free bit
+    std::size_t made_ = 0;                // records of the usable part
     std::size_t live = 0;
 };

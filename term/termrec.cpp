@@ -5,69 +5,30 @@
 #include "term/pool.h"
 #include "term/summary.h"
 
-namespace {
-
-// The pools are never destroyed: a tree held by a global may be released after every
-// other global is gone. A union does not destroy its member; being constant-initialised,
-// the pools are there before any global is constructed, and reaching them costs no test.
-template <class Pool>
-union poolholder {
-    Pool pool;
-    constexpr explicit poolholder(std::size_t most) : pool(most) {}
-    ~poolholder() {}
-};
-
 // Room for far more records than the largest term has nodes: the address space is only
 // reserved, and memory comes as records are used.
-constinit poolholder<nodepoolrec> nodes(std::size_t{1} << 27);
-constinit poolholder<poolrec<termlink>> links(std::size_t{1} << 28);
+constinit poolholder<poolrec<termrec>> nodeholder(std::size_t{1} << 27);
+constinit poolholder<poolrec<termlink>> linkholder(std::size_t{1} << 28);
+
+namespace {
 
 nodepoolrec& nodepool()
 {
-    return nodes.pool;
+    return nodeholder.pool;
 }
 
 poolrec<termlink>& linkpool()
 {
-    return links.pool;
+    return linkholder.pool;
 }
 
 } // namespace
-
-termrec* newnode()
-{
-    termrec* node = nodepool().make();
-    if (nodebase == nullptr)
-        nodebase = nodepool().base();  // the pool has just made room for the first time
-    return node;
-}
 
 termrec* newnodewith(const summaryrec& summary)
 {
     termrec* node = newnode();
     node->summary = summary;
     return node;
-}
-
-void freenode(termrec* node)
-{
-    termlink* cell = node->binders;
-    while (cell != nullptr) {
-        termlink* next = cell->next;
-        freelink(cell);
-        cell = next;
-    }
-    nodepool().release(node);
-}
-
-termlink* newlink(termrec* node, termlink* next)
-{
-    return linkpool().make(termlink{node, next});
-}
-
-void freelink(termlink* cell)
-{
-    linkpool().release(cell);
 }
 
 std::size_t livenodes() { return nodepool().count(); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "term/namefield.h"
+#include "term/pool.h"
 
 struct termlink;
 struct termrec;
@@ -37,6 +38,13 @@ public:
     operator termrec*() const { return get(); }
     termrec* operator->() const { return get(); }
     std::uint32_t number() const { return number_; }
+    // The link to the node of number number (0: nil).
+    static noderef numbered(std::uint32_t number)
+    {
+        noderef link;
+        link.number_ = number;
+        return link;
+    }
 
     friend bool operator==(noderef a, noderef b) { return a.number_ == b.number_; }
     friend bool operator==(noderef a, std::nullptr_t) { return a.number_ == 0; }
@@ -87,20 +95,77 @@ inline std::uint32_t noderef::numberof(const termrec* node)
     return node == nullptr ? 0 : static_cast<std::uint32_t>(node - nodebase);
 }
 
+// The number of a node (not nil) in the pool, as its links hold it.
+inline std::uint32_t nodenumber(const termrec* node)
+{
+    return static_cast<std::uint32_t>(node - nodebase);
+}
+
 // List cell referring to a node; owns nothing but itself.
 struct termlink {
     termrec* node = nullptr;
     termlink* next = nullptr;
 };
 
+// The pools of the nodes and of the list cells (termrec.cpp). They are never destroyed: a
+// tree held by a global may be released after every other global is gone. A union does not
+// destroy its member; being constant-initialised, the pools are there before any global is
+// constructed, and reaching them costs no test.
+template <class Pool>
+union poolholder {
+    Pool pool;
+    constexpr explicit poolholder(std::size_t most) : pool(most) {}
+    ~poolholder() {}
+};
+extern constinit poolholder<poolrec<termrec>> nodeholder;
+extern constinit poolholder<poolrec<termlink>> linkholder;
+
 // Makes one empty node (no kind yet) and counts it as live.
-termrec* newnode();
-// Releases one node with its name and its binder cells; its children are not touched.
-void freenode(termrec* node);
+inline termrec* newnode()
+{
+    termrec* node = nodeholder.pool.make();
+    if (nodebase == nullptr) [[unlikely]]
+        nodebase = nodeholder.pool.base();  // the pool has just made room for the first time
+    return node;
+}
+
+// Makes one node equal to source, links, masks and all, and counts it as live: for the
+// copying walks, which set the links and the scope data themselves.
+inline termrec* newnodefrom(const termrec& source)
+{
+    return nodeholder.pool.make(source);
+}
+
 // Makes one list cell.
-termlink* newlink(termrec* node, termlink* next);
+inline termlink* newlink(termrec* node, termlink* next)
+{
+    return linkholder.pool.make(termlink{node, next});
+}
+
 // Releases one list cell; the node it refers to stays.
-void freelink(termlink* cell);
+inline void freelink(termlink* cell)
+{
+    linkholder.pool.release(cell);
+}
+
+// Releases one node with its name and its binder cells; its children are not touched.
+inline void freenode(termrec* node)
+{
+    termlink* cell = node->binders;
+    while (cell != nullptr) {
+        termlink* next = cell->next;
+        freelink(cell);
+        cell = next;
+    }
+    nodeholder.pool.release(node);
+}
+
+// Makes sure that count more nodes can be made without the pool growing, so that making
+// them cannot fail. Throws std::bad_alloc when there is no room.
+inline void makenoderoom(std::size_t count)
+{
+    nodeholder.pool.makeroom(count);
+}
 
 // Nodes and list cells made and not yet released, for leak checks in tests.
 std::size_t livenodes();

@@ -3,6 +3,7 @@
 // absorbed with the operation done all the same; either way the next try gives the result
 // that an undisturbed run gives.
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "engine/stepping.h"
 #include "term/codepage.h"
 #include "term/notation.h"
+#include "term/pool.h"
 #include "term/termrec.h"
 #include "tests/alloc/failalloc.h"
 
@@ -89,6 +91,42 @@ std::vector<std::string> undisturbed(const std::string& text)
     }
     disposeterm(root);
     return terms;
+}
+
+struct recordrec {
+    std::uint64_t payload[5] = {};
+};
+
+// After makeroom, as many records as it was asked for are made without any allocation;
+// a makeroom that runs out leaves the pool as it was, and usable.
+TEST(poolroom, recordsmadeafterroomallocatenothing)
+{
+    for (const std::size_t count : {std::size_t{1}, std::size_t{40'000}, std::size_t{300'000}}) {
+        SCOPED_TRACE(count);
+        poolrec<recordrec> pool;
+        bool threw = false;
+        failallocafter(0);
+        try {
+            pool.makeroom(count);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        EXPECT_TRUE(stopfailing());
+        EXPECT_TRUE(threw);
+        EXPECT_EQ(pool.count(), 0u);
+        pool.makeroom(count);
+        std::vector<recordrec*> made(count);
+        failallocafter(0);
+        for (recordrec*& r : made)
+            r = pool.make();
+        EXPECT_FALSE(stopfailing());
+        EXPECT_EQ(pool.count(), count);
+        for (std::size_t i = 1; i < count; ++i)
+            ASSERT_GT(made[i], made[i - 1]);  // a fresh pool, lowest first
+        for (recordrec* r : made)
+            pool.release(r);
+        EXPECT_EQ(pool.count(), 0u);
+    }
 }
 
 class failingalloc : public ::testing::Test {

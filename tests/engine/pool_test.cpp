@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <random>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,68 @@ TEST(pool, handsoutthelowestfreeaddressfirst)
     // A fresh pool hands out in order: blocks as they are made, each by address.
     EXPECT_EQ(taken, released);
     for (recordrec* r : records)
+        pool.release(r);
+    EXPECT_EQ(pool.count(), 0u);
+}
+
+// Makes and releases at random over more records than one word of marks covers, against a
+// model of the rule: a released record comes back before any other, lowest address first,
+// and only when none is free does the pool hand out a record it never handed out before.
+TEST(pool, handsoutthelowestfreerecordunderanyorderofuse)
+{
+    poolrec<recordrec> pool;
+    std::vector<recordrec*> live;
+    std::set<recordrec*> released;
+    recordrec* highest = nullptr;
+    std::mt19937 random(14);
+    auto make = [&] {
+        recordrec* r = pool.make();
+        if (released.empty()) {
+            ASSERT_TRUE(highest == nullptr || r > highest);
+            highest = r;
+        } else {
+            ASSERT_EQ(r, *released.begin());
+            released.erase(released.begin());
+        }
+        live.push_back(r);
+    };
+    auto release = [&] {
+        const std::size_t i = random() % live.size();
+        pool.release(live[i]);
+        released.insert(live[i]);
+        live[i] = live.back();
+        live.pop_back();
+    };
+    for (int i = 0; i < 300'000; ++i)  // 4,688 words of free bits: two words of marks
+        make();
+    // Holes only among the highest records, past the first word of marks: the search for
+    // them goes by the second.
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 5'000; ++i) {
+            const std::size_t at = 270'000 + random() % 30'000;
+            if (released.count(live[at]) == 0) {
+                pool.release(live[at]);
+                released.insert(live[at]);
+            }
+        }
+        while (!released.empty()) {
+            recordrec* r = pool.make();
+            ASSERT_EQ(r, *released.begin());
+            released.erase(released.begin());
+        }
+    }
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 40'000; ++i)
+            release();
+        for (int i = 0; i < 60'000; ++i) {
+            if (random() % 3 == 0)
+                release();
+            else
+                make();
+        }
+        ASSERT_EQ(pool.count(), live.size());
+    }
+    for (recordrec* r : live)
         pool.release(r);
     EXPECT_EQ(pool.count(), 0u);
 }
