@@ -471,55 +471,6 @@ void freshnames(termlink* binders, const abdvarrec* free, termlink*& clash, abdv
     newnames = namehead;
 }
 
-void clashingbinders(termlink* binders, const abdvarrec* free, termlink*& clash)
-{
-    termlink* head = nullptr;
-    termlink** tail = &head;
-    for (; binders != nullptr && free != nullptr; free = free->next)
-        for (termlink* cell = binders; cell != nullptr; cell = cell->next)
-            if (cell->node->name == free->name) {
-                *tail = newlink(cell->node, nullptr);
-                tail = &(*tail)->next;
-                break;
-            }
-    clash = head;
-}
-
-// A stable sort gives what the exchanging bubble sort gives: cells of equal names keep
-// their order.
-void sortbinders(termlink* list)
-{
-    std::vector<termrec*> nodes;
-    for (termlink* cell = list; cell != nullptr; cell = cell->next)
-        nodes.push_back(cell->node);
-    std::stable_sort(nodes.begin(), nodes.end(), [](const termrec* a, const termrec* b) {
-        return comparenames(a->name, b->name) < 0;
-    });
-    std::size_t i = 0;
-    for (termlink* cell = list; cell != nullptr; cell = cell->next)
-        cell->node = nodes[i++];
-}
-
-void makeworklist(termlink* list, dvarrec2*& work)
-{
-    dvarrec2* head = nullptr;
-    dvarrec2** tail = &head;
-    for (; list != nullptr; list = list->next) {
-        *tail = new dvarrec2{nullptr, true, list->node->name};
-        tail = &(*tail)->next;
-    }
-    work = head;
-}
-
-void disposeworklist(dvarrec2* work)
-{
-    while (work != nullptr) {
-        dvarrec2* next = work->next;
-        delete work;
-        work = next;
-    }
-}
-
 // The suffix is read by the notation's integer rule. Past the largest suffix,
 // 2147483647, the numbering starts again at 0: the head byte followed by "0" keeps the
 // head byte, differs from the name passed in and reads back as a name. A suffix that the
@@ -538,22 +489,4 @@ void nextname(std::string& name)
         name += '0';
     else
         name += std::to_string(value + 1);
-}
-
-// The walk does not enter an abstraction that rebinds the old name.
-void renamebinder(termrec* abstraction, const std::string& newname)
-{
-    const std::string old = abstraction->name;
-    const std::string name = newname;  // newname may be a name inside the body
-    walkterm(abstraction->first.get(), [&](termrec* node) {
-        if (node->isvar) {
-            if (node->name == old)
-                node->name = name;
-            return walkstep::over;
-        }
-        if (node->isabs && node->name == old)
-            return walkstep::over;
-        return walkstep::down;
-    });
-    abstraction->name = name;
 }

@@ -19,22 +19,6 @@ bool isintegersuffix(std::string_view text)
     return readinteger(text, value) && value >= 0;
 }
 
-void matchparen(std::string_view text, std::size_t& position, bool& ok)
-{
-    std::size_t depth = 1;
-    std::size_t i = 1;
-    while (depth > 0 && i < text.size()) {
-        if (text[i] == '(')
-            ++depth;
-        else if (text[i] == ')')
-            --depth;
-        ++i;
-    }
-    ok = depth == 0;
-    if (ok)
-        position = i - 1;
-}
-
 namespace {
 
 constexpr std::uint32_t unmatched = std::numeric_limits<std::uint32_t>::max();

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "term/notation.h"
 #include "term/termrec.h"
-#include "termtest.h"
+#include "tests/support/termtest.h"
 
 namespace {
 
-class termtree : public leakcheck {};
-
-TEST_F(termtree, copyofavariablestartsunanalysed)
+TEST(termtree, copyofavariablestartsunanalysed)
 {
-    termptr source = parsed("x");
+    termptr source = parsedcp("x");
     // Give the source some scope data: the copy must not take it over.
     termrec* binder = newnode();
     binder->isabs = true;
@@ -31,9 +30,9 @@ TEST_F(termtree, copyofavariablestartsunanalysed)
     freenode(binder);
 }
 
-TEST_F(termtree, copyofaredexhasitsownlinkednodes)
+TEST(termtree, copyofaredexhasitsownlinkednodes)
 {
-    termptr source = parsed(cp("(λx.x)y"));
+    termptr source = parsedcp(cp("(λx.x)y"));
     termrec* copy = nullptr;
     copyterm(source.get(), copy);
     termptr owner(copy);
@@ -51,21 +50,21 @@ TEST_F(termtree, copyofaredexhasitsownlinkednodes)
 
     // The copy survives the source, names and all.
     source.reset();
-    EXPECT_EQ(printed(copy), cp("(λx.x)y"));
+    EXPECT_EQ(printedcp(copy), cp("(λx.x)y"));
 }
 
-TEST_F(termtree, copyofasubtreehasnilparent)
+TEST(termtree, copyofasubtreehasnilparent)
 {
-    termptr source = parsed(cp("λz.((a)λb.b)(c)d"));
+    termptr source = parsedcp(cp("λz.((a)λb.b)(c)d"));
     termrec* copy = nullptr;
     copyterm(source->first, copy);
     termptr owner(copy);
     EXPECT_EQ(copy->parent, nullptr);
     EXPECT_TRUE(checktree(copy));
-    EXPECT_EQ(printed(copy), cp("((a)λb.b)(c)d"));
+    EXPECT_EQ(printedcp(copy), cp("((a)λb.b)(c)d"));
 }
 
-TEST_F(termtree, disposereleaseseverynode)
+TEST(termtree, disposereleaseseverynode)
 {
     const std::size_t before = livenodes();
     termrec* root = nullptr;
@@ -77,9 +76,9 @@ TEST_F(termtree, disposereleaseseverynode)
     EXPECT_EQ(livenodes(), before);
 }
 
-TEST_F(termtree, checktreecatchesbrokeninvariants)
+TEST(termtree, checktreecatchesbrokeninvariants)
 {
-    termptr t = parsed(cp("(λx.x)y"));
+    termptr t = parsedcp(cp("(λx.x)y"));
     ASSERT_TRUE(checktree(t.get()));
     termrec* abs = t->first;
 

@@ -1,7 +1,9 @@
-#include "literal.h"
+#include "tests/support/literal.h"
 
 #include <cstddef>
 #include <vector>
+
+#include "engine/rename.h"
 
 namespace literal {
 

@@ -1,4 +1,4 @@
-#include "randomterms.h"
+#include "tests/support/randomterms.h"
 
 #include "term/notation.h"
 
