@@ -219,8 +219,8 @@ std::vector<std::pair<termrec*, std::string>>& renamejournal()
 // The renames of one renamecaptures call, with the mending rule described at the top.
 class renamer {
 public:
-    renamer(termrec* body, const std::string& bound, const freecount& free)
-        : body(body), boundname(bound), free(free), boundisfree(free.count(bound) > 0) {}
+    renamer(termrec* subtree, const std::string& x, const freecount& names)
+        : body(subtree), boundname(x), free(names), boundisfree(names.count(x) > 0) {}
 
     // Rule A: the rename of a clashing abstraction to the name that the numbering gave.
     void rename(termrec* abstraction, std::string newname)
