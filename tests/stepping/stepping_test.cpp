@@ -9,6 +9,7 @@
 #include "term/codepage.h"
 #include "term/notation.h"
 #include "term/termrec.h"
+#include "tests/support/workloads.h"
 
 namespace {
 
@@ -163,12 +164,7 @@ TEST(stepping, growingtermendsattoolarge)
 // and no node is built. (λx.x)N has N's nodes plus 3; a numeral of count has 2 count + 3.
 TEST(stepping, termpastthelimitisrefusedasitisread)
 {
-    auto numeral = [](std::size_t count) {
-        std::string text = "λf.λx.";
-        for (std::size_t i = 0; i < count; ++i)
-            text += "(f)";
-        return text + "x";
-    };
+    auto numeral = [](std::size_t count) { return cp1253toutf8(workloads::numeral(count)); };
     const std::size_t count = (termsizelimit - 6) / 2;  // the numeral: 2 * count + 3 nodes
     struct caserec {
         std::string text;
