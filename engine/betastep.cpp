@@ -16,6 +16,7 @@
 #include "engine/scopes.h"
 #include "engine/summary.h"
 #include "engine/termwalk.h"
+#include "term/check.h"
 #include "term/scratch.h"
 
 // A step is the literal sequence (analyse the argument and the body, rename, substitute,
@@ -545,6 +546,16 @@ std::size_t sizeafter(std::size_t termsize, std::size_t occurrences, std::size_t
     return kept + occurrences * argumentsize;
 }
 
+// The tree where a step put what took the redex's place: in the sanitizer build, the
+// spliced part keeps every invariant of the tree and is linked in where the redex was.
+void checkspliced(const termrec* root, const termrec* spliced)
+{
+    betacheck(checksubtree(spliced));
+    betacheck(spliced->parent == nullptr ? spliced == root
+                                         : spliced->parent->first == spliced ||
+                                               spliced->parent->second == spliced);
+}
+
 } // namespace
 
 // The limit stops growth: a step is refused only when its result is larger than both the
@@ -563,6 +574,7 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*
     if (occurrences <= 1 || termsize <= termsizelimit / occurrences) {
         const std::size_t argumentsize = contract(root, redex, scan, spliced, notes);
         termsize = sizeafter(termsize, occurrences, argumentsize);
+        checkspliced(root, spliced);
         return true;
     }
     const std::size_t after = sizeafter(termsize, occurrences, countnodes(redex->second));
@@ -570,6 +582,7 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*
         return false;
     contract(root, redex, scan, spliced, notes);
     termsize = after;
+    checkspliced(root, spliced);
     return true;
 }
 

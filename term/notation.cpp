@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "term/check.h"
 #include "term/integer.h"
 
 bool isheadbyte(unsigned char byte)
@@ -302,6 +303,7 @@ void printterm(const termrec* node, std::string& text)
             if (cur == top)
                 return;
             const termrec* up = cur->parent;
+            betacheck(up != nullptr && (up->first == cur || up->second == cur));
             if (up->isapp && up->first == cur) {
                 text += ')';
                 cur = up->second;

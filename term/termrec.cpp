@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "term/pool.h"
-#include "term/summary.h"
+#include "term/check.h"
+#include "term/nodepool.h"
 
 // Room for far more records than the largest term has nodes: the address space is only
 // reserved, and memory comes as records are used.
@@ -105,7 +106,10 @@ void copyterm(const termrec* source, termrec*& copy)
                 copy = root;
                 return;
             }
+            // dst stands for src in the copy: the same kind, one level below the same place
             const termrec* up = src->parent;
+            betacheck(up != nullptr && (up->first == src || up->second == src));
+            betacheck(dst->parent != nullptr && dst->isapp == src->isapp && dst->isabs == src->isabs);
             if (up->first == src && up->second != nullptr) {
                 termrec* child = newnode();
                 fillnode(child, up->second, dst->parent);
@@ -161,10 +165,15 @@ bool nodeisvalid(const termrec* node)
 
 } // namespace
 
-// Walks with an explicit stack rather than parent links: the links are what is checked.
 bool checktree(const termrec* root)
 {
-    if (root == nullptr || root->parent != nullptr)
+    return root != nullptr && root->parent == nullptr && checksubtree(root);
+}
+
+// Walks with an explicit stack rather than parent links: the links are what is checked.
+bool checksubtree(const termrec* root)
+{
+    if (root == nullptr)
         return false;
     std::vector<const termrec*> stack{root};
     while (!stack.empty()) {

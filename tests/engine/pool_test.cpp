@@ -137,4 +137,16 @@ TEST(pool, siderecordsareclearedwhenarecordishandedout)
     EXPECT_EQ(pool.count(), 0u);
 }
 
+#if defined(BETA_CHECKS)
+// The build with the invariant checks catches a record released twice before it is
+// destroyed twice.
+TEST(pool, arecordreleasedtwicestopstheprogram)
+{
+    poolrec<recordrec> pool;
+    recordrec* record = pool.make();
+    pool.release(record);
+    EXPECT_DEATH(pool.release(record), "invariant broken");
+}
+#endif
+
 } // namespace

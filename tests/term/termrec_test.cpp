@@ -101,4 +101,41 @@ TEST(termtree, checktreecatchesbrokeninvariants)
     EXPECT_TRUE(checktree(t.get()));
 }
 
+// checksubtree looks at a subtree as it stands in its tree: its root's parent link aside.
+TEST(termtree, checksubtreeacceptsalinkedsubtree)
+{
+    termptr t = parsedcp(cp("(λx.(x)x)y"));
+    termrec* abs = t->first;
+    EXPECT_FALSE(checktree(abs));
+    EXPECT_TRUE(checksubtree(abs));
+    abs->first->first->parent = abs;  // a parent link that does not point back
+    EXPECT_FALSE(checksubtree(abs));
+    abs->first->first->parent = abs->first;
+    EXPECT_TRUE(checktree(t.get()));
+}
+
+#if defined(BETA_CHECKS)
+// The build with the invariant checks stops a walk that climbs a broken parent link.
+TEST(termtree, awalkoverabrokenparentlinkstopstheprogram)
+{
+    termptr t = parsedcp(cp("(λx.(x)x)y"));
+    termrec* inner = t->first->first->first;
+    termrec* saved = inner->parent;
+    inner->parent = t.get();  // points past its application
+    EXPECT_DEATH(
+        {
+            std::string text;
+            printterm(t.get(), text);
+        },
+        "invariant broken");
+    EXPECT_DEATH(
+        {
+            termrec* copy = nullptr;
+            copyterm(t.get(), copy);
+        },
+        "invariant broken");
+    inner->parent = saved;
+}
+#endif
+
 } // namespace
