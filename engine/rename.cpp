@@ -438,7 +438,8 @@ void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec*
     const freecount names(free);
     if (names.empty())
         return;
-    const std::string x = bound;
+    // A copy: bound may be the name of a node that a rename of this call changes.
+    const std::string x = bound;  // NOLINT(performance-unnecessary-copy-initialization)
     renamer renames(subtree, x, names);
     std::vector<clashgroup> groups;
     try {

@@ -25,6 +25,7 @@ TEST(pool, handsoutthelowestfreeaddressfirst)
 {
     poolrec<recordrec> pool;
     std::vector<recordrec*> records;
+    records.reserve(10'000);
     for (int i = 0; i < 10'000; ++i)  // several blocks
         records.push_back(pool.make());
     EXPECT_EQ(pool.count(), records.size());

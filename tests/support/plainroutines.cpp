@@ -121,7 +121,8 @@ void disposeworklist(dvarrec2* work)
 void renamebinder(termrec* abstraction, const std::string& newname)
 {
     const std::string old = abstraction->name;
-    const std::string name = newname;  // newname may be a name inside the body
+    // A copy: newname may be a name inside the body, which the rename changes.
+    const std::string name = newname;  // NOLINT(performance-unnecessary-copy-initialization)
     walkterm(abstraction->first.get(), [&](termrec* node) {
         if (node->isvar) {
             if (node->name == old)
