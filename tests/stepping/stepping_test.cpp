@@ -28,20 +28,8 @@ struct player {
         std::string input;
         const bool convertible = utf8tocp1253(typed, input);
         const clickrec c = onestepclick(state, convertible ? &input : nullptr, maystep);
-        for (int i = 0; i < c.count; ++i) {
-            switch (c.lines[i]) {
-            case linekind::input: transcript.push_back(typed); break;
-            case linekind::rejection: transcript.push_back(typed + std::string(rejectionsuffix)); break;
-            case linekind::normalform: transcript.emplace_back(normalformline); break;
-            case linekind::toolarge: transcript.emplace_back(toolargeline); break;
-            case linekind::step: {
-                std::string text;
-                appendstepline(state, text);
-                transcript.push_back(cp1253toutf8(text));
-                break;
-            }
-            }
-        }
+        for (int i = 0; i < c.count; ++i)
+            transcript.push_back(linetextutf8(c.lines[i], typed, state));
         arrow = c.arrowstays;
     }
 
@@ -122,6 +110,20 @@ TEST(stepping, clickthatmaynotstepstillendsatnormalform)
     p.click(false);
     EXPECT_FALSE(p.arrow);
     EXPECT_EQ(p.transcript, (std::vector<std::string>{"(λx.x)y", "->  y", "NORMAL FORM"}));
+}
+
+// A line that is no UTF-8, or no term in the code page, is written back with its bytes as
+// typed, whatever they are, before the rejection text.
+TEST(stepping, rejectedlinekeepsthetypedbytes)
+{
+    const std::string_view typed[] = {"\xFF\xFEx", "(\xC3)y", "(\xCE\xBBx.x)\xED\xA0\x80", "x\ty"};
+    for (const std::string_view line : typed) {
+        SCOPED_TRACE(testing::PrintToString(std::string(line)));
+        player p(line);
+        p.run(5);
+        EXPECT_FALSE(p.arrow);
+        EXPECT_EQ(p.transcript, std::vector<std::string>{std::string(line) + "  : isn't a lambda-term"});
+    }
 }
 
 TEST(stepping, abandontermstartsafresh)
