@@ -210,9 +210,9 @@ void numbergroups(std::vector<clashgroup>& groups)
 }
 
 // The journal of the renames of one renamecaptures call; empty between calls.
-std::vector<std::pair<termrec*, std::string>>& renamejournal()
+std::vector<std::pair<termrec*, namefield>>& renamejournal()
 {
-    static std::vector<std::pair<termrec*, std::string>> journal;
+    static std::vector<std::pair<termrec*, namefield>> journal;
     return journal;
 }
 
@@ -362,7 +362,7 @@ public:
     void undo()
     {
         for (std::size_t i = journal.size(); i-- > 0;)
-            journal[i].first->name = std::move(journal[i].second);
+            journal[i].first->name = journal[i].second;
         journal.clear();
     }
 
@@ -370,7 +370,7 @@ private:
     // Gives node the name, its old name kept in the journal, for which room is there.
     void give(termrec* node, const std::string& name)
     {
-        journal.emplace_back(node, std::move(node->name));
+        journal.emplace_back(node, node->name);
         node->name = name;
     }
 
@@ -401,7 +401,7 @@ private:
     std::vector<termrec*> bound;       // the variables that the last checked abstraction binds
     std::vector<termrec*> candidates;  // abstractions that bore a name of F at some time
     // Each renamed node with its name before, newest last; the room is kept from call to call.
-    std::vector<std::pair<termrec*, std::string>>& journal = renamejournal();
+    std::vector<std::pair<termrec*, namefield>>& journal = renamejournal();
     std::size_t checks = 0;
     bool counted = false;
     std::unordered_map<std::string, std::size_t> variablecount;
