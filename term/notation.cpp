@@ -413,12 +413,12 @@ struct onemarker {
 // not yet ended, of all lists together, are nested, so one stack ends them.
 class listmarker {
 public:
-    listmarker(std::span<nodemarkrec* const> marks, const termrec* mark, std::size_t& markat)
-        : marks(marks), one{mark, markat}
+    listmarker(std::span<nodemarkrec* const> lists, const termrec* mark, std::size_t& markat)
+        : marks(lists), one{mark, markat}
     {
-        for (nodemarkrec* list : marks)
+        for (nodemarkrec* list : lists)
             list->ranges.assign(list->nodes.size(), rangerec{});
-        next.assign(marks.size(), 0);
+        next.assign(lists.size(), 0);
     }
 
     void enter(const termrec* node, std::size_t at)

@@ -362,10 +362,10 @@ void Tbeta_reduction::addtranscriptline(const QString& line)
 // A term line with what its step put in as its own marks, and the next redex's marks over
 // it, taken from the line before: that line is repainted, nothing is laid out again.
 void Tbeta_reduction::addtermline(const QString& line, std::vector<markrangerec> marks,
-                                  std::vector<markrangerec> redex)
+                                  std::vector<markrangerec> redexmarks)
 {
     tedit->appendline(line, std::move(marks));
-    tedit->setovermarks(tedit->linecount() - 1, std::move(redex));
+    tedit->setovermarks(tedit->linecount() - 1, std::move(redexmarks));
     keepwithin(tedit, transcriptlines, line.size(), transcriptcapacity);
     tedit->scrolltoend();
 }

@@ -268,7 +268,7 @@ std::vector<bool> tokenboundaries(std::string_view text)
 // Several lists of marks at once, nested and side by side: every range is where the node's
 // own form lies, from token boundary to token boundary; a list out of print order stops
 // at the node it does not meet, and the nodes after it are not found.
-TEST_F(notation, marksgivewhereeachnodeisprinted)
+TEST(notation, marksgivewhereeachnodeisprinted)
 {
     const std::string_view texts[] = {
         "x", "λx.x", "(λx.(x)x)λx.(x)x", "λx.λy.λz.((x)z)(y)z", "λf.(λx.(f)(x)x)λx.(f)(x)x",
@@ -276,7 +276,7 @@ TEST_F(notation, marksgivewhereeachnodeisprinted)
     };
     for (std::string_view utf8 : texts) {
         SCOPED_TRACE(utf8);
-        termptr t = parsed(cp(utf8));
+        termptr t = parsed(utf8);
         ASSERT_TRUE(t);
         const std::vector<const termrec*> all = printorder(t.get());
         std::vector<const termrec*> abstractions, arguments;
@@ -309,7 +309,7 @@ TEST_F(notation, marksgivewhereeachnodeisprinted)
         }
     }
 
-    termptr t = parsed(cp("((λx.x)y)z"));
+    termptr t = parsed("((λx.x)y)z");
     const std::vector<const termrec*> all = printorder(t.get());
     const termrec* wrongorder[] = {all[3], all[1], all[4]};  // x, then the redex: never met
     nodemarkrec list{wrongorder, {}};
@@ -323,11 +323,11 @@ TEST_F(notation, marksgivewhereeachnodeisprinted)
 }
 
 // A million levels deep: the walk that marks keeps no stack of its own beyond the marks.
-TEST_F(notation, marksonmillionleveldeepterms)
+TEST(notation, marksonmillionleveldeepterms)
 {
     constexpr std::size_t depth = 1'000'000;
-    for (const std::string& text : {numeraltext(depth), combtext(depth)}) {
-        termptr t = parsed(text);
+    for (const std::string& text : {workloads::numeral(depth), workloads::comb(depth)}) {
+        termptr t = parsedcp(text);
         ASSERT_TRUE(t);
         const termrec* leftmost = t.get();  // down through function parts and bodies
         while (leftmost->first != nullptr)
