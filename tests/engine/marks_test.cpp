@@ -89,6 +89,7 @@ expectedrec redexplaces(termrec* root)
 std::vector<rangerec> shifted(const std::vector<rangerec>& ranges, std::size_t by)
 {
     std::vector<rangerec> out;
+    out.reserve(ranges.size());
     for (const rangerec& r : ranges)
         out.push_back({r.begin - by, r.end - by});
     return out;
