@@ -4,38 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/betastep.h"
 #include "engine/redex.h"
-#include "term/notation.h"
 #include "term/termrec.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/termtext.h"
+#include "tests/support/workloads.h"
 
 namespace {
-
-const std::string lambda(1, lambdabyte);
-
-// λf.λx.(f)(f)...(f)x with count applications of f.
-std::string numeral(std::size_t count)
-{
-    std::string text = lambda + "f." + lambda + "x.";
-    text.reserve(text.size() + 3 * count + 1);
-    for (std::size_t i = 0; i < count; ++i)
-        text += "(f)";
-    return text + "x";
-}
-
-termrec* parsedtext(const std::string& text)
-{
-    termrec* root = nullptr;
-    bool ok = false;
-    parseterm(text, root, ok);
-    return ok ? root : nullptr;
-}
 
 // One step of (numeral)v; with v = y nothing is renamed, with v = x the numeral's λx is.
 void numeralstep(benchmark::State& state, const char* variable)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
-    termptr model(parsedtext("(" + numeral(count) + ")" + variable));
+    termptr model(readcp("(" + workloads::numeral(count) + ")" + variable));
     const std::size_t nodes = countnodes(model.get());
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,27 +6,20 @@
 
 #include "term/notation.h"
 #include "term/termrec.h"
+#include "tests/support/workloads.h"
 
 namespace {
 
-// A numeral of count n has 2n+3 nodes; a comb of n applications has 2n+1.
+// Texts of about nodes nodes: a numeral of count n has 2n+3 nodes, a comb of n
+// applications 2n+1.
 std::string numeraltext(std::size_t nodes)
 {
-    const std::size_t count = (nodes - 3) / 2;
-    std::string text = "\xEB" "f.\xEB" "x.";
-    for (std::size_t i = 0; i < count; ++i)
-        text += "(f)";
-    return text + "x";
+    return workloads::numeral((nodes - 3) / 2);
 }
 
 std::string combtext(std::size_t nodes)
 {
-    const std::size_t count = (nodes - 1) / 2;
-    std::string text(count, '(');
-    text += 'x';
-    for (std::size_t i = 0; i < count; ++i)
-        text += ")x";
-    return text;
+    return workloads::comb((nodes - 1) / 2);
 }
 
 void parsebench(benchmark::State& state, std::string (*make)(std::size_t))

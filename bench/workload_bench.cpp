@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/workloads.h"
 #include "engine/stepping.h"
+#include "tests/support/workloads.h"
 
 namespace {
 

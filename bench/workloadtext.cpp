@@ -1,11 +1,11 @@
-// beta-workload NAME: writes the workload NAME (bench/workloads.h), or "numeral1e6g" (the
+// beta-workload NAME: writes the workload NAME (tests/support/workloads.h), or "numeral1e6g" (the
 // numeral of count 10^6 applied to g), as one UTF-8 line: the input of the fresh-process
 // timings of bench/freshprocess.sh.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "bench/workloads.h"
+#include "tests/support/workloads.h"
 #include "term/codepage.h"
 
 int main(int argc, char** argv)

@@ -31,6 +31,23 @@ void writestepline(steprec& state, outputrec& out, std::string& colored)
     out.line(colored);
 }
 
+// Writes the line of kind, made as lineform says; line is the input line as typed, and
+// marked says that it is the term as printed, to be written with the term's marks.
+void writeline(linekind kind, std::string_view line, bool marked, steprec& state,
+               outputrec& out, std::string& colored)
+{
+    const lineformrec form = lineform(kind);
+    if (form.step) {
+        writestepline(state, out, colored);
+    } else if (marked && kind == linekind::input) {
+        colored.clear();
+        appendcolored(line, state.inputmarks, colored);
+        out.line(colored);
+    } else {  // the typed bytes, even when they are not UTF-8
+        out.line(form.typed ? line : std::string_view(), form.fixed);
+    }
+}
+
 // playline without its handling of a failed allocation; doing := what it is doing.
 int play(std::string_view line, const optionsrec& options, outputrec& out, bool colour,
          const char*& doing)
@@ -59,43 +76,27 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
         }
         doing = writingtranscript;
         for (int i = 0; i < click.count; ++i) {
-            switch (click.lines[i]) {
-            case linekind::input:
-                if (colour && cp1253toutf8(*input) == line) {
-                    // The line as typed, which is the term as printed.
-                    colored.clear();
-                    appendcolored(line, state.inputmarks, colored);
-                    out.line(colored);
-                } else {
-                    out.line(line);
-                }
-                break;
-            case linekind::step:
+            const linekind kind = click.lines[i];
+            if (kind == linekind::step) {
                 ++steps;
-                // with --final the line is printed once, at the end, instead of every time
-                if (options.final)
+                // with --final the line is written once, at the end, instead of every time
+                if (options.final) {
                     stepowed = true;
-                else
-                    writestepline(state, out, colored);
-                break;
-            case linekind::normalform:
-            case linekind::toolarge:
-                if (stepowed)
-                    writestepline(state, out, colored);
-                stepowed = false;
-                if (click.lines[i] == linekind::normalform) {
-                    out.line(normalformline);
-                    status = exitnormalform;
-                } else {
-                    out.line(toolargeline);
-                    status = exittoolarge;
+                    continue;
                 }
-                break;
-            case linekind::rejection:
-                out.line(line, rejectionsuffix);  // the original bytes, even when not UTF-8
-                status = exitnoterm;
-                break;
+            } else if (stepowed) {
+                writestepline(state, out, colored);  // the last step, before how it ended
+                stepowed = false;
             }
+            const bool marked =
+                kind == linekind::input && colour && cp1253toutf8(*input) == line;
+            writeline(kind, line, marked, state, out, colored);
+            if (kind == linekind::normalform)
+                status = exitnormalform;
+            else if (kind == linekind::toolarge)
+                status = exittoolarge;
+            else if (kind == linekind::rejection)
+                status = exitnoterm;
         }
         if (!click.arrowstays || out.failed())
             return status;  // a failed write: main reports it, nothing more is worked out

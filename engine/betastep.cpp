@@ -16,6 +16,7 @@
 #include "engine/scopes.h"
 #include "engine/summary.h"
 #include "engine/termwalk.h"
+#include "term/check.h"
 #include "term/scratch.h"
 
 // A step is the literal sequence (analyse the argument and the body, rename, substitute,
@@ -545,65 +546,17 @@ std::size_t sizeafter(std::size_t termsize, std::size_t occurrences, std::size_t
     return kept + occurrences * argumentsize;
 }
 
+// The tree where a step put what took the redex's place: in the sanitizer build, the
+// spliced part keeps every invariant of the tree and is linked in where the redex was.
+void checkspliced(const termrec* root, const termrec* spliced)
+{
+    betacheck(checksubtree(spliced));
+    betacheck(spliced->parent == nullptr ? spliced == root
+                                         : spliced->parent->first == spliced ||
+                                               spliced->parent->second == spliced);
+}
+
 } // namespace
-
-void substitute(termrec* subtree, const std::string& name, const termrec* argument)
-{
-    const namefield x(name);
-    auto replace = [&](termrec*& node) {
-        termrec* copy = nullptr;
-        copyterm(argument, copy);
-        replacenode(node, copy);
-        freenode(node);  // with its binder cells
-        node = copy;     // the walk goes on from the copy without entering it
-    };
-    if (subtree->isvar) {
-        if (subtree->free && subtree->name == x && subtree->parent != nullptr)
-            replace(subtree);
-        return;
-    }
-    walkterm(subtree, [&](termrec*& node) {
-        if (!node->isvar)
-            return walkstep::down;
-        if (node->free && node->name == x)
-            replace(node);
-        return walkstep::over;
-    });
-}
-
-void betastep(termrec*& root, termrec* redex)
-{
-    stepscanrec& scan = scratch();
-    scanredex(redex, scan);
-    termrec* spliced = nullptr;
-    contract(root, redex, scan, spliced, nullptr);
-}
-
-// The body's occurrences of x that the redex binds are those outside every abstraction of
-// the body that rebinds x; renaming changes no count, so one walk of the body and one of
-// the argument give the size.
-std::size_t sizeafterstep(termrec* redex, std::size_t termsize)
-{
-    const termrec* abstraction = redex->first;
-    const namefield x = abstraction->name;
-    std::size_t occurrences = 0;
-    walkterm(static_cast<const termrec*>(abstraction->first), [&](const termrec* node) {
-        if (node->isvar) {
-            occurrences += node->name == x;
-            return walkstep::over;
-        }
-        if (node->isabs && node->name == x)
-            return walkstep::over;
-        return walkstep::down;
-    });
-    const std::size_t argumentsize = countnodes(redex->second);
-    const std::size_t removed = 2 + argumentsize + occurrences;  // redex, abstraction, argument, occurrences
-    const std::size_t kept = termsize > removed ? termsize - removed : 0;
-    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
-    if (occurrences > 0 && argumentsize > (most - kept) / occurrences)
-        return most;
-    return kept + occurrences * argumentsize;
-}
 
 // The limit stops growth: a step is refused only when its result is larger than both the
 // limit and the term it starts from, so a term at or above the limit can still shrink.
@@ -621,6 +574,7 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*
     if (occurrences <= 1 || termsize <= termsizelimit / occurrences) {
         const std::size_t argumentsize = contract(root, redex, scan, spliced, notes);
         termsize = sizeafter(termsize, occurrences, argumentsize);
+        checkspliced(root, spliced);
         return true;
     }
     const std::size_t after = sizeafter(termsize, occurrences, countnodes(redex->second));
@@ -628,6 +582,7 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*
         return false;
     contract(root, redex, scan, spliced, notes);
     termsize = after;
+    checkspliced(root, spliced);
     return true;
 }
 

@@ -15,17 +15,6 @@
 // transcript line.
 inline constexpr std::size_t termsizelimit = 4'000'000;
 
-// Replaces every variable of subtree named name whose free flag is set by a fresh copy of argument.
-void substitute(termrec* subtree, const std::string& name, const termrec* argument);
-
-// Contracts redex (found by findredex on the tree at root) in place; root changes when
-// redex was the root. redex is released.
-void betastep(termrec*& root, termrec* redex);
-
-// The number of nodes that the term will have after contracting redex, given termsize,
-// its number of nodes now. Changes nothing in the tree.
-std::size_t sizeafterstep(termrec* redex, std::size_t termsize);
-
 // Contracts redex and updates termsize, unless the result would be larger than both
 // termsizelimit and termsize: then returns false and leaves the tree exactly as it was.
 // When an allocation fails, std::bad_alloc comes out and the tree is exactly as it was too.

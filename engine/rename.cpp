@@ -210,17 +210,17 @@ void numbergroups(std::vector<clashgroup>& groups)
 }
 
 // The journal of the renames of one renamecaptures call; empty between calls.
-std::vector<std::pair<termrec*, std::string>>& renamejournal()
+std::vector<std::pair<termrec*, namefield>>& renamejournal()
 {
-    static std::vector<std::pair<termrec*, std::string>> journal;
+    static std::vector<std::pair<termrec*, namefield>> journal;
     return journal;
 }
 
 // The renames of one renamecaptures call, with the mending rule described at the top.
 class renamer {
 public:
-    renamer(termrec* body, const std::string& bound, const freecount& free)
-        : body(body), boundname(bound), free(free), boundisfree(free.count(bound) > 0) {}
+    renamer(termrec* subtree, const std::string& x, const freecount& names)
+        : body(subtree), boundname(x), free(names), boundisfree(names.count(x) > 0) {}
 
     // Rule A: the rename of a clashing abstraction to the name that the numbering gave.
     void rename(termrec* abstraction, std::string newname)
@@ -362,7 +362,7 @@ public:
     void undo()
     {
         for (std::size_t i = journal.size(); i-- > 0;)
-            journal[i].first->name = std::move(journal[i].second);
+            journal[i].first->name = journal[i].second;
         journal.clear();
     }
 
@@ -370,7 +370,7 @@ private:
     // Gives node the name, its old name kept in the journal, for which room is there.
     void give(termrec* node, const std::string& name)
     {
-        journal.emplace_back(node, std::move(node->name));
+        journal.emplace_back(node, node->name);
         node->name = name;
     }
 
@@ -401,7 +401,7 @@ private:
     std::vector<termrec*> bound;       // the variables that the last checked abstraction binds
     std::vector<termrec*> candidates;  // abstractions that bore a name of F at some time
     // Each renamed node with its name before, newest last; the room is kept from call to call.
-    std::vector<std::pair<termrec*, std::string>>& journal = renamejournal();
+    std::vector<std::pair<termrec*, namefield>>& journal = renamejournal();
     std::size_t checks = 0;
     bool counted = false;
     std::unordered_map<std::string, std::size_t> variablecount;
@@ -438,7 +438,8 @@ void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec*
     const freecount names(free);
     if (names.empty())
         return;
-    const std::string x = bound;
+    // A copy: bound may be the name of a node that a rename of this call changes.
+    const std::string x = bound;  // NOLINT(performance-unnecessary-copy-initialization)
     renamer renames(subtree, x, names);
     std::vector<clashgroup> groups;
     try {
@@ -471,55 +472,6 @@ void freshnames(termlink* binders, const abdvarrec* free, termlink*& clash, abdv
     newnames = namehead;
 }
 
-void clashingbinders(termlink* binders, const abdvarrec* free, termlink*& clash)
-{
-    termlink* head = nullptr;
-    termlink** tail = &head;
-    for (; binders != nullptr && free != nullptr; free = free->next)
-        for (termlink* cell = binders; cell != nullptr; cell = cell->next)
-            if (cell->node->name == free->name) {
-                *tail = newlink(cell->node, nullptr);
-                tail = &(*tail)->next;
-                break;
-            }
-    clash = head;
-}
-
-// A stable sort gives what the exchanging bubble sort gives: cells of equal names keep
-// their order.
-void sortbinders(termlink* list)
-{
-    std::vector<termrec*> nodes;
-    for (termlink* cell = list; cell != nullptr; cell = cell->next)
-        nodes.push_back(cell->node);
-    std::stable_sort(nodes.begin(), nodes.end(), [](const termrec* a, const termrec* b) {
-        return comparenames(a->name, b->name) < 0;
-    });
-    std::size_t i = 0;
-    for (termlink* cell = list; cell != nullptr; cell = cell->next)
-        cell->node = nodes[i++];
-}
-
-void makeworklist(termlink* list, dvarrec2*& work)
-{
-    dvarrec2* head = nullptr;
-    dvarrec2** tail = &head;
-    for (; list != nullptr; list = list->next) {
-        *tail = new dvarrec2{nullptr, true, list->node->name};
-        tail = &(*tail)->next;
-    }
-    work = head;
-}
-
-void disposeworklist(dvarrec2* work)
-{
-    while (work != nullptr) {
-        dvarrec2* next = work->next;
-        delete work;
-        work = next;
-    }
-}
-
 // The suffix is read by the notation's integer rule. Past the largest suffix,
 // 2147483647, the numbering starts again at 0: the head byte followed by "0" keeps the
 // head byte, differs from the name passed in and reads back as a name. A suffix that the
@@ -538,22 +490,4 @@ void nextname(std::string& name)
         name += '0';
     else
         name += std::to_string(value + 1);
-}
-
-// The walk does not enter an abstraction that rebinds the old name.
-void renamebinder(termrec* abstraction, const std::string& newname)
-{
-    const std::string old = abstraction->name;
-    const std::string name = newname;  // newname may be a name inside the body
-    walkterm(abstraction->first.get(), [&](termrec* node) {
-        if (node->isvar) {
-            if (node->name == old)
-                node->name = name;
-            return walkstep::over;
-        }
-        if (node->isabs && node->name == old)
-            return walkstep::over;
-        return walkstep::down;
-    });
-    abstraction->name = name;
 }

@@ -355,3 +355,15 @@ const std::string& steplineutf8(steprec& state, const linemarksrec*& marks)
     marks = &state.stepmarks;
     return state.line;
 }
+
+std::string linetextutf8(linekind kind, std::string_view typed, steprec& state)
+{
+    const lineformrec form = lineform(kind);
+    std::string text;
+    if (form.typed)
+        text += typed;
+    if (form.step)
+        text += steplineutf8(state);
+    text += form.fixed;
+    return text;
+}

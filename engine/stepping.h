@@ -40,6 +40,33 @@ struct redexformrec {
     std::size_t end = 0;      // the end of N
 };
 
+// What a transcript line of a kind is made of, in this order: the input line exactly as
+// typed, the step line of the current term (steplineutf8), and a text of the system's own.
+// This is the one place where a kind becomes text: each front end joins the pieces in its
+// own string type, so that the typed line reaches the transcript unconverted.
+struct lineformrec {
+    bool typed = false;      // the input line as typed
+    bool step = false;       // steplineprefix and the printed term
+    std::string_view fixed;  // what follows
+};
+
+constexpr lineformrec lineform(linekind kind)
+{
+    switch (kind) {
+    case linekind::input:
+        return {true, false, {}};
+    case linekind::rejection:
+        return {true, false, rejectionsuffix};
+    case linekind::step:
+        return {false, true, {}};
+    case linekind::normalform:
+        return {false, false, normalformline};
+    case linekind::toolarge:
+        return {false, false, toolargeline};
+    }
+    return {};
+}
+
 // State of the term under reduction.
 struct steprec {
     termptr currentterm;          // root of the term being reduced
@@ -104,3 +131,7 @@ const std::string& steplineutf8(steprec& state);
 // come from the walks that print and search, or, for a line made from the one before, from
 // what was printed anew; linear in the line.
 const std::string& steplineutf8(steprec& state, const linemarksrec*& marks);
+
+// The text of a line of kind as UTF-8, made as lineform says; typed is the input line as
+// typed (its bytes are kept, UTF-8 or not).
+std::string linetextutf8(linekind kind, std::string_view typed, steprec& state);

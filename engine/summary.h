@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "term/summary.h"
+#include "term/nodepool.h"
 
-// A node's summary (term/summary.h), once made, holds in names the mask of every variable
+// A node's summary (term/nodepool.h), once made, holds in names the mask of every variable
 // name of its subtree, in binders that of every abstraction name, and in freenames that of
 // every free name; freenames 0 means the subtree is closed. A mask may hold bits beyond
 // those, never fewer. A summary is made when a step first needs it; names is never 0 then,
@@ -23,7 +23,7 @@
 // step only loses free variables and brings no name that its redex did not hold, and the
 // renaming of a step keeps every variable that was bound bound. Only what a step adds to a
 // node's own subtree needs adding: betastep and checkedstep do that. Whoever changes a tree
-// in any other way (substitute, renamecaptures, renamebinder, writing fields) must call
+// in any other way (renamecaptures, the plain routines of the tests, writing fields) must call
 // forgetsummaries on its root before the next step.
 
 // The mask of a name: one bit, chosen by the name's number. Numbers are handed out in

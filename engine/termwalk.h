@@ -1,6 +1,7 @@
 // The one walk of the engine: a subtree in print order, without recursion.
 #pragma once
 
+#include "term/check.h"
 #include "term/termrec.h"
 
 // What a walk does after reaching a node.
@@ -33,6 +34,7 @@ bool walkterm(Node* top, Enter&& enter, Leave&& leave)
             if (node == top)
                 return true;
             Node* up = node->parent;
+            betacheck(up != nullptr && (up->first == node || up->second == node));
             if (up->first == node && up->second != nullptr) {
                 node = up->second;
                 break;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "term/check.h"
 #include "term/integer.h"
 
 bool isheadbyte(unsigned char byte)
@@ -17,22 +18,6 @@ bool isintegersuffix(std::string_view text)
 {
     std::int32_t value;
     return readinteger(text, value) && value >= 0;
-}
-
-void matchparen(std::string_view text, std::size_t& position, bool& ok)
-{
-    std::size_t depth = 1;
-    std::size_t i = 1;
-    while (depth > 0 && i < text.size()) {
-        if (text[i] == '(')
-            ++depth;
-        else if (text[i] == ')')
-            --depth;
-        ++i;
-    }
-    ok = depth == 0;
-    if (ok)
-        position = i - 1;
 }
 
 namespace {
@@ -168,23 +153,101 @@ void readterm(std::string_view text, std::size_t limit, termrec*& root, std::siz
     outcome = readoutcome::term;
 }
 
-// Each piece of the text is read once, from a work stack instead of the call stack, so
-// neither depth nor length is limited. Nodes are linked in as they are made, before their
-// names are given; a refusal, or an allocation that fails, releases what was built.
-void parseterm(std::string_view text, termrec*& root, bool& ok)
-{
-    ok = false;
-    if (text.size() >= unmatched)
-        return;  // beyond what the 32-bit indices address
-    std::size_t opens = 0;
-    const std::vector<std::uint32_t> match = matchall(text, opens);
+namespace {
 
-    termrec* built = nullptr;
-    // At most one argument waits for each "(": sized once, the stack never moves.
-    std::vector<piecerec> work;
-    work.reserve(opens + 1);
-    work.push_back({0, static_cast<std::uint32_t>(text.size()), nullptr, false});
-    auto link = [&built](termrec* node, const piecerec& piece) {
+// The reading of one text by parseterm. Each piece of the text is read once, from a work
+// stack instead of the call stack, so neither depth nor length is limited; each kind of
+// piece has a function of its own, which makes the piece's node, links it in at once and
+// pushes the pieces that it holds. Whatever was built goes unless the whole text is read:
+// at a refusal, and when an allocation fails.
+class readerrec {
+public:
+    explicit readerrec(std::string_view source) : text(source) {}
+    readerrec(const readerrec&) = delete;
+    readerrec& operator=(const readerrec&) = delete;
+    ~readerrec()
+    {
+        if (built != nullptr)
+            disposeterm(built);
+    }
+
+    // The tree for the whole text, handed over; nil when the text is refused.
+    termrec* read()
+    {
+        std::size_t opens = 0;
+        match = matchall(text, opens);
+        // At most one argument waits for each "(": sized once, the stack never moves.
+        work.reserve(opens + 1);
+        work.push_back({0, static_cast<std::uint32_t>(text.size()), nullptr, false});
+        while (!work.empty()) {
+            const piecerec piece = work.back();
+            work.pop_back();
+            if (!readpiece(piece))
+                return nullptr;
+        }
+        termrec* root = built;
+        built = nullptr;
+        return root;
+    }
+
+private:
+    bool readpiece(const piecerec& piece)
+    {
+        if (piece.begin == piece.end)
+            return false;
+        const auto head = static_cast<unsigned char>(text[piece.begin]);
+        if (head == '(')
+            return readapplication(piece);
+        if (head == static_cast<unsigned char>(lambdabyte))
+            return readabstraction(piece);
+        return isheadbyte(head) && readvariable(piece);
+    }
+
+    // "(" function ")" argument: the ")" is the one that closes the "(", within the piece.
+    bool readapplication(const piecerec& piece)
+    {
+        const std::uint32_t p = match[piece.begin];
+        if (p == unmatched || p >= piece.end)
+            return false;
+        termrec* node = makenode(piece);
+        node->isapp = true;
+        work.push_back({p + 1, piece.end, node, true});
+        work.push_back({piece.begin + 1, p, node, false});
+        return true;
+    }
+
+    // λ name "." body.
+    bool readabstraction(const piecerec& piece)
+    {
+        if (piece.end - piece.begin < 4)
+            return false;
+        const std::size_t d = headdot(text, piece.begin, piece.end);
+        if (d == piece.end)
+            return false;
+        termrec* node = makenode(piece);
+        node->isabs = true;
+        node->name.assign(text.substr(piece.begin + 1, d - piece.begin - 1));
+        work.push_back({static_cast<std::uint32_t>(d + 1), piece.end, node, false});
+        return true;
+    }
+
+    // A head byte and an accepted suffix: the whole piece.
+    bool readvariable(const piecerec& piece)
+    {
+        const std::uint32_t b = piece.begin;
+        const std::uint32_t e = piece.end;
+        if (e - b > 1 && !isintegersuffix(text.substr(b + 1, e - b - 1)))
+            return false;
+        termrec* node = makenode(piece);
+        node->isvar = true;
+        node->name.assign(text.substr(b, e - b));
+        return true;
+    }
+
+    // A new node, linked in where the piece's tree goes before anything else is given to it.
+    termrec* makenode(const piecerec& piece)
+    {
+        termrec* node = newnode();
         node->parent = piece.parent;
         if (piece.parent == nullptr)
             built = node;
@@ -192,60 +255,27 @@ void parseterm(std::string_view text, termrec*& root, bool& ok)
             piece.parent->second = node;
         else
             piece.parent->first = node;
-    };
-    // Whatever was built goes unless the whole text is read: at a refusal, and when an
-    // allocation fails.
-    struct releaserec {
-        termrec*& built;
-        ~releaserec()
-        {
-            if (built != nullptr)
-                disposeterm(built);
-        }
-    } release{built};
-
-    while (!work.empty()) {
-        const piecerec piece = work.back();
-        work.pop_back();
-        const std::uint32_t b = piece.begin;
-        const std::uint32_t e = piece.end;
-        if (b == e)
-            return;
-        const unsigned char head = static_cast<unsigned char>(text[b]);
-
-        if (head == '(') {
-            const std::uint32_t p = match[b];
-            if (p == unmatched || p >= e)
-                return;
-            termrec* node = newnode();
-            node->isapp = true;
-            link(node, piece);
-            work.push_back({p + 1, e, node, true});
-            work.push_back({b + 1, p, node, false});
-        } else if (head == static_cast<unsigned char>(lambdabyte)) {
-            if (e - b < 4)
-                return;
-            const auto d = static_cast<std::uint32_t>(headdot(text, b, e));
-            if (d == e)
-                return;
-            termrec* node = newnode();
-            node->isabs = true;
-            link(node, piece);
-            node->name.assign(text.substr(b + 1, d - b - 1));
-            work.push_back({d + 1, e, node, false});
-        } else if (!isheadbyte(head)) {
-            return;
-        } else {
-            if (e - b > 1 && !isintegersuffix(text.substr(b + 1, e - b - 1)))
-                return;
-            termrec* node = newnode();
-            node->isvar = true;
-            link(node, piece);
-            node->name.assign(text.substr(b, e - b));
-        }
+        return node;
     }
+
+    std::string_view text;
+    std::vector<std::uint32_t> match;  // the ")" closing each "(" (matchall)
+    std::vector<piecerec> work;        // pieces still to read, the last one first
+    termrec* built = nullptr;          // the root of what is built so far, owned until handed over
+};
+
+} // namespace
+
+void parseterm(std::string_view text, termrec*& root, bool& ok)
+{
+    ok = false;
+    if (text.size() >= unmatched)
+        return;  // beyond what the 32-bit indices address
+    readerrec reader(text);
+    termrec* built = reader.read();
+    if (built == nullptr)
+        return;
     root = built;
-    built = nullptr;
     ok = true;
 }
 
@@ -273,6 +303,7 @@ void printterm(const termrec* node, std::string& text)
             if (cur == top)
                 return;
             const termrec* up = cur->parent;
+            betacheck(up != nullptr && (up->first == cur || up->second == cur));
             if (up->isapp && up->first == cur) {
                 text += ')';
                 cur = up->second;
@@ -382,12 +413,12 @@ struct onemarker {
 // not yet ended, of all lists together, are nested, so one stack ends them.
 class listmarker {
 public:
-    listmarker(std::span<nodemarkrec* const> marks, const termrec* mark, std::size_t& markat)
-        : marks(marks), one{mark, markat}
+    listmarker(std::span<nodemarkrec* const> lists, const termrec* mark, std::size_t& markat)
+        : marks(lists), one{mark, markat}
     {
-        for (nodemarkrec* list : marks)
+        for (nodemarkrec* list : lists)
             list->ranges.assign(list->nodes.size(), rangerec{});
-        next.assign(marks.size(), 0);
+        next.assign(lists.size(), 0);
     }
 
     void enter(const termrec* node, std::size_t at)

@@ -35,10 +35,6 @@ enum class readoutcome {
 void readterm(std::string_view text, std::size_t limit, termrec*& root, std::size_t& nodes,
               readoutcome& outcome);
 
-// text[0] is "(": position := index (from 0) of the ")" that closes it, ok := true;
-// otherwise ok := false and position is not written.
-void matchparen(std::string_view text, std::size_t& position, bool& ok);
-
 // Appends the textual form of the tree at node to text, without recursion.
 void printterm(const termrec* node, std::string& text);
 

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "term/check.h"
+
 // The side record of a pool that keeps none.
 struct nosiderec {};
 
@@ -100,10 +102,11 @@ public:
 
     void release(T* record)
     {
-        record->~T();
         const std::size_t slot = numberof(record);
         const std::size_t word = slot / 64;
         const std::uint64_t was = words_[word];
+        betacheck((was >> (slot & 63) & 1) == 0);  // not released twice
+        record->~T();
         words_[word] = was | std::uint64_t{1} << (slot & 63);
         if (was == 0) [[unlikely]]
             markword(word);

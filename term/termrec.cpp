@@ -1,9 +1,8 @@
 #include "term/termrec.h"
 
-#include <vector>
-
 #include "term/pool.h"
-#include "term/summary.h"
+#include "term/check.h"
+#include "term/nodepool.h"
 
 // Room for far more records than the largest term has nodes: the address space is only
 // reserved, and memory comes as records are used.
@@ -105,7 +104,10 @@ void copyterm(const termrec* source, termrec*& copy)
                 copy = root;
                 return;
             }
+            // dst stands for src in the copy: the same kind, one level below the same place
             const termrec* up = src->parent;
+            betacheck(up != nullptr && (up->first == src || up->second == src));
+            betacheck(dst->parent != nullptr && dst->isapp == src->isapp && dst->isabs == src->isabs);
             if (up->first == src && up->second != nullptr) {
                 termrec* child = newnode();
                 fillnode(child, up->second, dst->parent);
@@ -161,24 +163,39 @@ bool nodeisvalid(const termrec* node)
 
 } // namespace
 
-// Walks with an explicit stack rather than parent links: the links are what is checked.
 bool checktree(const termrec* root)
 {
-    if (root == nullptr || root->parent != nullptr)
+    return root != nullptr && root->parent == nullptr && checksubtree(root);
+}
+
+// Down first links and up parent links, as printterm walks, with each child's parent link
+// checked before the walk goes down to it: the climb follows only links already checked.
+// No memory is taken, so the check also runs just after an allocation failed.
+bool checksubtree(const termrec* root)
+{
+    if (root == nullptr)
         return false;
-    std::vector<const termrec*> stack{root};
-    while (!stack.empty()) {
-        const termrec* node = stack.back();
-        stack.pop_back();
+    const termrec* node = root;
+    for (;;) {
         if (!nodeisvalid(node))
             return false;
-        for (const termrec* child : {node->first, node->second}) {
-            if (child == nullptr)
-                continue;
-            if (child->parent != node || child == root)
+        for (const termrec* child : {node->first, node->second})
+            if (child != nullptr && (child->parent != node || child == root))
                 return false;
-            stack.push_back(child);
+        if (node->first != nullptr) {
+            node = node->first;
+            continue;
+        }
+        // a variable: on to the argument of the nearest application whose function part is done
+        for (;;) {
+            if (node == root)
+                return true;
+            const termrec* up = node->parent;
+            if (up->first == node && up->second != nullptr) {
+                node = up->second;
+                break;
+            }
+            node = up;
         }
     }
-    return true;
 }

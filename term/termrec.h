@@ -186,6 +186,9 @@ std::size_t countnodes(const termrec* node);
 // the children and names each kind must have, parent links that point back, nil parent at root.
 bool checktree(const termrec* root);
 
+// checktree for the subtree at node, whatever node's own parent link is.
+bool checksubtree(const termrec* node);
+
 // Owner of a whole tree: releases it with disposeterm.
 struct termdeleter {
     void operator()(termrec* node) const { if (node != nullptr) disposeterm(node); }

@@ -362,10 +362,10 @@ void Tbeta_reduction::addtranscriptline(const QString& line)
 // A term line with what its step put in as its own marks, and the next redex's marks over
 // it, taken from the line before: that line is repainted, nothing is laid out again.
 void Tbeta_reduction::addtermline(const QString& line, std::vector<markrangerec> marks,
-                                  std::vector<markrangerec> redex)
+                                  std::vector<markrangerec> redexmarks)
 {
     tedit->appendline(line, std::move(marks));
-    tedit->setovermarks(tedit->linecount() - 1, std::move(redex));
+    tedit->setovermarks(tedit->linecount() - 1, std::move(redexmarks));
     keepwithin(tedit, transcriptlines, line.size(), transcriptcapacity);
     tedit->scrolltoend();
 }
@@ -508,6 +508,26 @@ void Tbeta_reduction::onestepbClick()
     QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
+namespace {
+
+// The text of a transcript line of kind, joined as lineform says: typed is the input line
+// as typed, stepline the click's step line. Qt shares the pieces, so a line of one piece
+// is not copied.
+QString transcripttext(linekind kind, const QString& typed, const QString& stepline)
+{
+    const lineformrec form = lineform(kind);
+    QString text;
+    if (form.typed)
+        text += typed;
+    if (form.step)
+        text += stepline;
+    if (!form.fixed.empty())
+        text += fromcodepage(form.fixed);
+    return text;
+}
+
+} // namespace
+
 void Tbeta_reduction::finishclick(clickresultrec result)
 {
     keepheadroom();
@@ -521,23 +541,14 @@ void Tbeta_reduction::finishclick(clickresultrec result)
         if (result.outofmemory)
             throw std::bad_alloc();
         for (int i = 0; i < click.count; ++i) {
-            switch (click.lines[i]) {
-            case linekind::input:
-                addtermline(clicktyped, std::move(result.inputmarks), std::move(result.inputredex));
-                break;
-            case linekind::rejection:
-                addtranscriptline(clicktyped + fromcodepage(rejectionsuffix));
-                break;
-            case linekind::step:
-                addtermline(result.stepline, std::move(result.stepmarks), std::move(result.stepredex));
-                break;
-            case linekind::normalform:
-                addtranscriptline(fromcodepage(normalformline));
-                break;
-            case linekind::toolarge:
-                addtranscriptline(fromcodepage(toolargeline));
-                break;
-            }
+            const linekind kind = click.lines[i];
+            const QString text = transcripttext(kind, clicktyped, result.stepline);
+            if (kind == linekind::input)
+                addtermline(text, std::move(result.inputmarks), std::move(result.inputredex));
+            else if (kind == linekind::step)
+                addtermline(text, std::move(result.stepmarks), std::move(result.stepredex));
+            else
+                addtranscriptline(text);
         }
     } catch (const std::bad_alloc&) {
         // Memory ran out in the step or in a line: what the transcript holds stays, the
@@ -546,8 +557,8 @@ void Tbeta_reduction::finishclick(clickresultrec result)
         arrowstays = false;
         try {
             if (stepstate == 0 && tedit->linecount() == 0 && !clicktyped.isEmpty())
-                addtranscriptline(clicktyped);
-            addtranscriptline(fromcodepage(toolargeline));
+                addtranscriptline(transcripttext(linekind::input, clicktyped, {}));
+            addtranscriptline(transcripttext(linekind::toolarge, clicktyped, {}));
         } catch (const std::bad_alloc&) {
             // Not even that line fits: the transcript stays as it was.
         }

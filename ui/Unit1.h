@@ -123,7 +123,7 @@ private:
     void settaborder();
     void showpalette(bool visible);
     void addtranscriptline(const QString& line);
-    void addtermline(const QString& line, std::vector<markrangerec> marks, std::vector<markrangerec> redex);
+    void addtermline(const QString& line, std::vector<markrangerec> marks, std::vector<markrangerec> redexmarks);
     void finishclick(clickresultrec result);
     void waitforclick();
 

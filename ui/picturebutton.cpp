@@ -3,8 +3,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-Tpicturebutton::Tpicturebutton(const QImage& picture, int margin, QWidget* parent)
-    : QPushButton(parent), picture(QPixmap::fromImage(picture)), margin(margin)
+Tpicturebutton::Tpicturebutton(const QImage& image, int topmargin, QWidget* parent)
+    : QPushButton(parent), picture(QPixmap::fromImage(image)), margin(topmargin)
 {
 }
 

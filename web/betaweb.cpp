@@ -59,29 +59,8 @@ EMSCRIPTEN_KEEPALIVE const char* webclick(const char* typed, std::size_t length)
     const bool incodepage = utf8tocp1253(line, input);
     const clickrec click = onestepclick(stepping, incodepage ? &input : nullptr);
     result.clear();
-    for (int i = 0; i < click.count; ++i) {
-        switch (click.lines[i]) {
-        case linekind::input:
-            addline(line);
-            break;
-        case linekind::rejection:
-            result += line;
-            addline(rejectionsuffix);
-            break;
-        case linekind::step: {
-            std::string text;
-            appendstepline(stepping, text);
-            addline(cp1253toutf8(text));
-            break;
-        }
-        case linekind::normalform:
-            addline(normalformline);
-            break;
-        case linekind::toolarge:
-            addline(toolargeline);
-            break;
-        }
-    }
+    for (int i = 0; i < click.count; ++i)
+        addline(linetextutf8(click.lines[i], line, stepping));
     arrowstays = click.arrowstays;
     return result.c_str();
 }

@@ -20,39 +20,15 @@
 #include "term/pool.h"
 #include "term/termrec.h"
 #include "tests/alloc/failalloc.h"
+#include "tests/support/termtest.h"
+#include "tests/support/workloads.h"
 
 namespace {
 
-std::string cp(std::string_view utf8)
-{
-    std::string out;
-    if (!utf8tocp1253(utf8, out))
-        ADD_FAILURE() << "not convertible: " << utf8;
-    return out;
-}
-
-std::string printed(const termrec* node)
-{
-    std::string text;
-    printterm(node, text);
-    return text;
-}
-
-termrec* parsedcp(const std::string& text)
-{
-    termrec* root = nullptr;
-    bool ok = false;
-    parseterm(text, root, ok);
-    EXPECT_TRUE(ok) << cp1253toutf8(text);
-    return ok ? root : nullptr;
-}
-
+// A numeral in UTF-8, as the texts are written.
 std::string numeral(std::size_t count)
 {
-    std::string text = "λf.λx.";
-    for (std::size_t i = 0; i < count; ++i)
-        text += "(f)";
-    return text + "x";
+    return cp1253toutf8(workloads::numeral(count));
 }
 
 // Stops at this many tries of one operation: far more allocations than any case makes.
@@ -79,7 +55,7 @@ const std::vector<std::string>& texts()
 std::vector<std::string> undisturbed(const std::string& text)
 {
     std::vector<std::string> terms{text};
-    termrec* root = parsedcp(text);
+    termrec* root = parsedcp(text).release();
     std::size_t size = countnodes(root);
     for (int i = 0; i < 12; ++i) {
         termrec* redex = nullptr;
@@ -87,7 +63,7 @@ std::vector<std::string> undisturbed(const std::string& text)
         findredex(root, redex, found);
         if (!found || !checkedstep(root, redex, size))
             break;
-        terms.push_back(printed(root));
+        terms.push_back(printedcp(root));
     }
     disposeterm(root);
     return terms;
@@ -129,26 +105,16 @@ TEST(poolroom, recordsmadeafterroomallocatenothing)
     }
 }
 
+// The leak check of every test follows TearDown: allocations must succeed again by then,
+// also after an assertion that ended a test early.
 class failingalloc : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        nodes = livenodes();
-        links = livelinks();
-        names = livenamecells();
-    }
-    void TearDown() override
-    {
-        stopfailing();
-        EXPECT_EQ(livenodes(), nodes);
-        EXPECT_EQ(livelinks(), links);
-        EXPECT_EQ(livenamecells(), names);
-    }
-    std::size_t nodes = 0, links = 0, names = 0;
+    void TearDown() override { stopfailing(); }
 };
 
 TEST_F(failingalloc, areadingthatrunsoutbuildsnothing)
 {
+    const std::size_t nodes = livenodes();
     for (const std::string& utf8 : texts()) {
         const std::string text = cp(utf8);
         SCOPED_TRACE(utf8.substr(0, 60));
@@ -172,7 +138,7 @@ TEST_F(failingalloc, areadingthatrunsoutbuildsnothing)
             }
             ASSERT_TRUE(ok);
             ASSERT_TRUE(checktree(root));
-            EXPECT_EQ(printed(root), text);
+            EXPECT_EQ(printedcp(root), text);
             disposeterm(root);
         }
         EXPECT_GT(tries, 1u);  // at least one allocation was made to fail
@@ -190,7 +156,7 @@ TEST_F(failingalloc, astepthatrunsoutleavesthetermasitwas)
             SCOPED_TRACE(step);
             for (std::size_t tries = 0, reached = true; reached; ++tries) {
                 ASSERT_LT(tries, mosttries);
-                termrec* root = parsedcp(terms[step - 1]);
+                termrec* root = parsedcp(terms[step - 1]).release();
                 std::size_t size = countnodes(root);
                 const std::size_t sizebefore = size;
                 termrec* redex = nullptr;
@@ -210,19 +176,19 @@ TEST_F(failingalloc, astepthatrunsoutleavesthetermasitwas)
                 failures += reached;
                 ASSERT_TRUE(checktree(root));
                 if (threw) {
-                    ASSERT_EQ(printed(root), terms[step - 1]);
+                    ASSERT_EQ(printedcp(root), terms[step - 1]);
                     ASSERT_EQ(size, sizebefore);
                     ASSERT_EQ(livenodes(), nodesbefore);
                     ASSERT_EQ(livenamecells(), namesbefore);
                 } else {
                     ASSERT_TRUE(taken);
-                    ASSERT_EQ(printed(root), terms[step]);
+                    ASSERT_EQ(printedcp(root), terms[step]);
                     ASSERT_EQ(size, countnodes(root));
                     // the summaries left behind serve the next step as well
                     if (step + 1 < terms.size()) {
                         findredex(root, redex, found);
                         ASSERT_TRUE(found && checkedstep(root, redex, size));
-                        ASSERT_EQ(printed(root), terms[step + 1]);
+                        ASSERT_EQ(printedcp(root), terms[step + 1]);
                     }
                 }
                 disposeterm(root);
@@ -256,14 +222,14 @@ TEST_F(failingalloc, aclickthatrunsoutcanbemadeagain)
             if (threw) {
                 ASSERT_EQ(state.stepstate, 0);
                 if (state.currentterm != nullptr) {
-                    ASSERT_EQ(printed(state.currentterm.get()), text);
+                    ASSERT_EQ(printedcp(state.currentterm.get()), text);
                 }
                 click = onestepclick(state, &text);  // the same click again
             }
             ASSERT_EQ(click.count, 2);
             ASSERT_EQ(click.lines[0], linekind::input);
             ASSERT_EQ(click.lines[1], linekind::step);
-            ASSERT_EQ(printed(state.currentterm.get()), terms[1]);
+            ASSERT_EQ(printedcp(state.currentterm.get()), terms[1]);
             abandonterm(state);
         }
     }

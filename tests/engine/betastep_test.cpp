@@ -2,17 +2,16 @@
 #include <string_view>
 #include <vector>
 
-#include "enginetest.h"
+#include "engine/betastep.h"
+#include "engine/redex.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/termtest.h"
 
 namespace {
 
-using namespace enginetest;
-
-class betareduction : public leakcheck {};
-
 // Each row: a term, then the terms that the following steps print, ending in "NORMAL
 // FORM" where the term reaches it.
-TEST_F(betareduction, contractstheredexinplace)
+TEST(betareduction, contractstheredexinplace)
 {
     struct Case {
         std::vector<std::string_view> steps;
@@ -39,12 +38,12 @@ TEST_F(betareduction, contractstheredexinplace)
         SCOPED_TRACE(c.steps.front());
         termptr term = parsed(c.steps.front());
         for (std::size_t i = 1; i < c.steps.size(); ++i)
-            EXPECT_EQ(stepprinted(term), c.steps[i]) << "step " << i;
+            EXPECT_EQ(stepprintedutf8(term), c.steps[i]) << "step " << i;
     }
 }
 
 // Exponentiation applied to the numeral 2 twice: eight steps to the numeral 4.
-TEST_F(betareduction, exponentiationoftwobytwo)
+TEST(betareduction, exponentiationoftwobytwo)
 {
     const std::string_view steps[] = {
         "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
@@ -60,10 +59,10 @@ TEST_F(betareduction, exponentiationoftwobytwo)
     };
     termptr term = parsed(steps[0]);
     for (std::size_t i = 1; i < std::size(steps); ++i)
-        EXPECT_EQ(stepprinted(term), steps[i]) << "step " << i;
+        EXPECT_EQ(stepprintedutf8(term), steps[i]) << "step " << i;
 }
 
-TEST_F(betareduction, theredexsparentgetsthebody)
+TEST(betareduction, theredexsparentgetsthebody)
 {
     termptr term = parsed("λz.((λx.x)z)(λx.x)w");
     termrec* redex = nullptr;
@@ -77,10 +76,10 @@ TEST_F(betareduction, theredexsparentgetsthebody)
     EXPECT_EQ(app->first->parent, app);
     EXPECT_TRUE(app->first->isvar);
     EXPECT_TRUE(checktree(root));
-    EXPECT_EQ(printed(root), "λz.(z)(λx.x)w");
+    EXPECT_EQ(printedutf8(root), "λz.(z)(λx.x)w");
 }
 
-TEST_F(betareduction, sizeafterstepforetellsthesize)
+TEST(betareduction, sizeafterstepforetellsthesize)
 {
     const std::string_view texts[] = {
         "(λx.x)y",
@@ -94,14 +93,14 @@ TEST_F(betareduction, sizeafterstepforetellsthesize)
     for (std::string_view text : texts) {
         SCOPED_TRACE(text);
         termptr term = parsed(text);
-        const std::string before = printed(term.get());
+        const std::string before = printedutf8(term.get());
         std::size_t size = countnodes(term.get());
         termrec* redex = nullptr;
         bool found = false;
         findredex(term.get(), redex, found);
         ASSERT_TRUE(found);
         const std::size_t predicted = sizeafterstep(redex, size);
-        EXPECT_EQ(printed(term.get()), before);  // nothing changed
+        EXPECT_EQ(printedutf8(term.get()), before);  // nothing changed
         termrec* root = term.release();
         EXPECT_TRUE(checkedstep(root, redex, size));
         term.reset(root);

@@ -2,33 +2,22 @@
 // each, with nothing recursing once per level.
 #include <string>
 
+#include "engine/betastep.h"
+#include "engine/redex.h"
+#include "engine/scopes.h"
 #include "engine/termwalk.h"
-#include "enginetest.h"
+#include "term/notation.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/termtest.h"
+#include "tests/support/workloads.h"
 
 namespace {
 
-using namespace enginetest;
-
 constexpr std::size_t depth = 1'000'000;
 
-const std::string lambda(1, lambdabyte);
-
-std::string repeated(std::string_view piece, std::size_t count)
-{
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
-
-// The Church numeral of count n: λf.λx.(f)(f)...(f)x.
-std::string numeral(std::size_t n)
-{
-    return lambda + "f." + lambda + "x." + repeated("(f)", n) + "x";
-}
-
-class deepterms : public leakcheck {};
+using workloads::lambda;
+using workloads::numeral;
+using workloads::repeated;
 
 // Steps the term, checking the predicted size and the tree; returns the printed result in
 // the code page.
@@ -52,53 +41,53 @@ std::string stepdeep(termptr& term)
     return text;
 }
 
-TEST_F(deepterms, anumeralappliedtoafreshvariable)
+TEST(deepterms, anumeralappliedtoafreshvariable)
 {
     termptr term = parsedcp("(" + numeral(depth) + ")y");
     EXPECT_EQ(stepdeep(term), lambda + "x." + repeated("(y)", depth) + "x");
 }
 
-TEST_F(deepterms, anumeralappliedtoxrenamesitsinnerabstraction)
+TEST(deepterms, anumeralappliedtoxrenamesitsinnerabstraction)
 {
     termptr term = parsedcp("(" + numeral(depth) + ")x");
     EXPECT_EQ(stepdeep(term), lambda + "x1." + repeated("(x)", depth) + "x1");
 }
 
-TEST_F(deepterms, aredexatthebottomofaleftnestedterm)
+TEST(deepterms, aredexatthebottomofaleftnestedterm)
 {
     termptr term = parsedcp(repeated("(", depth) + "(" + lambda + "z.z)x" + repeated(")x", depth));
     EXPECT_EQ(stepdeep(term), repeated("(", depth) + "x" + repeated(")x", depth));
 }
 
-TEST_F(deepterms, aleftnestedbodysubstitutedthroughout)
+TEST(deepterms, aleftnestedbodysubstitutedthroughout)
 {
     termptr term =
         parsedcp("(" + lambda + "x." + repeated("(", depth) + "x" + repeated(")x", depth) + ")y");
     EXPECT_EQ(stepdeep(term), repeated("(", depth) + "y" + repeated(")y", depth));
 }
 
-TEST_F(deepterms, adeepargumentcopiedtwice)
+TEST(deepterms, adeepargumentcopiedtwice)
 {
     const std::string argument = repeated("(", depth / 2) + "y" + repeated(")y", depth / 2);
     termptr term = parsedcp("(" + lambda + "x.(x)x)" + argument);
     EXPECT_EQ(stepdeep(term), "(" + argument + ")" + argument);
 }
 
-TEST_F(deepterms, achainofabstractionssharingthenameoftheargument)
+TEST(deepterms, achainofabstractionssharingthenameoftheargument)
 {
     termptr term = parsedcp("(" + lambda + "x." + repeated(lambda + "y.", depth) + "x)y");
     EXPECT_EQ(stepdeep(term), repeated(lambda + "y1.", depth) + "y");
 }
 
 // λy.(λy.(...λy.(x)x...)x)x: a million abstractions each renamed, one after the other.
-TEST_F(deepterms, nestedabstractionsrenamedonebyone)
+TEST(deepterms, nestedabstractionsrenamedonebyone)
 {
     termptr term = parsedcp("(" + lambda + "x." + repeated(lambda + "y.(", depth) + "x" +
                             repeated(")x", depth) + ")y");
     EXPECT_EQ(stepdeep(term), repeated(lambda + "y1.(", depth) + "y" + repeated(")y", depth));
 }
 
-TEST_F(deepterms, scopesofadeepnumeral)
+TEST(deepterms, scopesofadeepnumeral)
 {
     termptr term = parsedcp(numeral(depth));
     markscopes(term.get(), term.get());

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "engine/stepping.h"
-#include "enginetest.h"
-#include "literal.h"
-#include "randomterms.h"
+#include "term/codepage.h"
+#include "tests/support/literal.h"
+#include "tests/support/randomterms.h"
+#include "tests/support/termtest.h"
 
 namespace {
-
-using namespace enginetest;
-
-class randommarks : public leakcheck {};
 
 // The UTF-8 form of a node's name.
 std::string utf8name(const termrec* node)
@@ -92,6 +89,7 @@ expectedrec redexplaces(termrec* root)
 std::vector<rangerec> shifted(const std::vector<rangerec>& ranges, std::size_t by)
 {
     std::vector<rangerec> out;
+    out.reserve(ranges.size());
     for (const rangerec& r : ranges)
         out.push_back({r.begin - by, r.end - by});
     return out;
@@ -115,7 +113,7 @@ void expectsame(const linemarksrec& got, std::size_t prefix, const expectedrec& 
 // literal engine beside it. After each literal step the copies are the largest subtrees of
 // nodes that were not in the term before, and the renamed binders the abstractions whose
 // names changed; their places, and the next redex's, come from a recursive printer.
-TEST_F(randommarks, marksagreewiththeliteralengine)
+TEST(randommarks, marksagreewiththeliteralengine)
 {
     randomterms::generator random(0x3A5C0FFE);
     long steps = 0, renamingsteps = 0, copyingsteps = 0;

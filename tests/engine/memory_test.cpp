@@ -5,13 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "enginetest.h"
+#include "engine/redex.h"
+#include "engine/termwalk.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/termtest.h"
 
 namespace {
-
-using namespace enginetest;
-
-class memory : public leakcheck {};
 
 // AddressSanitizer holds released memory back for a while, and valgrind's own memory counts
 // in the process, so resident size tells nothing there; their leak checks speak instead.
@@ -46,7 +45,7 @@ long residentpages()
     return resident;
 }
 
-TEST_F(memory, omegastepsinconstantspace)
+TEST(memory, omegastepsinconstantspace)
 {
     const std::string omega = "(λx.(x)x)λx.(x)x";
     termptr term = parsed(omega);
@@ -73,14 +72,16 @@ TEST_F(memory, omegastepsinconstantspace)
         }
     }
     const long after = residentpages();
-    EXPECT_EQ(printed(term.get()), omega);
+    EXPECT_EQ(printedutf8(term.get()), omega);
     if (residentsizemeans && !undervalgrind()) {
         EXPECT_LE(after, pages + 4);  // a little noise at most
     }
 }
 
-// Renaming, clash lists, work lists and name lists leave nothing behind either.
-TEST_F(memory, astepwithrenamingleavesnocells)
+// Renaming, clash lists, work lists and name lists leave nothing behind either: the only
+// list cells left after the step are the binder lists that the tree's variables hold
+// until the next analysis or their release.
+TEST(memory, astepwithrenamingleavesnocells)
 {
     termptr term = parsed("(λx.λy.λy1.λy2.((x)λy.x)λz.x)((y)y1)(y2)(z)y");
     const std::size_t links = livelinks(), names = livenamecells();
@@ -91,8 +92,13 @@ TEST_F(memory, astepwithrenamingleavesnocells)
     betastep(root, redex);
     term.reset(root);
     EXPECT_EQ(livenamecells(), names);
-    // The body's variables keep their binder lists until the next analysis or release.
-    EXPECT_GE(livelinks(), links);
+    std::size_t held = 0;
+    walkterm(term.get(), [&held](const termrec* node) {
+        for (const termlink* cell = node->binders; node->isvar && cell != nullptr; cell = cell->next)
+            ++held;
+        return walkstep::down;
+    });
+    EXPECT_EQ(livelinks(), links + held);
 }
 
 } // namespace

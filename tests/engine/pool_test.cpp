@@ -25,6 +25,7 @@ TEST(pool, handsoutthelowestfreeaddressfirst)
 {
     poolrec<recordrec> pool;
     std::vector<recordrec*> records;
+    records.reserve(10'000);
     for (int i = 0; i < 10'000; ++i)  // several blocks
         records.push_back(pool.make());
     EXPECT_EQ(pool.count(), records.size());
@@ -136,5 +137,17 @@ TEST(pool, siderecordsareclearedwhenarecordishandedout)
     pool.release(b);
     EXPECT_EQ(pool.count(), 0u);
 }
+
+#if defined(BETA_CHECKS)
+// The build with the invariant checks catches a record released twice before it is
+// destroyed twice.
+TEST(pool, arecordreleasedtwicestopstheprogram)
+{
+    poolrec<recordrec> pool;
+    recordrec* record = pool.make();
+    pool.release(record);
+    EXPECT_DEATH(pool.release(record), "invariant broken");
+}
+#endif
 
 } // namespace

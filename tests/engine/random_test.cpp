@@ -2,19 +2,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "debruijn.h"
+#include "engine/betastep.h"
+#include "engine/redex.h"
 #include "engine/rename.h"
+#include "engine/scopes.h"
 #include "engine/termwalk.h"
-#include "enginetest.h"
-#include "literal.h"
-#include "randomterms.h"
-#include "summarycheck.h"
+#include "term/codepage.h"
+#include "tests/support/debruijn.h"
+#include "tests/support/literal.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/randomterms.h"
+#include "tests/support/summarycheck.h"
+#include "tests/support/termtest.h"
 
 namespace {
-
-using namespace enginetest;
-
-class randomsteps : public leakcheck {};
 
 // The nodes of a tree in print order.
 std::vector<termrec*> nodesof(termrec* root)
@@ -91,7 +92,7 @@ void expectsameanalysis(termrec* root, termrec* redex)
     abdvarrec *free = nullptr, *slowfree = nullptr;
     freevars(fastredex->second, free);
     literal::freevars(slowredex->second, slowfree);
-    EXPECT_EQ(joined(free), joined(slowfree));
+    EXPECT_EQ(joinedcp(free), joinedcp(slowfree));
     walkterm(fastredex->first->first, [&](termrec* node) {
         if (!node->isvar)
             return walkstep::down;
@@ -99,8 +100,8 @@ void expectsameanalysis(termrec* root, termrec* redex)
         abdvarrec *names = nullptr, *slownames = nullptr;
         freshnames(node->binders, free, clash, names);
         literal::freshnames(node->binders, free, slowclash, slownames);
-        EXPECT_EQ(joined(clash), joined(slowclash));
-        EXPECT_EQ(joined(names), joined(slownames));
+        EXPECT_EQ(joinedcp(clash), joinedcp(slowclash));
+        EXPECT_EQ(joinedcp(names), joinedcp(slownames));
         for (termlink* c : {clash, slowclash})
             if (c != nullptr)
                 disposelinks(c);
@@ -116,7 +117,7 @@ void expectsameanalysis(termrec* root, termrec* redex)
 // give, its result is alpha-equivalent to the true normal-order reduct, and where the bare
 // numbering gives a capture-free result the engine's names are exactly the numbering's.
 // The name masks that the engine keeps from step to step stay true.
-TEST_F(randomsteps, engineagreeswithliteralanddebruijn)
+TEST(randomsteps, engineagreeswithliteralanddebruijn)
 {
     randomterms::generator random(0x5EED2024);
     long steps = 0, renamingsteps = 0, mendedsteps = 0;
@@ -138,7 +139,7 @@ TEST_F(randomsteps, engineagreeswithliteralanddebruijn)
             std::size_t size = countnodes(term.get());
             if (size > 3000)
                 break;
-            const std::string before = printed(term.get());
+            const std::string before = printedutf8(term.get());
             SCOPED_TRACE("step from " + before);
 
             expectsameanalysis(term.get(), redex);
@@ -164,17 +165,17 @@ TEST_F(randomsteps, engineagreeswithliteralanddebruijn)
             ++steps;
 
             ASSERT_TRUE(checktree(term.get()));
-            EXPECT_TRUE(summarycheck::summariesaretrue(term.get()));
+            EXPECT_EQ(summarycheck::summaryfault(term.get()), "");
             EXPECT_EQ(countnodes(term.get()), predicted);
             EXPECT_EQ(size, predicted);
-            const std::string after = printed(term.get());
-            EXPECT_EQ(after, printed(slow.get()));
+            const std::string after = printedutf8(term.get());
+            EXPECT_EQ(after, printedutf8(slow.get()));
             const debruijn::dbptr got = debruijn::fromterm(term.get());
             EXPECT_TRUE(debruijn::equal(got.get(), expected.get()))
                 << after << "\n" << debruijn::show(got.get()) << "\n" << debruijn::show(expected.get());
             const debruijn::dbptr baregot = debruijn::fromterm(bare.get());
             if (debruijn::equal(baregot.get(), expected.get()))
-                EXPECT_EQ(after, printed(bare.get()));
+                EXPECT_EQ(after, printedutf8(bare.get()));
             else
                 ++mendedsteps;
         }

@@ -1,15 +1,12 @@
 #include <string_view>
 
-#include "enginetest.h"
+#include "engine/redex.h"
+#include "tests/support/termtest.h"
 
 namespace {
 
-using namespace enginetest;
-
-class redexsearch : public leakcheck {};
-
 // The chosen redex is named by its printed text; "" when there is none.
-TEST_F(redexsearch, findstheleftmostoutermostredex)
+TEST(redexsearch, findstheleftmostoutermostredex)
 {
     struct Case {
         std::string_view text;
@@ -37,20 +34,20 @@ TEST_F(redexsearch, findstheleftmostoutermostredex)
         findredex(term.get(), redex, found);
         EXPECT_EQ(found, !c.redex.empty());
         if (found)
-            EXPECT_EQ(printed(redex), c.redex);
+            EXPECT_EQ(printedutf8(redex), c.redex);
         else
             EXPECT_EQ(redex, before);
     }
 }
 
-TEST_F(redexsearch, changesnothingintheterm)
+TEST(redexsearch, changesnothingintheterm)
 {
     termptr term = parsed("((x)(λy.y)a)(λz.z)b");
     termrec* redex = nullptr;
     bool found = false;
     findredex(term.get(), redex, found);
     EXPECT_TRUE(checktree(term.get()));
-    EXPECT_EQ(printed(term.get()), "((x)(λy.y)a)(λz.z)b");
+    EXPECT_EQ(printedutf8(term.get()), "((x)(λy.y)a)(λz.z)b");
 }
 
 } // namespace

@@ -3,18 +3,18 @@
 #include <vector>
 
 #include "engine/rename.h"
+#include "engine/scopes.h"
 #include "engine/termwalk.h"
-#include "enginetest.h"
-#include "literal.h"
-#include "randomterms.h"
+#include "term/codepage.h"
+#include "term/notation.h"
+#include "tests/support/literal.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/randomterms.h"
+#include "tests/support/termtest.h"
 
 namespace {
 
-using namespace enginetest;
-
-class renaming : public leakcheck {};
-
-TEST_F(renaming, nextnamegivesthesuccessor)
+TEST(renaming, nextnamegivesthesuccessor)
 {
     struct Case {
         std::string_view name;
@@ -36,7 +36,7 @@ TEST_F(renaming, nextnamegivesthesuccessor)
     }
 }
 
-TEST_F(renaming, thesuccessorofthelargestsuffixreadsbackasaname)
+TEST(renaming, thesuccessorofthelargestsuffixreadsbackasaname)
 {
     std::string name = cp("λx2147483647.x2147483647");
     termptr term = parsedcp(name);
@@ -83,23 +83,23 @@ abdvarrec* namesof(const std::vector<std::string>& names)
     return list;
 }
 
-TEST_F(renaming, sortbindersputsnamesinbyteorder)
+TEST(renaming, sortbindersputsnamesinbyteorder)
 {
     abstractions a;
     termrec* y10 = a.make("y10");
     termlink* list = linksof({a.make("y9"), y10, a.make("y"), a.make("y1"), a.make("x"), y10,
                               a.make("y007"), a.make("\xE1")});
     sortbinders(list);
-    EXPECT_EQ(joined(list), "x,y,y007,y1,y10,y10,y9,\xE1");
+    EXPECT_EQ(joinedcp(list), "x,y,y007,y1,y10,y10,y9,\xE1");
     disposelinks(list);
 
     termlink* single = linksof({a.make("z")});
     sortbinders(single);
-    EXPECT_EQ(joined(single), "z");
+    EXPECT_EQ(joinedcp(single), "z");
     disposelinks(single);
 }
 
-TEST_F(renaming, clashingbindersfollowthefreelist)
+TEST(renaming, clashingbindersfollowthefreelist)
 {
     abstractions a;
     termrec* y = a.make("y");
@@ -109,7 +109,7 @@ TEST_F(renaming, clashingbindersfollowthefreelist)
     termlink* clash = nullptr;
     clashingbinders(binders, free, clash);
     ASSERT_NE(clash, nullptr);
-    EXPECT_EQ(joined(clash), "z,y,z");
+    EXPECT_EQ(joinedcp(clash), "z,y,z");
     EXPECT_EQ(clash->node, z);
     EXPECT_EQ(clash->next->node, y);
     disposelinks(clash);
@@ -124,7 +124,7 @@ TEST_F(renaming, clashingbindersfollowthefreelist)
     disposenames(free);
 }
 
-TEST_F(renaming, aworklisthasonependingentrypercell)
+TEST(renaming, aworklisthasonependingentrypercell)
 {
     abstractions a;
     termlink* list = linksof({a.make("y"), a.make("y"), a.make("z3")});
@@ -160,7 +160,7 @@ std::string freshnamesfor(std::string_view text)
     termlink* clash = nullptr;
     abdvarrec* newnames = nullptr;
     freshnames(occurrence == nullptr ? nullptr : occurrence->binders, free, clash, newnames);
-    std::string result = clash == nullptr ? "nil" : joined(clash) + " -> " + joined(newnames);
+    std::string result = clash == nullptr ? "nil" : joinedcp(clash) + " -> " + joinedcp(newnames);
     if (clash != nullptr)
         disposelinks(clash);
     disposenames(newnames);
@@ -168,7 +168,7 @@ std::string freshnamesfor(std::string_view text)
     return cp1253toutf8(result);
 }
 
-TEST_F(renaming, freshnamesnumbersthesortedclashlist)
+TEST(renaming, freshnamesnumbersthesortedclashlist)
 {
     struct Case {
         std::string_view redex;
@@ -199,7 +199,7 @@ TEST_F(renaming, freshnamesnumbersthesortedclashlist)
 
 // Random binder lists (same names repeated on purpose, as earlier renames can leave them)
 // and free lists with runs of one name, against the work list stepped entry by entry.
-TEST_F(renaming, freshnamesagreeswiththeliteralworklist)
+TEST(renaming, freshnamesagreeswiththeliteralworklist)
 {
     const char* const pool[] = {"y", "y1", "y2", "y3", "y9", "y10", "y11", "y007", "y$A",
                                 "y 1", "z",  "z1", "z9", "x",  "x1",  "x2147483647"};
@@ -228,9 +228,9 @@ TEST_F(renaming, freshnamesagreeswiththeliteralworklist)
             got.push_back(c->node);
         for (const termlink* c = literalclash; c != nullptr; c = c->next)
             want.push_back(c->node);
-        SCOPED_TRACE(joined(list) + " / " + joined(free));
+        SCOPED_TRACE(joinedcp(list) + " / " + joinedcp(free));
         EXPECT_EQ(got, want);
-        EXPECT_EQ(joined(newnames), joined(literalnames));
+        EXPECT_EQ(joinedcp(newnames), joinedcp(literalnames));
         if (clash != nullptr)
             disposelinks(clash);
         if (literalclash != nullptr)
@@ -244,7 +244,7 @@ TEST_F(renaming, freshnamesagreeswiththeliteralworklist)
     }
 }
 
-TEST_F(renaming, sortbindersagreeswiththebubblesort)
+TEST(renaming, sortbindersagreeswiththebubblesort)
 {
     const char* const pool[] = {"y", "y1", "y10", "y9", "y007", "x", "\xE1", "y 1", "z"};
     randomterms::generator random(77);
@@ -265,17 +265,17 @@ TEST_F(renaming, sortbindersagreeswiththebubblesort)
     }
 }
 
-TEST_F(renaming, renamebinderrenamesthevariablesthatitbinds)
+TEST(renaming, renamebinderrenamesthevariablesthatitbinds)
 {
     termptr term = parsed("λy.((y)λy.y)λz.(y)z");
     renamebinder(term.get(), "w");
-    EXPECT_EQ(printed(term.get()), "λw.((w)λy.y)λz.(w)z");
+    EXPECT_EQ(printedutf8(term.get()), "λw.((w)λy.y)λz.(w)z");
     renamebinder(term->first->first->second, term->first->first->second->name);  // its own name
-    EXPECT_EQ(printed(term.get()), "λw.((w)λy.y)λz.(w)z");
+    EXPECT_EQ(printedutf8(term.get()), "λw.((w)λy.y)λz.(w)z");
 }
 
 // One step of each redex, with the names that the numbering gives.
-TEST_F(renaming, renamesthecapturingabstractionsofthebody)
+TEST(renaming, renamesthecapturingabstractionsofthebody)
 {
     struct Case {
         std::string_view text;
@@ -304,12 +304,12 @@ TEST_F(renaming, renamesthecapturingabstractionsofthebody)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         termptr term = parsed(c.text);
-        EXPECT_EQ(stepprinted(term), c.after);
+        EXPECT_EQ(stepprintedutf8(term), c.after);
     }
 }
 
 // Where the numbering alone would capture, the mending rule moves the name on.
-TEST_F(renaming, mendswherethenumberingwouldcapture)
+TEST(renaming, mendswherethenumberingwouldcapture)
 {
     struct Case {
         std::string_view text;
@@ -329,7 +329,7 @@ TEST_F(renaming, mendswherethenumberingwouldcapture)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + ": " + std::string(c.why));
         termptr term = parsed(c.text);
-        EXPECT_EQ(stepprinted(term), c.after);
+        EXPECT_EQ(stepprintedutf8(term), c.after);
     }
 }
 

@@ -2,14 +2,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scopes.h"
 #include "engine/termwalk.h"
-#include "enginetest.h"
+#include "term/codepage.h"
+#include "tests/support/termtest.h"
 
 namespace {
-
-using namespace enginetest;
-
-class scopeanalysis : public leakcheck {};
 
 // Each variable of the term in print order as name, free flag (F bound, T free) and
 // binder list: "x:F[x,y]".
@@ -20,7 +18,7 @@ std::string scopesof(termrec* root)
         if (!node->isvar)
             return walkstep::down;
         text += (text.empty() ? "" : " ") + node->name + ":" + (node->free ? "T" : "F") + "[" +
-                joined(node->binders) + "]";
+                joinedcp(node->binders) + "]";
         return walkstep::over;
     });
     return cp1253toutf8(text);
@@ -30,12 +28,12 @@ std::string freenamesof(termrec* subtree)
 {
     abdvarrec* list = nullptr;
     freevars(subtree, list);
-    std::string text = list == nullptr ? "nil" : cp1253toutf8(joined(list));
+    std::string text = list == nullptr ? "nil" : cp1253toutf8(joinedcp(list));
     disposenames(list);
     return text;
 }
 
-TEST_F(scopeanalysis, marksthevariablesofthewholeterm)
+TEST(scopeanalysis, marksthevariablesofthewholeterm)
 {
     struct Case {
         std::string_view text;
@@ -62,7 +60,7 @@ TEST_F(scopeanalysis, marksthevariablesofthewholeterm)
     }
 }
 
-TEST_F(scopeanalysis, theinnermostofeachnameislistedoutermostfirst)
+TEST(scopeanalysis, theinnermostofeachnameislistedoutermostfirst)
 {
     termptr term = parsed("λa.λb.λa.x");
     markscopes(term.get(), term.get());
@@ -73,7 +71,7 @@ TEST_F(scopeanalysis, theinnermostofeachnameislistedoutermostfirst)
     EXPECT_EQ(x->binders->next->next, nullptr);
 }
 
-TEST_F(scopeanalysis, aredexbodyisitsownregion)
+TEST(scopeanalysis, aredexbodyisitsownregion)
 {
     termptr term = parsed("(λx.λy.(x)y)a");
     termrec* body = term->first->first;
@@ -81,7 +79,7 @@ TEST_F(scopeanalysis, aredexbodyisitsownregion)
     EXPECT_EQ(scopesof(body), "x:T[y] y:F[y]");
 }
 
-TEST_F(scopeanalysis, aregionmayendaboveitssubtree)
+TEST(scopeanalysis, aregionmayendaboveitssubtree)
 {
     termptr term = parsed("λx.λy.(λz.(x)z)y");
     termrec* inner = term->first->first->first->first;  // λz.(x)z
@@ -91,7 +89,7 @@ TEST_F(scopeanalysis, aregionmayendaboveitssubtree)
     EXPECT_EQ(scopesof(inner), "x:F[x,y,z] z:F[x,y,z]");
 }
 
-TEST_F(scopeanalysis, shadowedabstractionscomebackwhenthewalkleavesthem)
+TEST(scopeanalysis, shadowedabstractionscomebackwhenthewalkleavesthem)
 {
     termptr term = parsed("λx.λy.((λx.(x)y)x)λz.(λy.(y)x)y");
     markscopes(term.get(), term.get());
@@ -99,7 +97,7 @@ TEST_F(scopeanalysis, shadowedabstractionscomebackwhenthewalkleavesthem)
               "x:F[y,x] y:F[y,x] x:F[x,y] y:F[x,z,y] x:F[x,z,y] y:F[x,y,z]");
 }
 
-TEST_F(scopeanalysis, repeatingananalysisgivesthesameandkeepsnocells)
+TEST(scopeanalysis, repeatingananalysisgivesthesameandkeepsnocells)
 {
     termptr term = parsed("λx.λy.λx.(y)x");
     markscopes(term.get(), term.get());
@@ -110,7 +108,7 @@ TEST_F(scopeanalysis, repeatingananalysisgivesthesameandkeepsnocells)
     EXPECT_EQ(livelinks(), cells);
 }
 
-TEST_F(scopeanalysis, namecellsarecountedandreleased)
+TEST(scopeanalysis, namecellsarecountedandreleased)
 {
     const std::size_t before = livenamecells();
     abdvarrec* list = newnamecell("a", newnamecell("b", nullptr));

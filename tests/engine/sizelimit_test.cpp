@@ -1,15 +1,16 @@
 // A step that would pass the size limit is refused and leaves the term as it was.
 #include <string>
 
-#include "enginetest.h"
+#include "engine/betastep.h"
+#include "engine/redex.h"
+#include "term/codepage.h"
+#include "term/notation.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/termtest.h"
 
 namespace {
 
-using namespace enginetest;
-
 const std::string lambda(1, lambdabyte);
-
-class sizelimit : public leakcheck {};
 
 // (y)(y)...y with the given odd number of nodes.
 std::string applications(std::size_t nodes)
@@ -43,7 +44,7 @@ bool trystep(termptr& term, std::size_t& size)
 }
 
 // ((G)G)y with G = λg.λa.((g)g)(a)a: every second step doubles the argument a.
-TEST_F(sizelimit, atermthatdoublesisrefusedatthelimit)
+TEST(sizelimit, atermthatdoublesisrefusedatthelimit)
 {
     const std::string g = lambda + "g." + lambda + "a.((g)g)(a)a";
     termptr term = parsed("((" + cp1253toutf8(g) + ")" + cp1253toutf8(g) + ")y");
@@ -85,7 +86,7 @@ TEST_F(sizelimit, atermthatdoublesisrefusedatthelimit)
     EXPECT_GT(size, termsizelimit / 2);  // it went on until the next doubling was too much
 }
 
-TEST_F(sizelimit, astepthatwouldbuildmillionsisrefusedwithoutbuilding)
+TEST(sizelimit, astepthatwouldbuildmillionsisrefusedwithoutbuilding)
 {
     // 100 occurrences of x times an argument of 49,999 nodes.
     std::string text = "(" + lambda + "x.";
@@ -103,7 +104,7 @@ TEST_F(sizelimit, astepthatwouldbuildmillionsisrefusedwithoutbuilding)
 }
 
 // (λx.(x)z)N has 5 nodes besides N and gives N's nodes plus 2.
-TEST_F(sizelimit, thelimititselfisallowed)
+TEST(sizelimit, thelimititselfisallowed)
 {
     termptr term = parsedcp("(" + lambda + "x.(x)z)" + lambda + "w." + applications(3'999'997));
     std::size_t size = countnodes(term.get());
@@ -115,7 +116,7 @@ TEST_F(sizelimit, thelimititselfisallowed)
 
 // (λx.(x)x)N has 5 nodes besides N and gives twice N's nodes plus 1: with N of 2,000,000
 // nodes the term grows from 2,000,005 nodes to one past the limit.
-TEST_F(sizelimit, onenodepastthelimitisrefused)
+TEST(sizelimit, onenodepastthelimitisrefused)
 {
     termptr term = parsedcp("(" + lambda + "x.(x)x)" + lambda + "w." + applications(1'999'999));
     std::size_t size = countnodes(term.get());
@@ -128,7 +129,7 @@ TEST_F(sizelimit, onenodepastthelimitisrefused)
 
 // The limit stops growth only: a step whose result is no larger than the term it starts
 // from is taken at and above the limit, and one that grows past both is refused.
-TEST_F(sizelimit, astepthatdoesnotgrowistakenatanysize)
+TEST(sizelimit, astepthatdoesnotgrowistakenatanysize)
 {
     const std::string pad = applications(4'000'001);  // puts every term above the limit
     struct caserec {

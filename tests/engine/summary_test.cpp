@@ -6,15 +6,11 @@
 
 #include "engine/summary.h"
 #include "engine/termwalk.h"
-#include "enginetest.h"
-#include "literal.h"
-#include "summarycheck.h"
+#include "tests/support/literal.h"
+#include "tests/support/summarycheck.h"
+#include "tests/support/termtest.h"
 
 namespace {
-
-using namespace enginetest;
-
-class summaries : public leakcheck {};
 
 namemask masksof(const std::vector<std::string>& names)
 {
@@ -27,7 +23,7 @@ namemask masksof(const std::vector<std::string>& names)
 // Made at once for a parsed tree, the masks are those of the names themselves, free names
 // included, as long as a subtree has few free names; with many, an abstraction keeps its
 // own name's mask among the free names of its body's.
-TEST_F(summaries, madefromthetree)
+TEST(summaries, madefromthetree)
 {
     struct Case {
         std::string_view text;
@@ -58,7 +54,7 @@ TEST_F(summaries, madefromthetree)
             EXPECT_EQ(s.freenames, masksof(c.free));
         else
             EXPECT_EQ(s.freenames & masksof(c.free), masksof(c.free));
-        EXPECT_TRUE(summarycheck::summariesaretrue(term.get()));
+        EXPECT_EQ(summarycheck::summaryfault(term.get()), "");
         walkterm(term.get(), [](termrec* node) {
             EXPECT_TRUE(summarized(node));
             return walkstep::down;
@@ -66,7 +62,7 @@ TEST_F(summaries, madefromthetree)
     }
 }
 
-TEST_F(summaries, copiedforgottenandmadeagain)
+TEST(summaries, copiedforgottenandmadeagain)
 {
     termptr term = parsed("(λf.λx.(f)(f)x)λy.(y)z");
     summarize(term.get());
@@ -74,7 +70,7 @@ TEST_F(summaries, copiedforgottenandmadeagain)
     termptr copy(copysummarized(term.get(), nodes));
     EXPECT_EQ(nodes, countnodes(term.get()));
     EXPECT_TRUE(checktree(copy.get()));
-    EXPECT_EQ(printed(copy.get()), printed(term.get()));
+    EXPECT_EQ(printedutf8(copy.get()), printedutf8(term.get()));
     std::vector<const termrec*> from, to;
     walkterm(term.get(), [&](termrec* n) { from.push_back(n); return walkstep::down; });
     walkterm(copy.get(), [&](termrec* n) { to.push_back(n); return walkstep::down; });
@@ -101,7 +97,7 @@ TEST_F(summaries, copiedforgottenandmadeagain)
 
 // Two names with one mask: an abstraction of one must not take the other's free
 // occurrences out of its free names, nor may a step take them for occurrences of its own.
-TEST_F(summaries, namessharingamaskstaydistinct)
+TEST(summaries, namessharingamaskstaydistinct)
 {
     const std::string heads = "abcdeghijklmnopqrsuvwxyz";
     std::string p, q;
@@ -124,7 +120,7 @@ TEST_F(summaries, namessharingamaskstaydistinct)
     summarize(bodyfirst->first);
     summarize(bodyfirst.get());
     EXPECT_EQ(summaryof(bodyfirst.get()).freenames, namebit(q));
-    EXPECT_TRUE(summarycheck::summariesaretrue(bodyfirst.get()));
+    EXPECT_EQ(summarycheck::summaryfault(bodyfirst.get()), "");
 
     const std::string texts[] = {
         "(" + l + q + "." + l + p + ".(" + p + ")" + q + ")z",            // q bound by the redex below λp
@@ -138,7 +134,7 @@ TEST_F(summaries, namessharingamaskstaydistinct)
         termptr fast = parsed(text), slow = parsed(text);
         summarize(fast.get());
         for (int step = 0; step < 6; ++step) {
-            const std::string fastprinted = stepprinted(fast);
+            const std::string fastprinted = stepprintedutf8(fast);
             termrec* redex = nullptr;
             bool found = false;
             literal::findredex(slow.get(), redex, found);
@@ -149,8 +145,8 @@ TEST_F(summaries, namessharingamaskstaydistinct)
             termrec* root = slow.release();
             literal::betastep(root, redex, true);
             slow.reset(root);
-            EXPECT_EQ(fastprinted, printed(slow.get())) << "step " << step + 1;
-            EXPECT_TRUE(summarycheck::summariesaretrue(fast.get()));
+            EXPECT_EQ(fastprinted, printedutf8(slow.get())) << "step " << step + 1;
+            EXPECT_EQ(summarycheck::summaryfault(fast.get()), "");
         }
     }
 }

@@ -7,18 +7,16 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/workloads.h"
 #include "engine/stepping.h"
-#include "enginetest.h"
-#include "literal.h"
-#include "randomterms.h"
-#include "summarycheck.h"
+#include "term/codepage.h"
+#include "term/notation.h"
+#include "tests/support/literal.h"
+#include "tests/support/randomterms.h"
+#include "tests/support/summarycheck.h"
+#include "tests/support/termtest.h"
+#include "tests/support/workloads.h"
 
 namespace {
-
-using namespace enginetest;
-
-class workloadsteps : public leakcheck {};
 
 struct Case {
     const char* name;
@@ -29,7 +27,7 @@ struct Case {
 // The literal engine walks up from every variable of the argument at every step: on the
 // deep workloads, whose argument is the whole term, a few steps are all it can afford, so a
 // smaller deep term of the same shape is stepped to its end besides.
-TEST_F(workloadsteps, fastdriveragreeswithliteralateverystep)
+TEST(workloadsteps, fastdriveragreeswithliteralateverystep)
 {
     const Case cases[] = {
         {"pow2_10", workloads::pow2_10(), 300},
@@ -66,7 +64,7 @@ TEST_F(workloadsteps, fastdriveragreeswithliteralateverystep)
             printterm(slow.get(), slowline);
             ASSERT_TRUE(fastline == slowline) << "step " << step + 1;  // not ASSERT_EQ: long lines
             ASSERT_TRUE(steplineutf8(fast) == cp1253toutf8(slowline)) << "step " << step + 1;
-            ASSERT_TRUE(summarycheck::summariesaretrue(fast.currentterm.get())) << "step " << step + 1;
+            ASSERT_EQ(summarycheck::summaryfault(fast.currentterm.get()), "") << "step " << step + 1;
             ASSERT_EQ(fast.termsize, countnodes(fast.currentterm.get())) << "step " << step + 1;
         }
         EXPECT_GT(step, 0);
@@ -79,7 +77,7 @@ TEST_F(workloadsteps, fastdriveragreeswithliteralateverystep)
 // names with Greek heads (two bytes in UTF-8), blanks, signs and hexadecimal suffixes, an
 // argument that occurs many times, redexes in function parts, arguments and bodies, and
 // clicks that find a redex without stepping (a step limit) between steps.
-TEST_F(workloadsteps, keptlinesarethelinesprintedafresh)
+TEST(workloadsteps, keptlinesarethelinesprintedafresh)
 {
     const std::string l = "\xEB";
     const std::string alpha = "\xE1", kappa = "\xEA", omega = "\xF9";

@@ -1,7 +1,8 @@
 // Any accepted text is stepped up to 50 times through the click driver, as the window and
 // the command-line tool step it, and beside it by the literal reference engine. After every
 // step the tree keeps its invariants, its size is the one the driver keeps, the printed term
-// is the reference's and reads back to the same text, and at the end nothing is left behind.
+// is the reference's and reads back to the same text, the name masks kept beside the nodes
+// hold, and at the end nothing is left behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +11,12 @@
 
 #include "engine/scopes.h"
 #include "engine/stepping.h"
-#include "engine/termwalk.h"
-#include "literal.h"
 #include "term/notation.h"
 #include "term/termrec.h"
+#include "tests/support/literal.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/summarycheck.h"
+#include "tests/support/termtext.h"
 
 namespace {
 
@@ -25,30 +28,6 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-// The size of the term after contracting redex, counted plainly: the occurrences of the
-// bound name that the redex binds, each becoming a copy of the argument.
-std::size_t plainsizeafter(const termrec* redex, std::size_t termsize)
-{
-    const std::string& x = redex->first->name;
-    std::size_t occurrences = 0;
-    walkterm(static_cast<const termrec*>(redex->first->first), [&](const termrec* node) {
-        if (node->isvar) {
-            occurrences += node->name == x;
-            return walkstep::over;
-        }
-        return node->isabs && node->name == x ? walkstep::over : walkstep::down;
-    });
-    const std::size_t argument = countnodes(redex->second);
-    return termsize + occurrences * argument - 2 - occurrences - argument;
-}
-
-std::string printed(const termrec* node)
-{
-    std::string text;
-    printterm(node, text);
-    return text;
 }
 
 } // namespace
@@ -78,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             literal::findredex(slowowner.get(), redex, found);
             std::size_t predicted = 0;
             if (found) {
-                predicted = plainsizeafter(redex, countnodes(slowowner.get()));
+                predicted = sizeafterstep(redex, countnodes(slowowner.get()));
                 if (predicted > fuzzsizelimit)
                     break;
             }
@@ -95,15 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
             const termrec* term = fast.currentterm.get();
             check(checktree(term));
+            check(summarycheck::summaryfault(term).empty());
             check(fast.termsize == predicted && countnodes(term) == predicted);
-            const std::string line = printed(term);
-            check(line == printed(slowowner.get()));
+            const std::string line = printedcp(term);
+            check(line == printedcp(slowowner.get()));
 
             termrec* back = nullptr;
             bool readable = false;
             parseterm(line, back, readable);
             check(readable);
-            check(printed(back) == line);
+            check(printedcp(back) == line);
             disposeterm(back);
         }
         abandonterm(fast);

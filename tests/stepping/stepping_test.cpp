@@ -9,6 +9,7 @@
 #include "term/codepage.h"
 #include "term/notation.h"
 #include "term/termrec.h"
+#include "tests/support/workloads.h"
 
 namespace {
 
@@ -27,20 +28,8 @@ struct player {
         std::string input;
         const bool convertible = utf8tocp1253(typed, input);
         const clickrec c = onestepclick(state, convertible ? &input : nullptr, maystep);
-        for (int i = 0; i < c.count; ++i) {
-            switch (c.lines[i]) {
-            case linekind::input: transcript.push_back(typed); break;
-            case linekind::rejection: transcript.push_back(typed + std::string(rejectionsuffix)); break;
-            case linekind::normalform: transcript.emplace_back(normalformline); break;
-            case linekind::toolarge: transcript.emplace_back(toolargeline); break;
-            case linekind::step: {
-                std::string text;
-                appendstepline(state, text);
-                transcript.push_back(cp1253toutf8(text));
-                break;
-            }
-            }
-        }
+        for (int i = 0; i < c.count; ++i)
+            transcript.push_back(linetextutf8(c.lines[i], typed, state));
         arrow = c.arrowstays;
     }
 
@@ -123,6 +112,20 @@ TEST(stepping, clickthatmaynotstepstillendsatnormalform)
     EXPECT_EQ(p.transcript, (std::vector<std::string>{"(λx.x)y", "->  y", "NORMAL FORM"}));
 }
 
+// A line that is no UTF-8, or no term in the code page, is written back with its bytes as
+// typed, whatever they are, before the rejection text.
+TEST(stepping, rejectedlinekeepsthetypedbytes)
+{
+    const std::string_view typed[] = {"\xFF\xFEx", "(\xC3)y", "(\xCE\xBBx.x)\xED\xA0\x80", "x\ty"};
+    for (const std::string_view line : typed) {
+        SCOPED_TRACE(testing::PrintToString(std::string(line)));
+        player p(line);
+        p.run(5);
+        EXPECT_FALSE(p.arrow);
+        EXPECT_EQ(p.transcript, std::vector<std::string>{std::string(line) + "  : isn't a lambda-term"});
+    }
+}
+
 TEST(stepping, abandontermstartsafresh)
 {
     player p("(λx.x)y");
@@ -163,12 +166,7 @@ TEST(stepping, growingtermendsattoolarge)
 // and no node is built. (λx.x)N has N's nodes plus 3; a numeral of count has 2 count + 3.
 TEST(stepping, termpastthelimitisrefusedasitisread)
 {
-    auto numeral = [](std::size_t count) {
-        std::string text = "λf.λx.";
-        for (std::size_t i = 0; i < count; ++i)
-            text += "(f)";
-        return text + "x";
-    };
+    auto numeral = [](std::size_t count) { return cp1253toutf8(workloads::numeral(count)); };
     const std::size_t count = (termsizelimit - 6) / 2;  // the numeral: 2 * count + 3 nodes
     struct caserec {
         std::string text;

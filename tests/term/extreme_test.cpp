@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "term/notation.h"
-#include "termtest.h"
+#include "tests/support/termtest.h"
 
 namespace {
 
 constexpr std::size_t tenmegabytes = 10'000'000;
-
-class extremetexts : public leakcheck {};
 
 // A balanced tree of applications and abstractions over short names, about ten megabytes.
 std::string bigtext()
@@ -29,34 +27,34 @@ std::string bigtext()
     return text;
 }
 
-TEST_F(extremetexts, tenmegabytetermroundtrips)
+TEST(extremetexts, tenmegabytetermroundtrips)
 {
     const std::string text = bigtext();
     ASSERT_GE(text.size(), tenmegabytes - 16);
-    termptr t = parsed(text);
+    termptr t = parsedcp(text);
     ASSERT_TRUE(t);
     EXPECT_TRUE(checktree(t.get()));
-    EXPECT_EQ(printed(t.get()), text);
+    EXPECT_EQ(printedcp(t.get()), text);
 
     termrec* copy = nullptr;
     copyterm(t.get(), copy);
     termptr copyowner(copy);
     t.reset();
-    EXPECT_EQ(printed(copy), text);
+    EXPECT_EQ(printedcp(copy), text);
 }
 
-TEST_F(extremetexts, tenmegabytenameroundtrips)
+TEST(extremetexts, tenmegabytenameroundtrips)
 {
     std::string text = "x";
     text.append(tenmegabytes, '0');
     text += "7";
-    termptr t = parsed(text);
+    termptr t = parsedcp(text);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->name.size(), text.size());
-    EXPECT_EQ(printed(t.get()), text);
+    EXPECT_EQ(printedcp(t.get()), text);
 }
 
-TEST_F(extremetexts, tenmegabytetextrefusedatitslastbyte)
+TEST(extremetexts, tenmegabytetextrefusedatitslastbyte)
 {
     for (const char last : {' ', '.', ')', '('}) {
         std::string text = bigtext();

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "term/codepage.h"
 #include "term/notation.h"
-#include "termtest.h"
+#include "tests/support/plainroutines.h"
+#include "tests/support/termtest.h"
+#include "tests/support/workloads.h"
 
 namespace {
 
@@ -25,9 +28,7 @@ struct parsecase {
     std::string_view tree;  // the shape, or empty when the text is refused
 };
 
-class notation : public leakcheck {};
-
-TEST_F(notation, readsandrefusesastheruledecides)
+TEST(notation, readsandrefusesastheruledecides)
 {
     const parsecase cases[] = {
         // The palette's texts.
@@ -100,13 +101,13 @@ TEST_F(notation, readsandrefusesastheruledecides)
         EXPECT_EQ(nodes, countnodes(root));
         ASSERT_TRUE(checktree(root));
         EXPECT_EQ(shape(root), c.tree);
-        EXPECT_EQ(printed(root), text);
+        EXPECT_EQ(printedcp(root), text);
     }
 }
 
 // Printing a tree built by hand with names that follow the rule gives a text that reads
 // back into the same shape.
-TEST_F(notation, printedtreesreadback)
+TEST(notation, printedtreesreadback)
 {
     termrec* app = newnode();
     app->isapp = true;
@@ -124,9 +125,9 @@ TEST_F(notation, printedtreesreadback)
     app->second = arg; arg->parent = app;
     termptr owner(app);
 
-    const std::string text = printed(app);
+    const std::string text = printedcp(app);
     EXPECT_EQ(text, cp("(λy$A. 7)Θ"));
-    termptr back = parsed(text);
+    termptr back = parsedcp(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(shape(back.get()), shape(app));
 }
@@ -150,7 +151,7 @@ TEST(matchparen, findsthecloserorfails)
 
 TEST(printterm, appendsanddoesnotclear)
 {
-    termptr t = parsed("(x)y");
+    termptr t = parsedcp("(x)y");
     std::string text = "->  ";
     printterm(t.get(), text);
     EXPECT_EQ(text, "->  (x)y");
@@ -158,49 +159,31 @@ TEST(printterm, appendsanddoesnotclear)
 
 // Deep terms both ways: a numeral nests through arguments, a left comb through function
 // parts. Neither may use the call stack per level.
-std::string numeraltext(std::size_t count)
-{
-    std::string text = cp("λf.λx.");
-    text.reserve(text.size() + 3 * count + 1);
-    for (std::size_t i = 0; i < count; ++i)
-        text += "(f)";
-    return text + "x";
-}
-
-std::string combtext(std::size_t count)
-{
-    std::string text(count, '(');
-    text += 'x';
-    for (std::size_t i = 0; i < count; ++i)
-        text += ")x";
-    return text;
-}
-
-TEST_F(notation, millionleveldeeptermsroundtrip)
+TEST(notation, millionleveldeeptermsroundtrip)
 {
     constexpr std::size_t depth = 1'000'000;
-    for (const std::string& text : {numeraltext(depth), combtext(depth)}) {
-        termptr t = parsed(text);
+    for (const std::string& text : {workloads::numeral(depth), workloads::comb(depth)}) {
+        termptr t = parsedcp(text);
         ASSERT_TRUE(t);
         EXPECT_TRUE(checktree(t.get()));
         EXPECT_EQ(countnodes(t.get()), text[0] == '(' ? 2 * depth + 1 : 2 * depth + 3);
-        EXPECT_EQ(printed(t.get()), text);
+        EXPECT_EQ(printedcp(t.get()), text);
 
         termrec* copy = nullptr;
         copyterm(t.get(), copy);
         termptr copyowner(copy);
         t.reset();
         EXPECT_TRUE(checktree(copy));
-        EXPECT_EQ(printed(copy), text);
+        EXPECT_EQ(printedcp(copy), text);
     }
 }
 
 // The reader's limit: a term of exactly the limit's nodes is built, one of a node more is
 // refused with nothing built, a million levels deep either way; a text that is no term is
 // refused as such, however many nodes it would have.
-TEST_F(notation, readtermbuildsuptothelimitandnodeabove)
+TEST(notation, readtermbuildsuptothelimitandnodeabove)
 {
-    for (const std::string& text : {numeraltext(1'000'000), combtext(1'000'000)}) {
+    for (const std::string& text : {workloads::numeral(1'000'000), workloads::comb(1'000'000)}) {
         std::size_t size = 0;
         bool ok = false;
         measureterm(text, size, ok);
@@ -223,7 +206,7 @@ TEST_F(notation, readtermbuildsuptothelimitandnodeabove)
         EXPECT_EQ(nodes, size);
         EXPECT_EQ(livenodes(), live + size);
         EXPECT_TRUE(checktree(root));
-        EXPECT_EQ(printed(root), text);
+        EXPECT_EQ(printedcp(root), text);
 
         for (const std::string& broken : {text + " ", "(" + text, text.substr(0, text.size() - 1)}) {
             readterm(broken, 1, root, nodes, outcome);
@@ -233,15 +216,15 @@ TEST_F(notation, readtermbuildsuptothelimitandnodeabove)
     }
 }
 
-TEST_F(notation, deeptextrefusedatitsend)
+TEST(notation, deeptextrefusedatitsend)
 {
-    std::string text = numeraltext(1'000'000);
+    std::string text = workloads::numeral(1'000'000);
     text += ' ';
     termrec* root = nullptr;
     bool ok = true;
     parseterm(text, root, ok);
     EXPECT_FALSE(ok);
-    std::string comb = combtext(1'000'000);
+    std::string comb = workloads::comb(1'000'000);
     comb.insert(comb.size() / 2, "(");
     parseterm(comb, root, ok);
     EXPECT_FALSE(ok);
@@ -285,7 +268,7 @@ std::vector<bool> tokenboundaries(std::string_view text)
 // Several lists of marks at once, nested and side by side: every range is where the node's
 // own form lies, from token boundary to token boundary; a list out of print order stops
 // at the node it does not meet, and the nodes after it are not found.
-TEST_F(notation, marksgivewhereeachnodeisprinted)
+TEST(notation, marksgivewhereeachnodeisprinted)
 {
     const std::string_view texts[] = {
         "x", "λx.x", "(λx.(x)x)λx.(x)x", "λx.λy.λz.((x)z)(y)z", "λf.(λx.(f)(x)x)λx.(f)(x)x",
@@ -293,7 +276,7 @@ TEST_F(notation, marksgivewhereeachnodeisprinted)
     };
     for (std::string_view utf8 : texts) {
         SCOPED_TRACE(utf8);
-        termptr t = parsed(cp(utf8));
+        termptr t = parsed(utf8);
         ASSERT_TRUE(t);
         const std::vector<const termrec*> all = printorder(t.get());
         std::vector<const termrec*> abstractions, arguments;
@@ -326,7 +309,7 @@ TEST_F(notation, marksgivewhereeachnodeisprinted)
         }
     }
 
-    termptr t = parsed(cp("((λx.x)y)z"));
+    termptr t = parsed("((λx.x)y)z");
     const std::vector<const termrec*> all = printorder(t.get());
     const termrec* wrongorder[] = {all[3], all[1], all[4]};  // x, then the redex: never met
     nodemarkrec list{wrongorder, {}};
@@ -340,11 +323,11 @@ TEST_F(notation, marksgivewhereeachnodeisprinted)
 }
 
 // A million levels deep: the walk that marks keeps no stack of its own beyond the marks.
-TEST_F(notation, marksonmillionleveldeepterms)
+TEST(notation, marksonmillionleveldeepterms)
 {
     constexpr std::size_t depth = 1'000'000;
-    for (const std::string& text : {numeraltext(depth), combtext(depth)}) {
-        termptr t = parsed(text);
+    for (const std::string& text : {workloads::numeral(depth), workloads::comb(depth)}) {
+        termptr t = parsedcp(text);
         ASSERT_TRUE(t);
         const termrec* leftmost = t.get();  // down through function parts and bodies
         while (leftmost->first != nullptr)

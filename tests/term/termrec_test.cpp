@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "term/notation.h"
 #include "term/termrec.h"
-#include "termtest.h"
+#include "tests/support/termtest.h"
 
 namespace {
 
-class termtree : public leakcheck {};
-
-TEST_F(termtree, copyofavariablestartsunanalysed)
+TEST(termtree, copyofavariablestartsunanalysed)
 {
-    termptr source = parsed("x");
+    termptr source = parsedcp("x");
     // Give the source some scope data: the copy must not take it over.
     termrec* binder = newnode();
     binder->isabs = true;
@@ -31,9 +30,9 @@ TEST_F(termtree, copyofavariablestartsunanalysed)
     freenode(binder);
 }
 
-TEST_F(termtree, copyofaredexhasitsownlinkednodes)
+TEST(termtree, copyofaredexhasitsownlinkednodes)
 {
-    termptr source = parsed(cp("(λx.x)y"));
+    termptr source = parsedcp(cp("(λx.x)y"));
     termrec* copy = nullptr;
     copyterm(source.get(), copy);
     termptr owner(copy);
@@ -51,21 +50,21 @@ TEST_F(termtree, copyofaredexhasitsownlinkednodes)
 
     // The copy survives the source, names and all.
     source.reset();
-    EXPECT_EQ(printed(copy), cp("(λx.x)y"));
+    EXPECT_EQ(printedcp(copy), cp("(λx.x)y"));
 }
 
-TEST_F(termtree, copyofasubtreehasnilparent)
+TEST(termtree, copyofasubtreehasnilparent)
 {
-    termptr source = parsed(cp("λz.((a)λb.b)(c)d"));
+    termptr source = parsedcp(cp("λz.((a)λb.b)(c)d"));
     termrec* copy = nullptr;
     copyterm(source->first, copy);
     termptr owner(copy);
     EXPECT_EQ(copy->parent, nullptr);
     EXPECT_TRUE(checktree(copy));
-    EXPECT_EQ(printed(copy), cp("((a)λb.b)(c)d"));
+    EXPECT_EQ(printedcp(copy), cp("((a)λb.b)(c)d"));
 }
 
-TEST_F(termtree, disposereleaseseverynode)
+TEST(termtree, disposereleaseseverynode)
 {
     const std::size_t before = livenodes();
     termrec* root = nullptr;
@@ -77,9 +76,9 @@ TEST_F(termtree, disposereleaseseverynode)
     EXPECT_EQ(livenodes(), before);
 }
 
-TEST_F(termtree, checktreecatchesbrokeninvariants)
+TEST(termtree, checktreecatchesbrokeninvariants)
 {
-    termptr t = parsed(cp("(λx.x)y"));
+    termptr t = parsedcp(cp("(λx.x)y"));
     ASSERT_TRUE(checktree(t.get()));
     termrec* abs = t->first;
 
@@ -101,5 +100,42 @@ TEST_F(termtree, checktreecatchesbrokeninvariants)
     t->name.clear();
     EXPECT_TRUE(checktree(t.get()));
 }
+
+// checksubtree looks at a subtree as it stands in its tree: its root's parent link aside.
+TEST(termtree, checksubtreeacceptsalinkedsubtree)
+{
+    termptr t = parsedcp(cp("(λx.(x)x)y"));
+    termrec* abs = t->first;
+    EXPECT_FALSE(checktree(abs));
+    EXPECT_TRUE(checksubtree(abs));
+    abs->first->first->parent = abs;  // a parent link that does not point back
+    EXPECT_FALSE(checksubtree(abs));
+    abs->first->first->parent = abs->first;
+    EXPECT_TRUE(checktree(t.get()));
+}
+
+#if defined(BETA_CHECKS)
+// The build with the invariant checks stops a walk that climbs a broken parent link.
+TEST(termtree, awalkoverabrokenparentlinkstopstheprogram)
+{
+    termptr t = parsedcp(cp("(λx.(x)x)y"));
+    termrec* inner = t->first->first->first;
+    termrec* saved = inner->parent;
+    inner->parent = t.get();  // points past its application
+    EXPECT_DEATH(
+        {
+            std::string text;
+            printterm(t.get(), text);
+        },
+        "invariant broken");
+    EXPECT_DEATH(
+        {
+            termrec* copy = nullptr;
+            copyterm(t.get(), copy);
+        },
+        "invariant broken");
+    inner->parent = saved;
+}
+#endif
 
 } // namespace

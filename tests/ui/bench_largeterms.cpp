@@ -141,7 +141,7 @@ void bench_largeterms::arrowclick()
         QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
         waitforpaint(painted);
     }
-    const int linesbefore = before == 0 ? 0 : lines(transcript()).size();
+    const qsizetype linesbefore = before == 0 ? 0 : lines(transcript()).size();
     QBENCHMARK_ONCE {
         QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
         waitforpaint(painted);

@@ -1,7 +1,8 @@
-#include "summarycheck.h"
+#include "tests/support/summarycheck.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ bool holds(namemask mask, namemask part) { return (mask & part) == part; }
 } // namespace
 
 // Children before their parent, from an explicit stack: terms of the tests nest deep.
-::testing::AssertionResult summariesaretrue(const termrec* root)
+std::string summaryfault(const termrec* root)
 {
     struct framerec {
         const termrec* node;
@@ -83,19 +84,17 @@ bool holds(namemask mask, namemask part) { return (mask & part) == part; }
             const summaryrec& s = summaryof(node);
             if (!holds(s.names, content.names) || !holds(s.binders, content.binders) ||
                 !holds(s.freenames, maskof(content.free)))
-                return ::testing::AssertionFailure()
-                       << "node " << position << " (finished order) lacks masks of its subtree";
+                return "node " + std::to_string(position) + " (finished order) lacks masks of its subtree";
             for (const termrec* child : {node->first, node->second})
                 if (child != nullptr && summarized(child) &&
                     (!holds(s.names, summaryof(child).names) ||
                      !holds(s.binders, summaryof(child).binders)))
-                    return ::testing::AssertionFailure()
-                           << "node " << position << " (finished order) lacks masks of a child";
+                    return "node " + std::to_string(position) + " (finished order) lacks masks of a child";
         }
         done.push_back(std::move(content));
         frames.pop_back();
     }
-    return ::testing::AssertionSuccess();
+    return {};
 }
 
 } // namespace summarycheck

@@ -1,7 +1,9 @@
-#include "literal.h"
+#include "tests/support/literal.h"
 
 #include <cstddef>
 #include <vector>
+
+#include "engine/rename.h"
 
 namespace literal {
 
@@ -337,7 +339,9 @@ long renamecount = 0;
 
 void renamebinder(termrec* abstraction, const std::string& newname)
 {
-    const std::string old = abstraction->name, name = newname;
+    // Copies: newname may be a name inside the body, which the rename changes.
+    const std::string old = abstraction->name;
+    const std::string name = newname;  // NOLINT(performance-unnecessary-copy-initialization)
     renamecount += old != name;
     renamebody(abstraction->first, old, name);
     abstraction->name = name;
@@ -354,7 +358,8 @@ void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec*
 
 void substitute(termrec* subtree, const std::string& name, const termrec* argument)
 {
-    const std::string x = name;
+    // A copy: name may be a variable's name that the substitution releases.
+    const std::string x = name;  // NOLINT(performance-unnecessary-copy-initialization)
     substitutebelow(subtree, x, argument);
 }
 

@@ -1,4 +1,4 @@
-#include "randomterms.h"
+#include "tests/support/randomterms.h"
 
 #include "term/notation.h"
 
@@ -20,9 +20,9 @@ std::uint64_t generator::next()
     return z ^ (z >> 31);
 }
 
-std::uint32_t generator::below(std::uint32_t bound)
+std::uint32_t generator::below(std::uint32_t limit)
 {
-    return static_cast<std::uint32_t>(next() % bound);
+    return static_cast<std::uint32_t>(next() % limit);
 }
 
 std::string generator::name()

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/rename.h"
 #include "engine/scopes.h"
+#include "tests/support/plainroutines.h"
 #include "term/termrec.h"
 
 namespace literal {

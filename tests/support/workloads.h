@@ -1,10 +1,12 @@
-// The workloads that the tool's speed is measured on, as texts in the code page
-// (λ = 0xEB), each with the number of steps that brings it to its normal form.
+// The texts of the tests and benchmarks built in one place, in the code page (λ = 0xEB):
+// Church numerals, deep terms of both shapes, and the workloads that the tool's speed is
+// measured on, each with the number of steps that brings it to its normal form.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace workloads {
@@ -12,14 +14,28 @@ namespace workloads {
 // λ in the code page.
 inline const std::string lambda = "\xEB";
 
-// The Church numeral λf.λx.(f)(f)...(f)x with count applications of f.
+// piece written count times.
+inline std::string repeated(std::string_view piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// The Church numeral λf.λx.(f)(f)...(f)x with count applications of f: 2 count + 3 nodes,
+// nested through arguments.
 inline std::string numeral(std::size_t count)
 {
-    std::string text = lambda + "f." + lambda + "x.";
-    text.reserve(text.size() + 3 * count + 1);
-    for (std::size_t i = 0; i < count; ++i)
-        text += "(f)";
-    return text + "x";
+    return lambda + "f." + lambda + "x." + repeated("(f)", count) + "x";
+}
+
+// The left comb ((x)x)...x with count applications: 2 count + 1 nodes, nested through
+// function parts.
+inline std::string comb(std::size_t count)
+{
+    return std::string(count, '(') + "x" + repeated(")x", count);
 }
 
 // ((λm.λn.(n)m)N2)N10: 2 to the power 10.

@@ -14,8 +14,8 @@ class generator {
 public:
     explicit generator(std::uint64_t seed) : state(seed) {}
 
-    // A number below bound.
-    std::uint32_t below(std::uint32_t bound);
+    // A number below limit.
+    std::uint32_t below(std::uint32_t limit);
 
     // A term in code page 1253 with a redex at its root or near it.
     std::string term();

@@ -1,4 +1,4 @@
-#include "debruijn.h"
+#include "tests/support/debruijn.h"
 
 #include <utility>
 #include <vector>

@@ -1,0 +1,17 @@
+# term/ and engine/ are two libraries that need only the standard library, the engine
+# linking the terms. Each sees its own folder and those of the libraries it links, through
+# a directory of its own that holds a link to the folder and nothing else: an include of
+# engine/ from term/ finds no file, so the build refuses a dependency the wrong way.
+# Called from the folder's own CMakeLists.txt; both the native build and the page's build
+# (web/) use it, with a betaflags target of their own.
+function(beta_library target folder)
+  set(includes ${CMAKE_BINARY_DIR}/include-${folder})
+  file(MAKE_DIRECTORY ${includes})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${includes}/${folder} SYMBOLIC)
+  add_library(${target} STATIC)
+  target_include_directories(${target} PUBLIC ${includes})
+  target_link_libraries(${target} PUBLIC betaflags)
+  # The engine's inner loops (copying, releasing and walking nodes) run a tenth faster or
+  # more with the inlining and loop work of -O3 in the optimised configurations.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+endfunction()
