@@ -182,7 +182,7 @@ private:
     std::size_t findword()
     {
         for (;;) {
-            for (std::size_t g = first_ / (64 * 64); g < groups.size(); ++g) {
+            for (std::size_t g = first_ / (std::size_t{64} * 64); g < groups.size(); ++g) {
                 if (groups[g] == 0)
                     continue;
                 const std::size_t m = g * 64 + static_cast<std::size_t>(std::countr_zero(groups[g]));
