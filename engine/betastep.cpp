@@ -212,24 +212,61 @@ void findfreenames(termrec* argument, namemask within, stepscanrec& scan)
 // as named by one when the mask of its name is among freemask: a capture found then is
 // only possible, and capturemask gathers the masks of all the abstractions that made one
 // possible, for the caller to find those free names and walk again.
-void scanbody(const termrec* abstraction, stepscanrec& scan)
-{
-    scan.occurrences.clear();
-    scan.above.clear();
-    scan.captures = false;
-    scan.capturemask = 0;
-    scan.pending.clear();
-    termrec* const base = nodebase;  // links are followed by number: nothing moves a node here
-    const namefield x = abstraction->name;
-    const namemask xbit = namebit(x);
-    const namemask freemask = scan.freemask;
-    const bool seekcapture = freemask != 0;
-    std::uint32_t shadows = 0;  // open abstractions named x
-    namemask binding = 0;       // names of the open abstractions named by a free name
+//
+// The walk goes down first parts and keeps the second parts it wants in scan.pending, each
+// with the scope where it begins. It lives for one walk, on the stack; run is inlined into
+// scanbody, so that the scope state stays in registers (called, it costs 2 % more
+// instructions on the workloads).
+class bodyscan {
+public:
+    bodyscan(const termrec* abstraction, stepscanrec& found)
+        : scan(found),
+          x(abstraction->name),
+          xbit(namebit(x)),
+          freemask(found.freemask),
+          seekcapture(freemask != 0),
+          start(abstraction->first.number())
+    {
+        scan.occurrences.clear();
+        scan.above.clear();
+        scan.captures = false;
+        scan.capturemask = 0;
+        scan.pending.clear();
+    }
 
-    // Whether the walk goes into node, given the scope above it. Once a capture is certain
-    // the walk looks for occurrences alone.
-    auto wanted = [&](termrec* node, bool& holdsoccurrence) {
+    [[gnu::always_inline]] void run()
+    {
+        termrec* node = base + start;
+        bool holds = false;
+        if (!wanted(node, holds))
+            return;
+        for (;;) {
+            if (node->isvar) {
+                visitvariable(node);
+            } else {
+                if (holds)
+                    scan.above.push_back(noderef::numbered(nodenumber(node)));
+                if (node->isabs)
+                    open(node);
+                else
+                    putoff(node);
+                termrec* first = base + node->first.number();
+                if (wanted(first, holds)) {
+                    node = first;
+                    continue;
+                }
+            }
+            if (!resume(node, holds))
+                return;
+        }
+    }
+
+private:
+    // Whether the walk goes into node, given the scope above it; holdsoccurrence := an
+    // occurrence may lie below it. Once a capture is certain the walk looks for occurrences
+    // alone.
+    bool wanted(termrec* node, bool& holdsoccurrence) const
+    {
         summarize(node);
         const summaryrec& s = summaryof(node);
         holdsoccurrence = shadows == 0 && (s.freenames & xbit) != 0;
@@ -237,51 +274,68 @@ void scanbody(const termrec* abstraction, stepscanrec& scan)
             return true;
         return seekcapture && !(scan.exact && scan.captures) && (s.names & xbit) != 0 &&
                (binding != 0 || (s.binders & freemask) != 0);
-    };
+    }
 
-    termrec* node = base + abstraction->first.number();
-    bool holds = false;
-    if (!wanted(node, holds))
-        return;
-    for (;;) {
-        if (node->isvar) {
-            if (samename(node->name, x)) {
-                if (shadows == 0)
-                    scan.occurrences.push_back(noderef::numbered(nodenumber(node)));
-                if (binding != 0) {
-                    scan.captures = true;
-                    scan.capturemask |= binding;
-                }
-            }
-        } else {
-            if (holds)
-                scan.above.push_back(noderef::numbered(nodenumber(node)));
-            if (node->isabs) {
-                shadows += samename(node->name, x);
-                const namemask bit = seekcapture ? namebit(node->name) : 0;
-                if ((bit & freemask) != 0 && (!scan.exact || scan.freenames.has(node->name)))
-                    binding |= bit;
-            } else {
-                termrec* second = base + node->second.number();
-                bool holdssecond = false;
-                if (wanted(second, holdssecond))
-                    scan.pending.push_back({node->second, 0, shadows, holdssecond, binding});
-            }
-            termrec* first = base + node->first.number();
-            if (wanted(first, holds)) {
-                node = first;
-                continue;
-            }
-        }
-        if (scan.pending.empty())
+    // A variable named x is an occurrence where no abstraction named x is open, and a
+    // capture where an abstraction named by a free name is.
+    void visitvariable(const termrec* node)
+    {
+        if (!samename(node->name, x))
             return;
+        if (shadows == 0)
+            scan.occurrences.push_back(noderef::numbered(nodenumber(node)));
+        if (binding != 0) {
+            scan.captures = true;
+            scan.capturemask |= binding;
+        }
+    }
+
+    // The abstraction opens: it shadows x, or it binds a name that the argument may bring.
+    void open(const termrec* abstraction)
+    {
+        shadows += samename(abstraction->name, x);
+        const namemask bit = seekcapture ? namebit(abstraction->name) : 0;
+        if ((bit & freemask) != 0 && (!scan.exact || scan.freenames.has(abstraction->name)))
+            binding |= bit;
+    }
+
+    // The application's argument, when wanted, is walked after its function part.
+    void putoff(const termrec* application)
+    {
+        termrec* second = base + application->second.number();
+        bool holdssecond = false;
+        if (wanted(second, holdssecond))
+            scan.pending.push_back({application->second, 0, shadows, holdssecond, binding});
+    }
+
+    // node := the part put off last, with the scope where it begins; false when none is left.
+    bool resume(termrec*& node, bool& holds)
+    {
+        if (scan.pending.empty())
+            return false;
         const pendingrec& next = scan.pending.back();
         node = base + next.node.number();
         shadows = next.shadows;
         binding = next.binding;
         holds = next.holds;
         scan.pending.pop_back();
+        return true;
     }
+
+    stepscanrec& scan;
+    termrec* const base = nodebase;  // links are followed by number: nothing moves a node here
+    const namefield x;
+    const namemask xbit;
+    const namemask freemask;
+    const bool seekcapture;
+    const std::uint32_t start;  // the body's number
+    std::uint32_t shadows = 0;  // open abstractions named x
+    namemask binding = 0;       // names of the open abstractions named by a free name
+};
+
+void scanbody(const termrec* abstraction, stepscanrec& scan)
+{
+    bodyscan(abstraction, scan).run();
 }
 
 // The walks of a step, before anything changes: the body's walk with the masks of the
