@@ -96,18 +96,21 @@ struct pendingrec {
 
 // What the walks of one step find, and their scratch space.
 struct stepscanrec {
-    bool exact = false;                   // freenames holds the argument's free names
-    nameset freenames;                    // when exact: the argument's free names
-    namemask freemask = 0;                // the argument's free names (all of them, maybe more)
-    scratchvector<noderef> occurrences;   // the variables that the redex binds, in print order
-    scratchvector<noderef> above;         // nodes of the body that an occurrence may lie below
-    bool captures = false;                // a variable named x lies below an abstraction named by a free name
-    namemask capturemask = 0;             // the names of such abstractions
-    scratchvector<noderef> open;          // the walk's enclosing abstractions, outermost first
-    std::array<std::uint32_t, std::numeric_limits<namemask>::digits> openbits{};  // the argument's walk: open abstractions by the bit of their name
-    scratchvector<pendingrec> pending;    // arguments of applications still to be walked
-    scratchvector<noderef> releasing;     // disposecounted: subtrees still to release
-    std::vector<std::pair<const termrec*, namefield>> named;  // renameandnote: the body's abstractions with their names before renaming
+    bool exact = false;                  // freenames holds the argument's free names
+    nameset freenames;                   // when exact: the argument's free names
+    namemask freemask = 0;               // the argument's free names (all of them, maybe more)
+    scratchvector<noderef> occurrences;  // the variables that the redex binds, in print order
+    scratchvector<noderef> above;        // nodes of the body that an occurrence may lie below
+    // a variable named x lies below an abstraction named by a free name
+    bool captures = false;
+    namemask capturemask = 0;     // the names of such abstractions
+    scratchvector<noderef> open;  // the walk's enclosing abstractions, outermost first
+    // the argument's walk: open abstractions by the bit of their name
+    std::array<std::uint32_t, std::numeric_limits<namemask>::digits> openbits{};
+    scratchvector<pendingrec> pending;  // arguments of applications still to be walked
+    scratchvector<noderef> releasing;   // disposecounted: subtrees still to release
+    // renameandnote: the body's abstractions with their names before renaming
+    std::vector<std::pair<const termrec*, namefield>> named;
 };
 
 // Scratch space kept from step to step, so that a step allocates nothing of its own once
