@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/redex.h"
 #include "engine/termwalk.h"
-#include "tests/support/plainroutines.h"
 #include "tests/support/termtest.h"
 
 namespace {
@@ -49,15 +47,9 @@ TEST(memory, omegastepsinconstantspace)
 {
     const std::string omega = "(λx.(x)x)λx.(x)x";
     termptr term = parsed(omega);
-    auto steps = [&term](int count) {
-        for (int i = 0; i < count; ++i) {
-            termrec* redex = nullptr;
-            bool found = false;
-            findredex(term.get(), redex, found);
-            termrec* root = term.release();
-            betastep(root, redex);
-            term.reset(root);
-        }
+    auto steps = [&term, &omega](int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(stepprintedutf8(term), omega);
     };
     const std::size_t nodes = livenodes(), links = livelinks(), names = livenamecells();
     long pages = 0;
@@ -85,12 +77,8 @@ TEST(memory, astepwithrenamingleavesnocells)
 {
     termptr term = parsed("(λx.λy.λy1.λy2.((x)λy.x)λz.x)((y)y1)(y2)(z)y");
     const std::size_t links = livelinks(), names = livenamecells();
-    termrec* redex = nullptr;
-    bool found = false;
-    findredex(term.get(), redex, found);
-    termrec* root = term.release();
-    betastep(root, redex);
-    term.reset(root);
+    EXPECT_EQ(stepprintedutf8(term),
+              "λy3.λy4.λy5.((((y)y1)(y2)(z)y)λy3.((y)y1)(y2)(z)y)λz1.((y)y1)(y2)(z)y");
     EXPECT_EQ(livenamecells(), names);
     std::size_t held = 0;
     walkterm(term.get(), [&held](const termrec* node) {

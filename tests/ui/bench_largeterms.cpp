@@ -23,11 +23,6 @@
 
 namespace {
 
-QString numeral(int count)
-{
-    return QStringLiteral("λf.λx.") + QStringLiteral("(f)").repeated(count) + QStringLiteral("x");
-}
-
 // The term of a row: its shape and its size.
 QString largeterm(const QString& shape, int size)
 {

@@ -15,11 +15,6 @@
 
 namespace {
 
-QString numeral(int count)
-{
-    return QStringLiteral("λf.λx.") + QStringLiteral("(f)").repeated(count) + QStringLiteral("x");
-}
-
 bool shown(const char* name)
 {
     return control<QWidget>(name)->isVisible();

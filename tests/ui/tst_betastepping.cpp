@@ -43,12 +43,6 @@ bool palettevisible(bool visible)
     return true;
 }
 
-// The Church numeral of count, built here independently of the window.
-QString numeral(int count)
-{
-    return QStringLiteral("λf.λx.") + QStringLiteral("(f)").repeated(count) + QStringLiteral("x");
-}
-
 // What the help items showed, caught instead of a modal message box.
 QStringList helpshown;
 QWidget* helpparent = nullptr;

@@ -37,12 +37,6 @@ QString caption(QWidget* widget)
     return QString();
 }
 
-// The Church numeral of count, built here independently of the window.
-QString numeral(int count)
-{
-    return QStringLiteral("λf.λx.") + QStringLiteral("(f)").repeated(count) + QStringLiteral("x");
-}
-
 bool picturebuttonsshown()
 {
     return control<QWidget>("onestepb")->isVisible() && control<QWidget>("newtermb")->isVisible();

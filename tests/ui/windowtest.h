@@ -9,8 +9,12 @@
 #include <QString>
 #include <QTest>
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
+#include "term/codepage.h"
+#include "tests/support/workloads.h"
 #include "ui/Unit1.h"
 #include "ui/inputview.h"
 #include "ui/textview.h"
@@ -23,6 +27,14 @@ T* control(const char* name)
     if (found == nullptr)
         qFatal("no control named %s", name);
     return found;
+}
+
+// The Church numeral of count as the window shows it, from the tests' one numeral text (not
+// from the window's palette, which the tests check against it).
+inline QString numeral(int count)
+{
+    const std::string text = cp1253toutf8(workloads::numeral(static_cast<std::size_t>(count)));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 inline Tinputview* inputeditor() { return control<Tinputview>("sedit"); }
