@@ -252,6 +252,7 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
 
 clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
 {
+    sweepnamesifdue();  // between steps: only nodes hold name numbers
     clickrec click;
     if (state.stepstate == 0) {
         termrec* root = nullptr;

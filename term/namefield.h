@@ -8,11 +8,13 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The number of text in the name table, entered when it is not there yet; 0 is the empty name.
 std::uint32_t internname(std::string_view text);
 
-// The text of a name number. The string stays where it is for as long as the process runs.
+// The text of a name number. The string stays where it is for as long as the process runs;
+// its text changes only when keepnames gives the number back.
 const std::string& nametext(std::uint32_t number);
 
 // The UTF-8 forms of the names by number (names are held in the code page), for the
@@ -31,8 +33,22 @@ inline std::string_view nameutf8(std::uint32_t number)
     return form.data() != nullptr ? form : makenameutf8(number);
 }
 
-// The number of distinct names entered so far, the empty name included.
+// The number of name numbers handed out so far, the empty name's and those given back by
+// keepnames included.
 std::size_t namecount();
+
+// The bytes of the texts of the names in the table.
+std::size_t namebytes();
+
+// Set when enough names have been entered since the last keepnames to make a sweep worth
+// its walk over the nodes (sweepnamesifdue in term/termrec.h).
+inline bool namesweepdue = false;
+
+// Gives back the numbers of the names that used does not mark (by number), to be handed
+// out again; one-byte names and the empty name stay. Their texts are released: nothing
+// may hold such a number or its text. Throws std::bad_alloc, with nothing changed, when
+// there is no room for the list of the numbers given back.
+void keepnames(const std::vector<bool>& used);
 
 // A name as a node holds it: the name's number.
 class namefield {

@@ -128,6 +128,21 @@ public:
 
     std::size_t count() const { return live; }
 
+    // Calls visit with every record handed out and not yet released, lowest address first.
+    template <class Visit>
+    void foreachlive(Visit visit) const
+    {
+        for (std::size_t word = 0; word < made_ / 64; ++word) {
+            std::uint64_t taken = ~words_[word];
+            if (word == 0)
+                taken &= ~std::uint64_t{1};  // record 0, kept back as nil
+            for (; taken != 0; taken &= taken - 1) {
+                const std::size_t slot = word * 64 + static_cast<std::size_t>(std::countr_zero(taken));
+                visit(*recordof(static_cast<std::uint32_t>(slot)));
+            }
+        }
+    }
+
     // The number of a record that this pool handed out (never 0), and the record of a number.
     std::uint32_t numberof(const T* record) const
     {

@@ -1,5 +1,8 @@
 #include "term/termrec.h"
 
+#include <new>
+#include <vector>
+
 #include "term/pool.h"
 #include "term/check.h"
 #include "term/nodepool.h"
@@ -28,6 +31,17 @@ termrec* newnodewith(const summaryrec& summary)
     termrec* node = newnode();
     node->summary = summary;
     return node;
+}
+
+void sweepnames()
+{
+    try {
+        std::vector<bool> used(namecount(), false);
+        nodepool().foreachlive([&used](const termrec& node) { used[node.name.number()] = true; });
+        keepnames(used);
+    } catch (const std::bad_alloc&) {
+        // the names stay, and the sweep stays due: the next click tries again
+    }
 }
 
 std::size_t livenodes() { return nodepool().count(); }

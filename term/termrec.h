@@ -167,6 +167,20 @@ inline void makenoderoom(std::size_t count)
     nodeholder.pool.makeroom(count);
 }
 
+// Gives back the numbers of the names that no node holds (keepnames, term/namefield.h),
+// after a walk over every node. Without room for the walk's marks, the names stay.
+void sweepnames();
+
+// sweepnames, once enough names have been entered since the last sweep to make it worth
+// its walk: a long session of new terms, or a reduction that keeps inventing names, holds
+// only the names in use. Only where nothing holds a name number outside the nodes:
+// between steps.
+inline void sweepnamesifdue()
+{
+    if (namesweepdue) [[unlikely]]
+        sweepnames();
+}
+
 // Nodes and list cells made and not yet released, for leak checks in tests.
 std::size_t livenodes();
 std::size_t livelinks();

@@ -105,6 +105,12 @@ TEST(pool, handsoutthelowestfreerecordunderanyorderofuse)
                 make();
         }
         ASSERT_EQ(pool.count(), live.size());
+        // The walk over the records in use meets each once, lowest address first.
+        std::vector<const recordrec*> visited;
+        pool.foreachlive([&visited](const recordrec& r) { visited.push_back(&r); });
+        std::vector<const recordrec*> expected(live.begin(), live.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(visited, expected);
     }
     for (recordrec* r : live)
         pool.release(r);

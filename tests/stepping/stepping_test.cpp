@@ -7,6 +7,7 @@
 #include "engine/betastep.h"
 #include "engine/stepping.h"
 #include "term/codepage.h"
+#include "term/namefield.h"
 #include "term/notation.h"
 #include "term/termrec.h"
 #include "tests/support/workloads.h"
@@ -124,6 +125,56 @@ TEST(stepping, rejectedlinekeepsthetypedbytes)
         EXPECT_FALSE(p.arrow);
         EXPECT_EQ(p.transcript, std::vector<std::string>{std::string(line) + "  : isn't a lambda-term"});
     }
+}
+
+// With a sweep of the name table before every click (the names entered between the clicks
+// make one due), the names that the steps invent and the term holds stay what they are.
+TEST(stepping, sweepsbetweenclickskeepthetranscript)
+{
+    const std::vector<std::string> lines = {
+        "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+        "->  (λy.(y)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+        "->  (λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+        "->  λx.(λf.λx.(f)(f)x)(λf.λx.(f)(f)x)x",
+        "->  λx.λx1.((λf.λx.(f)(f)x)x)((λf.λx.(f)(f)x)x)x1",
+        "->  λx.λx1.(λx1.(x)(x)x1)((λf.λx.(f)(f)x)x)x1",
+        "->  λx.λx1.(x)(x)((λf.λx.(f)(f)x)x)x1",
+        "->  λx.λx1.(x)(x)(λx1.(x)(x)x1)x1",
+        "->  λx.λx1.(x)(x)(x)(x)x1",
+        "NORMAL FORM"};
+    player p(lines[0]);
+    std::size_t count = 0;
+    for (int click = 0; click < 20 && p.arrow; ++click) {
+        for (int i = 0; i < 5000; ++i)
+            namefield("between" + std::to_string(click) + "." + std::to_string(i));
+        ASSERT_TRUE(namesweepdue);
+        p.click();
+        if (click == 1)
+            count = namecount();
+    }
+    EXPECT_EQ(p.transcript, lines);
+    // Each sweep gave back the numbers of the names entered before the click before; only
+    // the names that the steps invented (x1) take more.
+    EXPECT_LE(namecount(), count + 1);
+}
+
+// A long session of new terms, each with names of its own, holds the names of the term at
+// hand and not of every term seen.
+TEST(stepping, alongsessionofnewtermsholdsaboundednametable)
+{
+    player p("");
+    const std::size_t before = namecount();
+    for (int i = 0; i < 30000; ++i) {
+        const std::string name = "v" + std::to_string(i);
+        abandonterm(p.state);
+        p.typed = "(λ" + name + "." + name + ")w" + std::to_string(i);
+        p.transcript.clear();
+        p.arrow = true;
+        p.run(10);
+        ASSERT_EQ(p.transcript.size(), 3u);
+        ASSERT_EQ(p.transcript[1], "->  w" + std::to_string(i));
+    }
+    EXPECT_LT(namecount(), before + 3 * 4096);  // 60,000 names entered
 }
 
 TEST(stepping, abandontermstartsafresh)

@@ -1,10 +1,62 @@
+#include <cstdint>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "term/namefield.h"
 #include "term/notation.h"
 #include "term/termrec.h"
 #include "tests/support/termtest.h"
 
 namespace {
+
+// Enters count names that no node holds, each text prefix followed by its index.
+void enternames(const std::string& prefix, int count)
+{
+    for (int i = 0; i < count; ++i)
+        namefield(prefix + std::to_string(i));
+}
+
+// Names that no node holds give their numbers back; the names of live terms keep theirs,
+// and their texts; the numbers given back are handed out again before the table grows.
+TEST(names, asweepkeepsthenamesthatnodeshold)
+{
+    termptr kept = parsed("λk12345.(k12345)λl98765432.(o7)λκ.x");
+    const std::string before = printedutf8(kept.get());
+    const std::uint32_t keep = namefield("k12345").number();
+    const std::uint32_t longer = namefield("l98765432").number();
+    enternames("gone", 5000);
+    ASSERT_TRUE(namesweepdue);
+    const std::size_t count = namecount();
+    sweepnamesifdue();
+    EXPECT_FALSE(namesweepdue);
+    EXPECT_EQ(printedutf8(kept.get()), before);
+    EXPECT_EQ(namefield("k12345").number(), keep);
+    EXPECT_EQ(namefield("l98765432").number(), longer);
+    EXPECT_EQ(nameutf8(longer), "l98765432");
+    enternames("new", 5000);
+    EXPECT_EQ(namecount(), count);
+    const namefield again("gone17");  // given back, then entered anew
+    EXPECT_EQ(again.str(), "gone17");
+    EXPECT_EQ(nameutf8(again.number()), "gone17");
+    EXPECT_NE(again.number(), namefield("new17").number());
+}
+
+// A few huge names that no node holds make a sweep due on their bytes alone, and it gives
+// their bytes back.
+TEST(names, hugenamesthatnonodeholdsgoatthenextsweep)
+{
+    termptr kept = parsed("λx.x");
+    sweepnamesifdue();
+    const std::size_t bytes = namebytes();
+    for (const char c : {'a', 'b', 'c'})
+        namefield(std::string(std::size_t{1} << 20, c));
+    EXPECT_EQ(namebytes(), bytes + 3 * (std::size_t{1} << 20));
+    ASSERT_TRUE(namesweepdue);
+    sweepnamesifdue();
+    EXPECT_LE(namebytes(), bytes);
+    EXPECT_EQ(printedutf8(kept.get()), "λx.x");
+}
 
 TEST(termtree, copyofavariablestartsunanalysed)
 {
