@@ -165,16 +165,16 @@ TEST(stepping, alongsessionofnewtermsholdsaboundednametable)
     player p("");
     const std::size_t before = namecount();
     for (int i = 0; i < 30000; ++i) {
-        const std::string name = "v" + std::to_string(i);
+        const std::string number = std::to_string(i);
         abandonterm(p.state);
-        p.typed = "(λ" + name + "." + name + ")w" + std::to_string(i);
+        p.typed.assign("(λv").append(number).append(".v").append(number).append(")w").append(number);
         p.transcript.clear();
         p.arrow = true;
         p.run(10);
         ASSERT_EQ(p.transcript.size(), 3u);
-        ASSERT_EQ(p.transcript[1], "->  w" + std::to_string(i));
+        ASSERT_EQ(p.transcript[1], "->  w" + number);
     }
-    EXPECT_LT(namecount(), before + 3 * 4096);  // 60,000 names entered
+    EXPECT_LT(namecount(), before + std::size_t{3} * 4096);  // 60,000 names entered
 }
 
 TEST(stepping, abandontermstartsafresh)
