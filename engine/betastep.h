@@ -23,8 +23,11 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize);
 // What a step put into the term, for marking its line.
 struct stepnotesrec {
     bool copiesalways = true;             // note the copies also when the step renames nothing
-    std::vector<const termrec*> copies;   // what took the place of each occurrence of the bound variable, in print order: copies of the argument, the last the argument itself
-    std::vector<const termrec*> renamed;  // the abstractions whose names the step changed, in print order
+    // what took the place of each occurrence of the bound variable, in print order: copies of the
+    // argument, the last the argument itself
+    std::vector<const termrec*> copies;
+    // the abstractions whose names the step changed, in print order
+    std::vector<const termrec*> renamed;
 };
 
 // checkedstep that also gives, after a step, the node that took the redex's place (the

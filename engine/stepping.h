@@ -28,7 +28,8 @@ struct linemarksrec {
     rangerec head;                  // "λx." of the redex's abstraction
     rangerec body;                  // the abstraction's body
     rangerec argument;              // the redex's argument
-    std::vector<rangerec> copies;   // what the step put in place of the bound variable: the argument's copies
+    // what the step put in place of the bound variable: the argument's copies
+    std::vector<rangerec> copies;
     std::vector<rangerec> renamed;  // the "λx." of each abstraction whose name the step changed
 };
 
@@ -71,7 +72,8 @@ constexpr lineformrec lineform(linekind kind)
 struct steprec {
     termptr currentterm;          // root of the term being reduced
     termrec* redex = nullptr;     // the redex found by the last search
-    termrec* resumeat = nullptr;  // where the next search may start instead of the root; nil: the root
+    // where the next search may start instead of the root; nil: the root
+    termrec* resumeat = nullptr;
     std::int32_t stepstate = 0;   // 0 before the first step of a term, 1 after it
     std::size_t termsize = 0;     // nodes of currentterm
 
@@ -81,7 +83,8 @@ struct steprec {
     bool keepline = false;        // set by a caller that writes the line of every step
     bool linemade = false;        // line is the step line of currentterm
     std::string line;             // steplineprefix and the term, as UTF-8
-    std::size_t resumeatpos = 0;  // when linemade and resumeat is set: where resumeat's form begins in line
+    // when linemade and resumeat is set: where resumeat's form begins in line
+    std::size_t resumeatpos = 0;
     std::string middle;           // scratch: the form of what took the redex's place
     std::vector<std::size_t> shadows;  // scratch: depths of abstractions that rebind the bound name
 
@@ -89,11 +92,15 @@ struct steprec {
     // The search of the next click is made when a line is marked, in the line just made,
     // and that click takes it instead of searching again.
     bool marking = false;         // steps note what they put in; the first click marks the input line
-    bool searchedahead = false;   // the next click's search is made: redex holds its redex, nil for none
+    // the next click's search is made: redex holds its redex, nil for none
+    bool searchedahead = false;
     redexformrec aheadform;       // when searchedahead and a redex was found: where it lies in line
     stepnotesrec notes;           // what the last step put in
-    linemarksrec stepmarks;       // the copies and renamed binders of the last step, as ranges of line, and the next redex once searched ahead
-    linemarksrec inputmarks;      // the input line's marks, as ranges of the printed term; set by the first click
+    // the copies and renamed binders of the last step, as ranges of line, and the next redex once
+    // searched ahead
+    linemarksrec stepmarks;
+    // the input line's marks, as ranges of the printed term; set by the first click
+    linemarksrec inputmarks;
 };
 
 // The lines that one click adds, in order, and whether the arrow button stays.

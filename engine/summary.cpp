@@ -30,7 +30,8 @@ struct framerec {
 struct summarizerec {
     scratchvector<framerec> frames;
     scratchvector<namefield> freeset;
-    scratchvector<std::pair<const termrec*, termrec*>> pending;  // copysummarized: arguments still to copy
+    // copysummarized: arguments still to copy
+    scratchvector<std::pair<const termrec*, termrec*>> pending;
 };
 
 summarizerec& scratch()

@@ -81,7 +81,8 @@ struct termrec {
     bool isabs = false;
     bool free = true;             // variable only: no enclosing binder of its name in the last analysed region
     summaryrec summary;           // the engine's masks of the subtree
-    termlink* binders = nullptr;  // variable only: enclosing binders, one per name, outermost first (owned cells)
+    // variable only: enclosing binders, one per name, outermost first (owned cells)
+    termlink* binders = nullptr;
 };
 static_assert(sizeof(termrec) <= 40);
 

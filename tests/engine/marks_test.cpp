@@ -119,7 +119,8 @@ TEST(randommarks, marksagreewiththeliteralengine)
     long steps = 0, renamingsteps = 0, copyingsteps = 0;
     for (long round = 0; round < 3000 && !HasFailure(); ++round) {
         const std::string text = random.term();
-        const bool keepline = round % 2 == 1;  // step lines made from the line before, or printed whole
+        // step lines made from the line before, or printed whole
+        const bool keepline = round % 2 == 1;
         SCOPED_TRACE(cp1253toutf8(text) + (keepline ? ", lines kept" : ", lines printed whole"));
         steprec state;
         state.marking = true;

@@ -62,7 +62,8 @@ TEST(workloadsteps, fastdriveragreeswithliteralateverystep)
             appendstepline(fast, fastline);
             slowline.assign(steplineprefix);
             printterm(slow.get(), slowline);
-            ASSERT_TRUE(fastline == slowline) << "step " << step + 1;  // not ASSERT_EQ: long lines
+            // not ASSERT_EQ: long lines
+            ASSERT_TRUE(fastline == slowline) << "step " << step + 1;
             ASSERT_TRUE(steplineutf8(fast) == cp1253toutf8(slowline)) << "step " << step + 1;
             ASSERT_EQ(summarycheck::summaryfault(fast.currentterm.get()), "") << "step " << step + 1;
             ASSERT_EQ(fast.termsize, countnodes(fast.currentterm.get())) << "step " << step + 1;

@@ -48,7 +48,8 @@ std::size_t sizeafterstep(const termrec* redex, std::size_t termsize)
         return walkstep::down;
     });
     const std::size_t argumentsize = countnodes(redex->second);
-    const std::size_t removed = 2 + argumentsize + occurrences;  // redex, abstraction, argument, occurrences
+    // redex, abstraction, argument, occurrences
+    const std::size_t removed = 2 + argumentsize + occurrences;
     const std::size_t kept = termsize > removed ? termsize - removed : 0;
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
     if (occurrences > 0 && argumentsize > (most - kept) / occurrences)

@@ -306,7 +306,8 @@ void tst_inputview::undoredo()
     const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(editor.get(), k, m); };
     editor->setPlainText(QStringLiteral("x"));
     key(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(editor->toPlainText(), QStringLiteral("x"));  // setPlainText leaves nothing to take back
+    // setPlainText leaves nothing to take back
+    QCOMPARE(editor->toPlainText(), QStringLiteral("x"));
     key(Qt::Key_End);
 
     // Characters typed in a row go back together; Enter, Backspace and insertions one each.
