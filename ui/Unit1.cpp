@@ -245,11 +245,13 @@ void Tbeta_reduction::createcontrols()
     tedit->setmarklooks(marklooks());
     tedit->hide();
 
+    // clang-format off
     ib = makebutton("ib", QStringLiteral("I"), QRect(64, 136, 25, 25), true, &Tbeta_reduction::ibClick);
     kb = makebutton("kb", QStringLiteral("K"), QRect(104, 136, 25, 25), true, &Tbeta_reduction::kbClick);
     sb = makebutton("sb", QStringLiteral("S"), QRect(144, 136, 25, 25), true, &Tbeta_reduction::sbClick);
     yb = makebutton("yb", QStringLiteral("Y"), QRect(184, 136, 25, 25), true, &Tbeta_reduction::ybClick);
     thb = makebutton("thb", fromcodepage("\xC8"), QRect(224, 136, 25, 25), true, &Tbeta_reduction::thbClick);
+    // clang-format on
     QPalette thetacolours = thb->palette();
     thetacolours.setColor(QPalette::ButtonText, aqua);
     thb->setPalette(thetacolours);
@@ -263,11 +265,13 @@ void Tbeta_reduction::createcontrols()
     slabel->setFont(bold);
 
     // The arrow sits on its button's top edge; the red X is centred, as by default.
+    // clang-format off
     onestepb = makebutton("onestepb", QString(), QRect(488, 68, 31, 32), true, &Tbeta_reduction::onestepbClick,
                           new Tpicturebutton(arrowpicture(), 0, client));
     onestepb->hide();
     newtermb = makebutton("newtermb", QString(), QRect(488, 24, 31, 32), true, &Tbeta_reduction::newtermbClick,
                           new Tpicturebutton(redxpicture(), Tpicturebutton::centredmargin, client));
+    // clang-format on
     newtermb->hide();
 
     chb = makebutton("chb", QStringLiteral("Church numeral"), QRect(240, 176, 89, 25), true, &Tbeta_reduction::chbClick);
@@ -275,12 +279,14 @@ void Tbeta_reduction::createcontrols()
     che->setObjectName(QStringLiteral("che"));
     che->setGeometry(328, 177, 25, 21);
 
+    // clang-format off
     nextb = makebutton("nextb", QStringLiteral("S+"), QRect(24, 176, 33, 25), false, &Tbeta_reduction::nextbClick);
     addb = makebutton("addb", QStringLiteral("add"), QRect(72, 176, 41, 25), false, &Tbeta_reduction::addbClick);
     multb = makebutton("multb", QStringLiteral("mult"), QRect(128, 176, 41, 25), false, &Tbeta_reduction::multbClick);
     expb = makebutton("expb", QStringLiteral("exp"), QRect(184, 176, 41, 25), false, &Tbeta_reduction::expbClick);
     lb = makebutton("lb", fromcodepage("\xEB"), QRect(24, 136, 25, 25), false, &Tbeta_reduction::lbClick);
     ob = makebutton("ob", fromcodepage("\xF9"), QRect(264, 136, 25, 25), false, &Tbeta_reduction::obClick);
+    // clang-format on
 
     // When shown, the transcript lies over the label, the input editor and the palette.
     tedit->raise();
@@ -309,16 +315,20 @@ void Tbeta_reduction::createmenu()
     Variables1->setObjectName(QStringLiteral("Variables1"));
     Variables1->setIcon(pictureicon(infopicture()));
     Variables1->menuAction()->setObjectName(QStringLiteral("Variables1action"));
+    // clang-format off
     Variables2 = makecommand("Variables2", QStringLiteral("Variables"), {}, &Tbeta_reduction::Variables2Click);
     Terms1 = makecommand("Terms1", QStringLiteral("Combinators"), {}, &Tbeta_reduction::Terms1Click);
     betareduction1 = makecommand("betareduction1", QStringLiteral("Beta reduction"), {},
                                  &Tbeta_reduction::betareduction1Click);
     newterm1 = makecommand("newterm1", QStringLiteral("New term"), {}, &Tbeta_reduction::newterm1Click);
+    // clang-format on
     Variables1->addActions({Variables2, Terms1, betareduction1, newterm1});
 
+    // clang-format off
     cp = makecommand("cp", QStringLiteral("Copy"), pagespicture(), &Tbeta_reduction::cpClick);
     paste = makecommand("paste", QStringLiteral("Paste"), clipboardpicture(), &Tbeta_reduction::pasteClick);
     quit = makecommand("quit", QStringLiteral("Quit"), crosspicture(), &Tbeta_reduction::quitClick);
+    // clang-format on
 
     MainMenu1->addMenu(Variables1);
     MainMenu1->addActions({cp, paste, quit});
@@ -326,8 +336,10 @@ void Tbeta_reduction::createmenu()
 
 void Tbeta_reduction::settaborder()
 {
+    // clang-format off
     QWidget* const order[] = {sedit, tedit, ib, kb, sb, yb, thb, onestepb, newtermb,
                               chb, che, nextb, addb, multb, expb, lb, ob};
+    // clang-format on
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     slabel->setFocusPolicy(Qt::NoFocus);
@@ -381,11 +393,13 @@ void Tbeta_reduction::FormCreate()
     awaitinginput = true;
 }
 
+// clang-format off
 void Tbeta_reduction::ibClick() { inserttext(itext); }
 void Tbeta_reduction::kbClick() { inserttext(ktext); }
 void Tbeta_reduction::sbClick() { inserttext(stext); }
 void Tbeta_reduction::ybClick() { inserttext(ytext); }
 void Tbeta_reduction::thbClick() { inserttext(thetatext); }
+// clang-format on
 
 void Tbeta_reduction::seditKeyPress(QChar)
 {
@@ -598,7 +612,9 @@ void Tbeta_reduction::quitClick()
     beta_reduction->close();
 }
 
+// clang-format off
 void Tbeta_reduction::Variables2Click() { showinformation(this, variableshelp); }
+// clang-format on
 
 void Tbeta_reduction::chbClick()
 {
@@ -609,6 +625,7 @@ void Tbeta_reduction::chbClick()
     inserttext(churchnumeral(n));
 }
 
+// clang-format off
 void Tbeta_reduction::nextbClick() { inserttext(successortext); }
 void Tbeta_reduction::addbClick() { inserttext(additiontext); }
 void Tbeta_reduction::multbClick() { inserttext(multiplicationtext); }
@@ -617,6 +634,7 @@ void Tbeta_reduction::lbClick() { inserttext(lambdatext); }
 void Tbeta_reduction::Terms1Click() { showinformation(this, combinatorshelp); }
 void Tbeta_reduction::betareduction1Click() { showinformation(this, betareductionhelp); }
 void Tbeta_reduction::newterm1Click() { showinformation(this, newtermhelp); }
+// clang-format on
 
 void Tbeta_reduction::cpClick()
 {
@@ -643,4 +661,6 @@ void Tbeta_reduction::pasteClick()
         inserttext(copybuffer);
 }
 
+// clang-format off
 void Tbeta_reduction::obClick() { inserttext(omegatext); }
+// clang-format on

@@ -16,6 +16,7 @@ struct intcase {
 
 TEST(readinteger, convertsasthecountfielddoes)
 {
+    // clang-format off
     const intcase cases[] = {
         {"1", true, 1}, {"3", true, 3}, {"0", true, 0}, {"-2", true, -2}, {" 2", true, 2},
         {"   +7", true, 7}, {"$A", true, 10}, {"x10", true, 16}, {"X1f", true, 31},
@@ -29,6 +30,7 @@ TEST(readinteger, convertsasthecountfielddoes)
         {"$", false, 0}, {"0x", false, 0}, {"x", false, 0}, {"$G", false, 0}, {"1.5", false, 0},
         {"99999999999999999999", false, 0}, {"0x-1", false, 0},
     };
+    // clang-format on
     for (const intcase& c : cases) {
         SCOPED_TRACE(c.text);
         std::int32_t value = 12345;

@@ -45,6 +45,7 @@ TEST(notation, readsandrefusesastheruledecides)
         {"λx.λy.λf.(x)(y)f", "L:x{L:y{L:f{A{V:x|A{V:y|V:f}}}}}"},
         {"λx.λy.(y)x", "L:x{L:y{A{V:y|V:x}}}"},
         {"λf.λx.(f)(f)x", "L:f{L:x{A{V:f|A{V:f|V:x}}}}"},
+        // clang-format off
         // Names.
         {"", ""},
         {"x", "V:x"},
@@ -81,6 +82,7 @@ TEST(notation, readsandrefusesastheruledecides)
         {"λx..x", ""}, {"λx.y.z", ""},
         {"λx 1.x", "L:x 1{V:x}"}, {"λx$A.λy(.x", ""}, {"λx(y).z", ""},
         {"λx.λ", ""}, {"λx.()", ""},
+        // clang-format on
     };
     for (const parsecase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -120,9 +122,11 @@ TEST(notation, printedtreesreadback)
     termrec* arg = newnode();
     arg->isvar = true;
     arg->name = cp("Θ");
+    // clang-format off
     app->first = abs; abs->parent = app;
     abs->first = body; body->parent = abs;
     app->second = arg; arg->parent = app;
+    // clang-format on
     termptr owner(app);
 
     const std::string text = printedcp(app);
@@ -134,11 +138,13 @@ TEST(notation, printedtreesreadback)
 
 TEST(matchparen, findsthecloserorfails)
 {
+    // clang-format off
     struct mcase { std::string_view text; bool ok; std::size_t position; };
     const mcase cases[] = {
         {"(x)y", true, 2}, {"((x)y)z", true, 5}, {"(x", false, 0}, {"((x)", false, 0},
         {"()", true, 1}, {"(", false, 0}, {"(a(b)c(d(e)))f", true, 12},
     };
+    // clang-format on
     for (const mcase& c : cases) {
         SCOPED_TRACE(c.text);
         std::size_t position = 99;
@@ -270,10 +276,12 @@ std::vector<bool> tokenboundaries(std::string_view text)
 // at the node it does not meet, and the nodes after it are not found.
 TEST(notation, marksgivewhereeachnodeisprinted)
 {
+    // clang-format off
     const std::string_view texts[] = {
         "x", "λx.x", "(λx.(x)x)λx.(x)x", "λx.λy.λz.((x)z)(y)z", "λf.(λx.(f)(x)x)λx.(f)(x)x",
         "((x)(λy.y)a)(λz.z)b", "(x 1)λ 5.(x$1F)x  -00", "λx12.λy.(x12)y", "(((a)b)c)(d)e",
     };
+    // clang-format on
     for (std::string_view utf8 : texts) {
         SCOPED_TRACE(utf8);
         termptr t = parsed(utf8);
