@@ -32,6 +32,7 @@ bool readutf8(std::string_view text, std::size_t& i, char32_t& c)
     unsigned char b = static_cast<unsigned char>(text[i]);
     int more;
     char32_t least;
+    // clang-format off
     if (b < 0x80) {
         c = b;
         ++i;
@@ -45,6 +46,7 @@ bool readutf8(std::string_view text, std::size_t& i, char32_t& c)
     } else {
         return false;
     }
+    // clang-format on
     if (text.size() - i - 1 < static_cast<std::size_t>(more))
         return false;
     for (int k = 1; k <= more; ++k) {

@@ -17,8 +17,10 @@ template <class T>
 struct scratchallocator {
     using value_type = T;
     scratchallocator() = default;
+    // clang-format off
     template <class U>
     scratchallocator(const scratchallocator<U>&) {}
+    // clang-format on
 
     T* allocate(std::size_t n)
     {
@@ -28,8 +30,10 @@ struct scratchallocator {
     }
     void deallocate(T* p, std::size_t n) { scratchdeallocate(p, n * sizeof(T)); }
 
+    // clang-format off
     template <class U>
     bool operator==(const scratchallocator<U>&) const { return true; }
+    // clang-format on
 };
 
 template <class T>

@@ -44,8 +44,10 @@ void sweepnames()
     }
 }
 
+// clang-format off
 std::size_t livenodes() { return nodepool().count(); }
 std::size_t livelinks() { return linkpool().count(); }
+// clang-format on
 
 // Children go before their parent. Each link is cut as it is followed, so the walk needs
 // no stack: a node whose links are both cut is finished and the walk climbs to its parent.

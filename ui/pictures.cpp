@@ -73,6 +73,7 @@ QImage arrowpicture()
         image.setPixelColor(27 - k, 7 + k, cyan);
         image.setPixelColor(26 - k, 7 + k, cyan);
     }
+    // clang-format off
     pixelart(image, 11, 11, {
         ".####..",
         "##..##.",
@@ -90,6 +91,7 @@ QImage arrowpicture()
         "##.....",
         "##.....",
     }, {{'#', cyan}});
+    // clang-format on
     image.setPixelColor(0, 27, white);
     bottomlefttransparent(image);
     return image;
@@ -104,6 +106,7 @@ QImage redxpicture()
     painter.drawLine(0, 0, 29, 27);
     painter.drawLine(29, 0, 0, 27);
     painter.end();
+    // clang-format off
     pixelart(image, 4, 9, {
         ".#.....................",
         ".#.....................",
@@ -115,6 +118,7 @@ QImage redxpicture()
         ".#...#...#.#....#..#..#",
         "..##..###..#....#..#..#",
     }, {{'#', cyan}});
+    // clang-format on
     image.setPixelColor(0, 27, white);
     bottomlefttransparent(image);
     return image;
@@ -140,6 +144,7 @@ QImage lambdaicon()
 QImage infopicture()
 {
     QImage image = blankpicture(16, 16, silver);
+    // clang-format off
     pixelart(image, 0, 0, {
         "....gggggggg....",
         "..ggwwwwwwwwgg..",
@@ -158,6 +163,7 @@ QImage infopicture()
         ".gwg............",
         ".gg.............",
     }, {{'g', grey}, {'w', white}, {'b', blue}});
+    // clang-format on
     bottomlefttransparent(image);
     return image;
 }
@@ -165,6 +171,7 @@ QImage infopicture()
 QImage pagespicture()
 {
     QImage image = blankpicture(16, 16, silver);
+    // clang-format off
     pixelart(image, 0, 0, {
         "kkkkkkk.........",
         "kwwwwwkk........",
@@ -183,6 +190,7 @@ QImage pagespicture()
         "......nnnnnnnnnn",
         "................",
     }, {{'k', black}, {'n', navy}, {'w', white}});
+    // clang-format on
     bottomlefttransparent(image);
     return image;
 }
@@ -190,6 +198,7 @@ QImage pagespicture()
 QImage clipboardpicture()
 {
     QImage image = blankpicture(16, 16, silver);
+    // clang-format off
     pixelart(image, 0, 0, {
         ".....kkkkk......",
         ".ookkyyyyykkoo..",
@@ -208,6 +217,7 @@ QImage clipboardpicture()
         "......nnnnnnnnn.",
         "................",
     }, {{'o', olive}, {'g', grey}, {'y', yellow}, {'k', black}, {'n', navy}, {'w', white}});
+    // clang-format on
     bottomlefttransparent(image);
     return image;
 }
@@ -215,6 +225,7 @@ QImage clipboardpicture()
 QImage crosspicture()
 {
     QImage image = blankpicture(16, 16, silver);
+    // clang-format off
     pixelart(image, 0, 0, {
         "................",
         "................",
@@ -233,6 +244,7 @@ QImage crosspicture()
         "................",
         "................",
     }, {{'k', black}});
+    // clang-format on
     bottomlefttransparent(image);
     return image;
 }

@@ -672,12 +672,14 @@ void Ttextview::keyPressEvent(QKeyEvent* event)
         movecaret(to, keep);
     };
     switch (event->key()) {
+    // clang-format off
     case Qt::Key_Left: step(-1); break;
     case Qt::Key_Right: step(1); break;
     case Qt::Key_Up: torow(-1); break;
     case Qt::Key_Down: torow(1); break;
     case Qt::Key_PageUp: torow(-visiblerows()); break;
     case Qt::Key_PageDown: torow(visiblerows()); break;
+    // clang-format on
     case Qt::Key_Home:
         goalx = -1;
         movecaret(control ? 0 : start + linerowstart(line, place.row), keep);

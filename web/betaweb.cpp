@@ -21,6 +21,7 @@ std::string result;        // the text last returned, UTF-8
 
 // The palette's texts in the code page (0xEB is the abstraction sign), in the order of
 // the buttons lb, ib, kb, sb, yb, thb, ob, nextb, addb, multb, expb.
+// clang-format off
 constexpr std::string_view palettetexts[] = {
     "\xEB",
     "\xEBx.x",
@@ -34,6 +35,7 @@ constexpr std::string_view palettetexts[] = {
     "\xEBx.\xEBy.\xEB" "f.(x)(y)f",
     "\xEBx.\xEBy.(y)x",
 };
+// clang-format on
 
 // The largest count for which the "Church numeral" button inserts anything, as in the window.
 constexpr std::int32_t largestnumeral = 1'000'000;
@@ -104,7 +106,9 @@ EMSCRIPTEN_KEEPALIVE const char* webchurchnumeral(const char* count, std::size_t
     if (!utf8tocp1253(std::string_view(count, length), text) || !readinteger(text, n) ||
         n > largestnumeral)
         return nullptr;
+    // clang-format off
     text = "\xEB" "f.\xEBx.";
+    // clang-format on
     for (std::int32_t i = 0; i < n; ++i)
         text += "(f)";
     text += 'x';

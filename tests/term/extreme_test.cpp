@@ -16,7 +16,9 @@ std::string bigtext()
     std::string text;
     text.reserve(tenmegabytes + 64);
     // ((λa.(a)b)c)(...: a left comb of redex-like pieces, each nine bytes
+    // clang-format off
     std::string piece = "(\xEB" "a.(a)b)c";
+    // clang-format on
     const std::size_t pieces = tenmegabytes / (piece.size() + 2);
     text.append(pieces, '(');
     text += 'z';
