@@ -5,7 +5,8 @@
 // the processor time used while the window idles with a long input line.
 // Run by hand, for instance
 //   Xvfb :41 -screen 0 1280x1024x24 &
-//   DISPLAY=:41 QT_QPA_PLATFORM=xcb QTEST_FUNCTION_TIMEOUT=3600000 build/bin/bench_largeterms -median 3
+//   export DISPLAY=:41 QT_QPA_PLATFORM=xcb QTEST_FUNCTION_TIMEOUT=3600000
+//   build/bin/bench_largeterms -median 3
 // (the time-out lifts Qt Test's watchdog of 300 s per function, which a slow build passes).
 // A single row: build/bin/bench_largeterms "arrowclick:successor 10^6, first click"
 // (not a CTest test: it measures and asserts nothing about time).

@@ -65,8 +65,10 @@ void tst_betastart::qtoptionsignored()
     QCOMPARE(form->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(form->windowTitle(), caption);
     QCOMPARE(form->windowHandle()->title(), caption);
+    // clang-format off
     QVERIFY2(QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0,
              qPrintable(QApplication::style()->name()));
+    // clang-format on
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("beta reduction (left)"));
     QCOMPARE(QCoreApplication::arguments().size(), 1);
 }
@@ -129,7 +131,9 @@ int main(int argc, char* argv[])
     char windows[] = "windows";
     char platform[] = "-platform";
     char minimal[] = "minimal";
+    // clang-format off
     char* qtargv[] = {argv[0], reverse, qwindowtitle, elsewhere, style, windows, platform, minimal, nullptr};
+    // clang-format on
     int qtargc = 8;
     const auto application = startapplication(qtargc, qtargv);
     tst_betastart test;

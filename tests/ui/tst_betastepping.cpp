@@ -23,8 +23,10 @@
 
 namespace {
 
+// clang-format off
 const char* const palettecontrols[] = {"yb", "thb", "ib", "kb", "sb", "chb", "che", "nextb",
                                        "addb", "multb", "expb", "lb", "ob"};
+// clang-format on
 
 const QString omega = QStringLiteral("(λx.(x)x)λx.(x)x");
 const QString rejection = QStringLiteral("  : isn't a lambda-term");
@@ -252,7 +254,9 @@ void tst_betastepping::transcriptcapacity()
     // The rule with a capacity of 10 characters, line breaks counted.
     Ttextview editor;
     transcriptrec counted;
+    // clang-format off
     struct step { const char* line; QStringList kept; qsizetype size; };
+    // clang-format on
     const step steps[] = {
         {"aaaa", {"aaaa"}, 5},
         {"bb", {"aaaa", "bb"}, 8},

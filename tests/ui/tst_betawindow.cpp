@@ -79,9 +79,11 @@ QList<QPoint> pictureoffsets(QWidget* widget, const QImage& picture)
     return found;
 }
 
+// clang-format off
 const char* const allcontrols[] = {"slabel", "sedit", "tedit", "ib", "kb", "sb", "yb", "thb",
                                    "onestepb", "newtermb", "chb", "che", "nextb", "addb",
                                    "multb", "expb", "lb", "ob"};
+// clang-format on
 
 } // namespace
 
@@ -140,7 +142,9 @@ void tst_betawindow::controls_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("hand");
 
+    // clang-format off
     struct row { const char* name; QRect geometry; QString text; bool visible; bool hand; };
+    // clang-format on
     const row rows[] = {
         {"slabel", {24, 24, 112, 13}, QStringLiteral("Type a lambda-term"), true, false},
         {"sedit", {24, 64, 441, 41}, QString(), true, false},
@@ -192,7 +196,8 @@ void tst_betawindow::windowatstart()
     QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
-    // The input editor: no wrap, horizontal scroll bar only, editable; the transcript the other way.
+    // The input editor: no wrap, horizontal scroll bar only, editable;
+    // the transcript the other way.
     QVERIFY(!inputeditor()->wrapsatwidth());
     QCOMPARE(inputeditor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(!inputeditor()->isReadOnly());
@@ -245,9 +250,11 @@ void tst_betawindow::fonts()
 
 void tst_betawindow::taborder()
 {
+    // clang-format off
     const QStringList expected = {"sedit", "tedit", "ib", "kb", "sb", "yb", "thb", "onestepb",
                                   "newtermb", "chb", "che", "nextb", "addb", "multb", "expb",
                                   "lb", "ob"};
+    // clang-format on
     QStringList order;
     QWidget* widget = inputeditor();
     do {
@@ -362,7 +369,9 @@ void tst_betawindow::menubarshowspictureandcaption()
     QMenuBar* bar = form->menuBar();
     const QImage shot = bar->grab().toImage();
     const qreal scale = shot.devicePixelRatio();
+    // clang-format off
     struct entry { QAction* action; QColor ink; };
+    // clang-format on
     const entry entries[] = {{bar->actions().at(0), QColor(0, 0, 255)},
                              {control<QAction>("cp"), QColor(0, 0, 128)},
                              {control<QAction>("paste"), QColor(255, 255, 0)},
@@ -392,6 +401,7 @@ void tst_betawindow::palette_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("lb") << "lb" << "λ";
     QTest::newRow("ib") << "ib" << "λx.x";
     QTest::newRow("kb") << "kb" << "λx.λy.x";
@@ -404,6 +414,7 @@ void tst_betawindow::palette_data()
     QTest::newRow("multb") << "multb" << "λx.λy.λf.(x)(y)f";
     QTest::newRow("expb") << "expb" << "λx.λy.(y)x";
     QTest::newRow("chb") << "chb" << "λf.λx.(f)x";
+    // clang-format on
 }
 
 void tst_betawindow::palette()
@@ -543,11 +554,13 @@ void tst_betawindow::inputbeyondkeys_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("drop") << "drop" << "(λx.x)y";
     QTest::newRow("input-method commit") << "commit" << "é";
     QTest::newRow("dead key then commit") << "preedit" << "é";
     QTest::newRow("Ctrl+V paste") << "ctrlv" << "λx.x";
     QTest::newRow("middle-click paste") << "middle" << "λy.y";
+    // clang-format on
 }
 
 void tst_betawindow::inputbeyondkeys()

@@ -81,6 +81,7 @@ void tst_inputview::editing_data()
     const int control = int(Qt::ControlModifier);
     const QString pair = QStringLiteral("𝑥");  // two UTF-16 units
 
+    // clang-format off
     QTest::newRow("typing into nothing") << "" << 0 << 0 << keylist{} << "ab" << "ab" << 2 << 2;
     QTest::newRow("typing inside a line") << "ad" << 1 << 1 << keylist{} << "bc" << "abcd" << 3 << 3;
     QTest::newRow("typing replaces the selection") << "abcd" << 3 << 1 << keylist{} << "x" << "axd" << 2 << 2;
@@ -124,6 +125,7 @@ void tst_inputview::editing_data()
     QTest::newRow("Ctrl+Backspace") << "ab cd" << 5 << 5 << keylist{Qt::Key_Backspace | control} << "" << "ab " << 3 << 3;
     QTest::newRow("Escape changes nothing") << "ab" << 1 << 1 << keylist{Qt::Key_Escape} << "" << "ab" << 1 << 1;
     QTest::newRow("Ctrl+letter types nothing") << "ab" << 1 << 1 << keylist{Qt::Key_B | control} << "" << "ab" << 1 << 1;
+    // clang-format on
 }
 
 void tst_inputview::editing()
@@ -227,6 +229,7 @@ void tst_inputview::announced_data()
     QTest::addColumn<int>("inserts");           // inserted signals
     QTest::addColumn<QString>("after");         // the text after it, from "ab" with the caret after a
 
+    // clang-format off
     QTest::newRow("letter") << "key" << int(Qt::Key_X) << "x" << "x" << 0 << "axb";
     QTest::newRow("Greek letter") << "key" << int(Qt::Key_unknown) << "λ" << "λ" << 0 << "aλb";
     QTest::newRow("blank") << "key" << int(Qt::Key_Space) << " " << " " << 0 << "a b";
@@ -243,6 +246,7 @@ void tst_inputview::announced_data()
     QTest::newRow("Ctrl+V, empty clipboard") << "ctrlv" << 0 << "" << "\x16" << 0 << "ab";
     QTest::newRow("drop") << "drop" << 0 << "xy" << "" << 1 << "xyab";
     QTest::newRow("middle click") << "middle" << 0 << "xy" << "" << 1 << "xyab";
+    // clang-format on
 }
 
 void tst_inputview::announced()

@@ -37,8 +37,10 @@ inline QString numeral(int count)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// clang-format off
 inline Tinputview* inputeditor() { return control<Tinputview>("sedit"); }
 inline Ttextview* transcript() { return control<Ttextview>("tedit"); }
+// clang-format on
 
 // Runs the event loop until a click of the arrow that steps off the GUI thread is done.
 inline void waitforclick()
