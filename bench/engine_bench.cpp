@@ -37,10 +37,12 @@ void numeralstep(benchmark::State& state, const char* variable)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// clang-format off
 void BM_step_numeral_y(benchmark::State& s) { numeralstep(s, "y"); }
 void BM_step_numeral_x(benchmark::State& s) { numeralstep(s, "x"); }
 
 BENCHMARK(BM_step_numeral_y)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_step_numeral_x)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+// clang-format on
 
 } // namespace

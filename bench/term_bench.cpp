@@ -60,6 +60,7 @@ void printbench(benchmark::State& state, std::string (*make)(std::size_t))
                                               benchmark::Counter::kInvert);
 }
 
+// clang-format off
 void BM_parse_numeral(benchmark::State& s) { parsebench(s, numeraltext); }
 void BM_parse_comb(benchmark::State& s) { parsebench(s, combtext); }
 void BM_print_numeral(benchmark::State& s) { printbench(s, numeraltext); }
@@ -69,5 +70,6 @@ BENCHMARK(BM_parse_numeral)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(ben
 BENCHMARK(BM_parse_comb)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_print_numeral)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_print_comb)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+// clang-format on
 
 } // namespace
