@@ -72,9 +72,11 @@ std::optional<std::string> unescape(std::string_view text, bool& nonewline)
         if (++i == text.size())
             return std::nullopt;
         switch (text[i]) {
+        // clang-format off
         case '\\': out += '\\'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
+        // clang-format on
         case 'c':
             if (i + 1 != text.size())
                 return std::nullopt;

@@ -20,6 +20,7 @@ TEST(renaming, nextnamegivesthesuccessor)
         std::string_view name;
         std::string_view next;
     };
+    // clang-format off
     const Case cases[] = {
         {"y", "y1"},        {"y9", "y10"},   {"y007", "y8"},        {"y$A", "y11"},
         {"y 7", "y8"},      {"y  +7", "y8"}, {"x1", "x2"},          {"x01", "x2"},
@@ -28,6 +29,7 @@ TEST(renaming, nextnamegivesthesuccessor)
         {"x2147483646", "x2147483647"},      {"x2147483647", "x0"}, {"x$7FFFFFFF", "x0"},
         {"x0002147483647", "x0"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string name = cp(c.name);
@@ -201,8 +203,10 @@ TEST(renaming, freshnamesnumbersthesortedclashlist)
 // and free lists with runs of one name, against the work list stepped entry by entry.
 TEST(renaming, freshnamesagreeswiththeliteralworklist)
 {
+    // clang-format off
     const char* const pool[] = {"y", "y1", "y2", "y3", "y9", "y10", "y11", "y007", "y$A",
                                 "y 1", "z",  "z1", "z9", "x",  "x1",  "x2147483647"};
+    // clang-format on
     const std::uint32_t poolsize = sizeof pool / sizeof *pool;
     randomterms::generator random(20240611);
     for (int round = 0; round < 20000; ++round) {

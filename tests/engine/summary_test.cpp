@@ -38,8 +38,10 @@ TEST(summaries, madefromthetree)
         {"λx.λx.x", {"x"}, {"x"}, {}, true},
         {"(λx.(x)x)λy.(y)z", {"x", "y", "z"}, {"x", "y"}, {"z"}, true},
         {"λf.λx.(f)(f)(f)x", {"f", "x"}, {"f", "x"}, {}, true},
+        // clang-format off
         {"λa.(((((((((a)b)c)d)e)f)g)h)i)j", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
          {"a"}, {"b", "c", "d", "e", "f", "g", "h", "i", "j"}, false},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -122,6 +124,7 @@ TEST(summaries, namessharingamaskstaydistinct)
     EXPECT_EQ(summaryof(bodyfirst.get()).freenames, namebit(q));
     EXPECT_EQ(summarycheck::summaryfault(bodyfirst.get()), "");
 
+    // clang-format off
     const std::string texts[] = {
         "(" + l + q + "." + l + p + ".(" + p + ")" + q + ")z",            // q bound by the redex below λp
         "(" + l + q + "." + l + p + "." + l + "t.(" + q + ")" + p + ")t",  // and renamed away from t
@@ -129,6 +132,7 @@ TEST(summaries, namessharingamaskstaydistinct)
         "(" + l + "f.(f)(f)" + q + ")" + l + p + "." + l + q + ".(" + p + ")" + q,
         "((" + l + "x.(x)x)" + l + p + ".(" + p + ")" + q + ")" + l + q + "." + p,
     };
+    // clang-format on
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         termptr fast = parsed(text), slow = parsed(text);

@@ -29,6 +29,7 @@ struct Case {
 // smaller deep term of the same shape is stepped to its end besides.
 TEST(workloadsteps, fastdriveragreeswithliteralateverystep)
 {
+    // clang-format off
     const Case cases[] = {
         {"pow2_10", workloads::pow2_10(), 300},
         {"mult100", workloads::mult100(), 300},
@@ -37,6 +38,7 @@ TEST(workloadsteps, fastdriveragreeswithliteralateverystep)
         {"deep300", workloads::deep(300), 400},
         {"deep10k", workloads::deep(10'000), 6},
     };
+    // clang-format on
     for (const Case& c : cases)
         for (const bool keepline : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + (keepline ? ", line kept" : ""));

@@ -95,9 +95,11 @@ std::vector<std::string> markedtranscript(std::string_view utf8, bool keepline, 
                 lines.push_back(markedup(text, *marks));
                 break;
             }
+            // clang-format off
             case linekind::normalform: lines.emplace_back(normalformline); break;
             case linekind::toolarge: lines.emplace_back(toolargeline); break;
             case linekind::rejection: lines.push_back(std::string(utf8) + std::string(rejectionsuffix)); break;
+            // clang-format on
             }
         }
         if (!click.arrowstays)

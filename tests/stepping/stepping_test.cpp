@@ -55,6 +55,7 @@ TEST(stepping, transcriptsuntilthearrowgoes)
         {"abc", {"abc  : isn't a lambda-term"}, 0},
         {"", {"  : isn't a lambda-term"}, 0},
         {"(λx.x)é", {"(λx.x)é  : isn't a lambda-term"}, 0},
+        // clang-format off
         {"((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
          {"((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
           "->  (λy.(y)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
@@ -67,6 +68,7 @@ TEST(stepping, transcriptsuntilthearrowgoes)
           "->  λx.λx1.(x)(x)(x)(x)x1",
           "NORMAL FORM"},
          1},
+        // clang-format on
     };
     for (const transcriptcase& c : cases) {
         SCOPED_TRACE(c.input);

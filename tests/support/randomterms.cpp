@@ -7,7 +7,9 @@ namespace randomterms {
 namespace {
 
 const char* const heads[] = {"x", "y", "z"};
+// clang-format off
 const char* const suffixes[] = {"", "", "1", "2", "9", "10", "11", "007", "$A", " 1", "01", "2147483647"};
+// clang-format on
 
 } // namespace
 

@@ -76,6 +76,7 @@ struct workloadrec {
 
 inline std::vector<workloadrec> all()
 {
+    // clang-format off
     return {
         {"pow2_10", pow2_10(), 2'048},
         {"mult100", mult100(), 203},
@@ -84,6 +85,7 @@ inline std::vector<workloadrec> all()
         {"deep10k", deep(10'000), 10'002},
         {"deep100k", deep(100'000), 100'002},
     };
+    // clang-format on
 }
 
 } // namespace workloads
