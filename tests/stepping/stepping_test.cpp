@@ -133,6 +133,7 @@ TEST(stepping, rejectedlinekeepsthetypedbytes)
 // make one due), the names that the steps invent and the term holds stay what they are.
 TEST(stepping, sweepsbetweenclickskeepthetranscript)
 {
+    // clang-format off
     const std::vector<std::string> lines = {
         "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
         "->  (λy.(y)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
@@ -144,6 +145,7 @@ TEST(stepping, sweepsbetweenclickskeepthetranscript)
         "->  λx.λx1.(x)(x)(λx1.(x)(x)x1)x1",
         "->  λx.λx1.(x)(x)(x)(x)x1",
         "NORMAL FORM"};
+    // clang-format on
     player p(lines[0]);
     std::size_t count = 0;
     for (int click = 0; click < 20 && p.arrow; ++click) {
