@@ -171,7 +171,8 @@ TEST(stepping, alongsessionofnewtermsholdsaboundednametable)
     for (int i = 0; i < 30000; ++i) {
         const std::string number = std::to_string(i);
         abandonterm(p.state);
-        p.typed.assign("(λv").append(number).append(".v").append(number).append(")w").append(number);
+        p.typed.assign("(λv").append(number).append(".v").append(number);
+        p.typed.append(")w").append(number);
         p.transcript.clear();
         p.arrow = true;
         p.run(10);
