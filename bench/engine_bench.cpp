@@ -45,4 +45,4 @@ BENCHMARK(BM_step_numeral_y)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(be
 BENCHMARK(BM_step_numeral_x)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 // clang-format on
 
-} // namespace
+}  // namespace

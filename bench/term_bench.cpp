@@ -37,8 +37,8 @@ void parsebench(benchmark::State& state, std::string (*make)(std::size_t))
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["ns_per_byte"] = benchmark::Counter(
-        static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                              benchmark::Counter::kInvert);
+        static_cast<double>(text.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void printbench(benchmark::State& state, std::string (*make)(std::size_t))
@@ -56,8 +56,8 @@ void printbench(benchmark::State& state, std::string (*make)(std::size_t))
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["ns_per_byte"] = benchmark::Counter(
-        static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                              benchmark::Counter::kInvert);
+        static_cast<double>(text.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // clang-format off
@@ -72,4 +72,4 @@ BENCHMARK(BM_print_numeral)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(ben
 BENCHMARK(BM_print_comb)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 // clang-format on
 
-} // namespace
+}  // namespace

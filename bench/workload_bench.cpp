@@ -50,4 +50,4 @@ const int registered = [] {
     return 0;
 }();
 
-} // namespace
+}  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/workloads.h"
 #include "term/codepage.h"
+#include "tests/support/workloads.h"
 
 int main(int argc, char** argv)
 {

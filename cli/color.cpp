@@ -75,7 +75,9 @@ void appendcolored(std::string_view line, const linemarksrec& marks, std::string
         out += line.substr(copied, at - copied);
         copied = at;
         for (; next < edges.size() && edges[next].at == at; ++next) {
-            const int which = edges[next].mark == abstractionmark ? 0 : edges[next].mark == argumentmark ? 1 : 2;
+            const int which = edges[next].mark == abstractionmark ? 0
+                              : edges[next].mark == argumentmark  ? 1
+                                                                  : 2;
             counts[which] += edges[next].opens ? 1 : -1;
         }
         attributes = counts[0] > 0 || counts[1] > 0 || counts[2] > 0;

@@ -1,8 +1,8 @@
 #include "cli/inputline.h"
 
 #include <algorithm>
-#include <new>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include <sys/stat.h>

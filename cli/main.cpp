@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     }
     outputrec out(stdout);
     std::setvbuf(stdin, nullptr, _IOFBF, std::size_t{1} << 20);  // long lines in few reads
-    const bool colour = usecolor(options.color, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"));
+    const bool colour =
+        usecolor(options.color, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"));
     int status = exitnormalform;
     if (options.help) {
         out.line(usagetext.substr(0, usagetext.size() - 1));

@@ -109,7 +109,8 @@ void parseoptions(int argc, const char* const* argv, optionsrec& options, std::s
                 return;
             }
         } else {
-            message = "unknown option '" + std::string(arg) + "'; put -- before a term that begins with '-'";
+            message = "unknown option '" + std::string(arg) +
+                      "'; put -- before a term that begins with '-'";
             ok = false;
             return;
         }

@@ -9,14 +9,14 @@
 
 // What the command line asks for.
 struct optionsrec {
-    std::uint64_t steplimit = 1000;  // most steps made for one input line
-    bool final = false;              // of the step lines, write only the last
-    bool batch = false;              // every line of standard input is a term of its own
-    bool help = false;               // write the usage and do nothing else
-    bool version = false;            // write the version and do nothing else
+    std::uint64_t steplimit = 1000;          // most steps made for one input line
+    bool final = false;                      // of the step lines, write only the last
+    bool batch = false;                      // every line of standard input is a term of its own
+    bool help = false;                       // write the usage and do nothing else
+    bool version = false;                    // write the version and do nothing else
     colorwhen color = colorwhen::automatic;  // when to colour the marks of the term lines
-    bool hasterm = false;            // the term came as an argument
-    std::string term;                // that argument, UTF-8 as given
+    bool hasterm = false;                    // the term came as an argument
+    std::string term;                        // that argument, UTF-8 as given
 };
 
 // The text that --help writes.

@@ -73,8 +73,8 @@ void outputrec::writeifbig()
 // After a failed write the rest is dropped: the exit status reports it.
 void outputrec::writeout()
 {
-    if (!failed_ && !buffer_.empty()
-        && std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size())
+    if (!failed_ && !buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size())
         failed_ = true;
     buffer_.clear();
     written_ = true;

@@ -33,8 +33,8 @@ void writestepline(steprec& state, outputrec& out, std::string& colored)
 
 // Writes the line of kind, made as lineform says; line is the input line as typed, and
 // marked says that it is the term as printed, to be written with the term's marks.
-void writeline(linekind kind, std::string_view line, bool marked, steprec& state,
-               outputrec& out, std::string& colored)
+void writeline(linekind kind, std::string_view line, bool marked, steprec& state, outputrec& out,
+               std::string& colored)
 {
     const lineformrec form = lineform(kind);
     if (form.step) {
@@ -88,8 +88,7 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
                 writestepline(state, out, colored);  // the last step, before how it ended
                 stepowed = false;
             }
-            const bool marked =
-                kind == linekind::input && colour && cp1253toutf8(*input) == line;
+            const bool marked = kind == linekind::input && colour && cp1253toutf8(*input) == line;
             writeline(kind, line, marked, state, out, colored);
             if (kind == linekind::normalform)
                 status = exitnormalform;

@@ -185,7 +185,8 @@ void findfreenames(termrec* argument, namemask within, stepscanrec& scan)
                 termrec* second = node->second;
                 summarize(second);
                 if ((summaryof(second).freenames & within) != 0)
-                    scan.pending.push_back({second, static_cast<std::uint32_t>(scan.open.size()), 0, false, 0});
+                    scan.pending.push_back(
+                        {second, static_cast<std::uint32_t>(scan.open.size()), 0, false, 0});
             }
             termrec* first = node->first;
             summarize(first);
@@ -223,12 +224,8 @@ void findfreenames(termrec* argument, namemask within, stepscanrec& scan)
 class bodyscan {
 public:
     bodyscan(const termrec* abstraction, stepscanrec& found)
-        : scan(found),
-          x(abstraction->name),
-          xbit(namebit(x)),
-          freemask(found.freemask),
-          seekcapture(freemask != 0),
-          start(abstraction->first.number())
+        : scan(found), x(abstraction->name), xbit(namebit(x)), freemask(found.freemask),
+          seekcapture(freemask != 0), start(abstraction->first.number())
     {
         scan.occurrences.clear();
         scan.above.clear();
@@ -608,12 +605,12 @@ std::size_t sizeafter(std::size_t termsize, std::size_t occurrences, std::size_t
 void checkspliced(const termrec* root, const termrec* spliced)
 {
     betacheck(checksubtree(spliced));
-    betacheck(spliced->parent == nullptr ? spliced == root
-                                         : spliced->parent->first == spliced ||
-                                               spliced->parent->second == spliced);
+    betacheck(spliced->parent == nullptr
+                  ? spliced == root
+                  : spliced->parent->first == spliced || spliced->parent->second == spliced);
 }
 
-} // namespace
+}  // namespace
 
 // The limit stops growth: a step is refused only when its result is larger than both the
 // limit and the term it starts from, so a term at or above the limit can still shrink.

@@ -22,7 +22,7 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize);
 
 // What a step put into the term, for marking its line.
 struct stepnotesrec {
-    bool copiesalways = true;             // note the copies also when the step renames nothing
+    bool copiesalways = true;  // note the copies also when the step renames nothing
     // what took the place of each occurrence of the bound variable, in print order: copies of the
     // argument, the last the argument itself
     std::vector<const termrec*> copies;

@@ -61,7 +61,8 @@ void findredexfrom(termrec* node, termrec*& redex, bool& found)
 }
 
 // The walk of findredexfrom adding up what printtermutf8 writes for each node it passes.
-void findredexcounting(termrec* node, std::size_t at, termrec*& redex, bool& found, std::size_t& redexat)
+void findredexcounting(termrec* node, std::size_t at, termrec*& redex, bool& found,
+                       std::size_t& redexat)
 {
     termrec* cur = node;
     for (;;) {

@@ -16,7 +16,8 @@ void findredexfrom(termrec* node, termrec*& redex, bool& found);
 
 // findredexfrom that also follows where the search is in the term's UTF-8 text: node's form
 // begins at position at, and when a redex is found, redexat := the position of its form.
-void findredexcounting(termrec* node, std::size_t at, termrec*& redex, bool& found, std::size_t& redexat);
+void findredexcounting(termrec* node, std::size_t at, termrec*& redex, bool& found,
+                       std::size_t& redexat);
 
 // Where the search may go on after a step: given the node that took the contracted redex's
 // place, nodes before it in print order are as they were and no redex, except its parent

@@ -103,7 +103,7 @@ private:
     }
 
     std::vector<std::pair<std::string_view, std::size_t>> names;  // views into the list's cells
-    std::unordered_map<std::string_view, std::size_t> index;       // name -> position in names
+    std::unordered_map<std::string_view, std::size_t> index;      // name -> position in names
 };
 
 // One clashing abstraction with the number of clash cells that stand for it and its new name.
@@ -196,7 +196,8 @@ void numbergroups(std::vector<clashgroup>& groups)
             rest.copies -= passed;
             work[at].copies = passed;
             work.insert(work.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(rest));
-            work.insert(work.begin() + static_cast<std::ptrdiff_t>(at) + 1, workentry{candidate, 0, 0});
+            work.insert(work.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                        workentry{candidate, 0, 0});
         } else {
             work.insert(work.begin() + static_cast<std::ptrdiff_t>(at), workentry{candidate, 0, 0});
             if (at == i)
@@ -220,7 +221,8 @@ std::vector<std::pair<termrec*, namefield>>& renamejournal()
 class renamer {
 public:
     renamer(termrec* subtree, const std::string& x, const freecount& names)
-        : body(subtree), boundname(x), free(names), boundisfree(names.count(x) > 0) {}
+        : body(subtree), boundname(x), free(names), boundisfree(names.count(x) > 0)
+    {}
 
     // Rule A: the rename of a clashing abstraction to the name that the numbering gave.
     void rename(termrec* abstraction, std::string newname)
@@ -431,7 +433,7 @@ void renameall(termrec* subtree, const std::string& x, const freecount& names, r
     renames.renameouter();
 }
 
-} // namespace
+}  // namespace
 
 void renamecaptures(termrec* subtree, const std::string& bound, const abdvarrec* free)
 {

@@ -69,8 +69,8 @@ public:
 private:
     struct entryrec {
         const termrec* node;
-        int prev, next;   // neighbours among the visible entries
-        int shadowed;     // the visible entry of the same name before this one came; -1 none
+        int prev, next;  // neighbours among the visible entries
+        int shadowed;    // the visible entry of the same name before this one came; -1 none
     };
 
     void unlink(int e)
@@ -92,7 +92,7 @@ private:
     int head = -1, tail = -1;
 };
 
-} // namespace
+}  // namespace
 
 abdvarrec* newnamecell(std::string name, abdvarrec* next)
 {
@@ -107,7 +107,10 @@ void freenamecell(abdvarrec* cell)
     --namecellcount;
 }
 
-std::size_t livenamecells() { return namecellcount; }
+std::size_t livenamecells()
+{
+    return namecellcount;
+}
 
 // One downward walk that carries the enclosing abstractions of the region, instead of a
 // walk up from every variable: each variable costs the number of names bound around it,

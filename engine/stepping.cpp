@@ -57,8 +57,8 @@ void substitutetext(std::string_view body, std::string_view x, std::string_view 
     if (copies != nullptr)
         copies->clear();
     std::size_t depth = 0;
-    shadows.clear();           // depths at which an abstraction named x is open
-    std::size_t copied = 0;    // the body's text before this is in out
+    shadows.clear();         // depths at which an abstraction named x is open
+    std::size_t copied = 0;  // the body's text before this is in out
     std::size_t i = 0;
     while (i < body.size()) {
         const char c = body[i];
@@ -101,7 +101,8 @@ void renamedheads(const std::vector<const termrec*>& renamed, const std::vector<
     heads.resize(forms.size());
     for (std::size_t i = 0; i < forms.size(); ++i) {
         const std::size_t begin = forms[i].begin + shift;
-        heads[i] = {begin, begin + lambdautf8.size() + nameutf8(renamed[i]->name.number()).size() + 1};
+        heads[i] = {begin,
+                    begin + lambdautf8.size() + nameutf8(renamed[i]->name.number()).size() + 1};
     }
 }
 
@@ -160,7 +161,8 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
         redexat = state.resumeatpos;
     } else if (counting) {
         if (state.resumeat == nullptr)
-            findredexcounting(state.currentterm.get(), steplineprefix.size(), state.redex, found, redexat);
+            findredexcounting(state.currentterm.get(), steplineprefix.size(), state.redex, found,
+                              redexat);
         else
             findredexcounting(state.resumeat, state.resumeatpos, state.redex, found, redexat);
     } else if (state.resumeat == nullptr) {
@@ -207,9 +209,10 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
         // the resume point is spliced, or its parent, whose "(" or "λx." comes just before it
         state.resumeatpos = redexat;
         if (state.resumeat != spliced)
-            state.resumeatpos -= state.resumeat->isapp
-                                     ? 1
-                                     : lambdautf8.size() + nameutf8(state.resumeat->name.number()).size() + 1;
+            state.resumeatpos -=
+                state.resumeat->isapp
+                    ? 1
+                    : lambdautf8.size() + nameutf8(state.resumeat->name.number()).size() + 1;
         try {
             state.middle.clear();
             std::vector<rangerec>& copies = state.stepmarks.copies;
@@ -222,7 +225,8 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
                     nodemarkrec* const lists[] = {&copied, &renamed};
                     printtermutf8(spliced, state.middle, nullptr, unused, lists);
                     copies = std::move(copied.ranges);
-                    renamedheads(state.notes.renamed, renamed.ranges, redexat, state.stepmarks.renamed);
+                    renamedheads(state.notes.renamed, renamed.ranges, redexat,
+                                 state.stepmarks.renamed);
                 } else {
                     printtermutf8(spliced, state.middle, nullptr, unused);
                 }
@@ -248,7 +252,7 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
     click.arrowstays = true;
 }
 
-} // namespace
+}  // namespace
 
 clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
 {

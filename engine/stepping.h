@@ -24,10 +24,10 @@ inline constexpr std::string_view toolargeline = "TERM TOO LARGE";
 // Where the marks of a term line lie, as byte ranges of the line (UTF-8): the redex that
 // the next click contracts, and on a step line what the step that made it put in.
 struct linemarksrec {
-    bool hasredex = false;          // the term has a redex; head, body and argument are set
-    rangerec head;                  // "λx." of the redex's abstraction
-    rangerec body;                  // the abstraction's body
-    rangerec argument;              // the redex's argument
+    bool hasredex = false;  // the term has a redex; head, body and argument are set
+    rangerec head;          // "λx." of the redex's abstraction
+    rangerec body;          // the abstraction's body
+    rangerec argument;      // the redex's argument
     // what the step put in place of the bound variable: the argument's copies
     std::vector<rangerec> copies;
     std::vector<rangerec> renamed;  // the "λx." of each abstraction whose name the step changed
@@ -70,32 +70,32 @@ constexpr lineformrec lineform(linekind kind)
 
 // State of the term under reduction.
 struct steprec {
-    termptr currentterm;          // root of the term being reduced
-    termrec* redex = nullptr;     // the redex found by the last search
+    termptr currentterm;       // root of the term being reduced
+    termrec* redex = nullptr;  // the redex found by the last search
     // where the next search may start instead of the root; nil: the root
     termrec* resumeat = nullptr;
-    std::int32_t stepstate = 0;   // 0 before the first step of a term, 1 after it
-    std::size_t termsize = 0;     // nodes of currentterm
+    std::int32_t stepstate = 0;  // 0 before the first step of a term, 1 after it
+    std::size_t termsize = 0;    // nodes of currentterm
 
     // The step line as UTF-8, kept from click to click when keepline is set, so that each
     // line is made from the one before: the text before and after the contracted redex is
     // copied as it stands and only what took the redex's place is printed.
-    bool keepline = false;        // set by a caller that writes the line of every step
-    bool linemade = false;        // line is the step line of currentterm
-    std::string line;             // steplineprefix and the term, as UTF-8
+    bool keepline = false;  // set by a caller that writes the line of every step
+    bool linemade = false;  // line is the step line of currentterm
+    std::string line;       // steplineprefix and the term, as UTF-8
     // when linemade and resumeat is set: where resumeat's form begins in line
     std::size_t resumeatpos = 0;
-    std::string middle;           // scratch: the form of what took the redex's place
+    std::string middle;                // scratch: the form of what took the redex's place
     std::vector<std::size_t> shadows;  // scratch: depths of abstractions that rebind the bound name
 
     // Marking, for a front end that marks its lines (set before the first click of a term).
     // The search of the next click is made when a line is marked, in the line just made,
     // and that click takes it instead of searching again.
-    bool marking = false;         // steps note what they put in; the first click marks the input line
+    bool marking = false;  // steps note what they put in; the first click marks the input line
     // the next click's search is made: redex holds its redex, nil for none
     bool searchedahead = false;
-    redexformrec aheadform;       // when searchedahead and a redex was found: where it lies in line
-    stepnotesrec notes;           // what the last step put in
+    redexformrec aheadform;  // when searchedahead and a redex was found: where it lies in line
+    stepnotesrec notes;      // what the last step put in
     // the copies and renamed binders of the last step, as ranges of line, and the next redex once
     // searched ahead
     linemarksrec stepmarks;

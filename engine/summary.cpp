@@ -55,7 +55,7 @@ void dropnames(scratchvector<namefield>& set, std::size_t begin, namefield name)
     set.resize(kept);
 }
 
-} // namespace
+}  // namespace
 
 // A walk after the children: each node's masks are its children's, with its own name
 // added; an abstraction takes its name out of the free names known by name.
@@ -183,7 +183,7 @@ void copybelow(const termrec* from, termrec* to,
     }
 }
 
-} // namespace
+}  // namespace
 
 // When an allocation fails, the part made is released.
 termrec* copysummarized(const termrec* source, std::size_t& nodes)

@@ -6,9 +6,9 @@
 
 // What a walk does after reaching a node.
 enum class walkstep {
-    down,   // go below the node (an abstraction's body, an application's two parts)
-    over,   // leave the node's subtree out
-    stop    // end the walk at once
+    down,  // go below the node (an abstraction's body, an application's two parts)
+    over,  // leave the node's subtree out
+    stop   // end the walk at once
 };
 
 // Visits the subtree at top in print order. enter(node) is called on reaching each node and

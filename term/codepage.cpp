@@ -61,7 +61,7 @@ bool readutf8(std::string_view text, std::size_t& i, char32_t& c)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool cp1253tounicode(unsigned char byte, char32_t& codepoint)
 {
@@ -155,7 +155,7 @@ constexpr std::array<utf8formrec, 256> makeutf8forms()
 
 constexpr std::array<utf8formrec, 256> utf8forms = makeutf8forms();
 
-} // namespace
+}  // namespace
 
 // Runs of bytes below 0x80, most of any term, are copied whole; the others go through the
 // table. The output is sized once, from the table's lengths.

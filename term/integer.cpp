@@ -69,7 +69,7 @@ bool readdecimal(std::string_view text, std::int32_t& value)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // Blanks first, then either half of the rule.
 bool readinteger(std::string_view text, std::int32_t& value)

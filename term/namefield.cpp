@@ -35,7 +35,7 @@ struct nametablerec {
 // globals are gone.
 nametablerec& table()
 {
-    static nametablerec& names = [] () -> nametablerec& {
+    static nametablerec& names = []() -> nametablerec& {
         auto* made = new nametablerec;
         nameutf8forms = made->utf8forms.data();
         return *made;
@@ -108,7 +108,7 @@ std::uint32_t enter(nametablerec& names, std::string_view text)
     return number;
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t internname(std::string_view text)
 {
@@ -147,7 +147,6 @@ std::size_t namebytes()
 {
     return table().held;
 }
-
 
 void keepnames(const std::vector<bool>& used)
 {

@@ -76,7 +76,7 @@ struct piecerec {
     bool assecond;    // goes into parent's second, else its first
 };
 
-} // namespace
+}  // namespace
 
 // A left-to-right reading of the grammar with a depth count in place of the reader's work
 // stack. Every piece of a term ends at the end of the text or at the ")" that closes the
@@ -264,7 +264,7 @@ private:
     termrec* built = nullptr;          // the root of what is built so far, owned until handed over
 };
 
-} // namespace
+}  // namespace
 
 void parseterm(std::string_view text, termrec*& root, bool& ok)
 {
@@ -353,7 +353,7 @@ private:
     std::size_t at_;
 };
 
-} // namespace
+}  // namespace
 
 namespace {
 

@@ -23,9 +23,9 @@ void measureterm(std::string_view text, std::size_t& nodes, bool& ok);
 
 // What readterm made of a text.
 enum class readoutcome {
-    term,      // a term of at most the limit's nodes, built
-    noterm,    // not a term
-    toolarge   // a term of more nodes than the limit, refused before anything was built
+    term,     // a term of at most the limit's nodes, built
+    noterm,   // not a term
+    toolarge  // a term of more nodes than the limit, refused before anything was built
 };
 
 // parseterm within a size limit: the text is measured first, and a tree is built only for
@@ -41,7 +41,8 @@ void printterm(const termrec* node, std::string& text);
 // Appends the textual form of the tree at node to text as UTF-8, as printterm and then
 // cp1253toutf8 would, without recursion. When mark is a node of the tree, markat := the
 // position in text at which mark's form begins.
-void printtermutf8(const termrec* node, std::string& text, const termrec* mark, std::size_t& markat);
+void printtermutf8(const termrec* node, std::string& text, const termrec* mark,
+                   std::size_t& markat);
 
 // Bytes [begin, end) of a text.
 struct rangerec {

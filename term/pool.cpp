@@ -22,7 +22,8 @@ std::size_t roundup(std::size_t bytes, std::size_t unit)
 // boundary: one huge page more is mapped, and what lies outside is given back.
 void* mapaligned(std::size_t size, int protection, int flags)
 {
-    void* p = mmap(nullptr, size + hugepagebytes, protection, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+    void* p =
+        mmap(nullptr, size + hugepagebytes, protection, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
     auto* mapped = static_cast<unsigned char*>(p);
@@ -35,7 +36,7 @@ void* mapaligned(std::size_t size, int protection, int flags)
     return mapped + head;
 }
 
-} // namespace
+}  // namespace
 
 reservationrec::~reservationrec()
 {
@@ -52,7 +53,9 @@ void reservationrec::reserve(std::size_t bytes)
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         want > limit.rlim_cur / 8)
-        want = std::max<std::size_t>(hugepagebytes, static_cast<std::size_t>(limit.rlim_cur / 8 / hugepagebytes * hugepagebytes));
+        want = std::max<std::size_t>(
+            hugepagebytes,
+            static_cast<std::size_t>(limit.rlim_cur / 8 / hugepagebytes * hugepagebytes));
     for (;;) {
         void* p = mapaligned(want, PROT_NONE, MAP_NORESERVE);
         if (p != nullptr) {
@@ -70,8 +73,8 @@ void reservationrec::commit(std::size_t bytes)
 {
     if (bytes <= committed_)
         return;
-    const std::size_t end = roundup(bytes, hugepagebytes) < reserved_ ? roundup(bytes, hugepagebytes)
-                                                                      : reserved_;
+    const std::size_t end =
+        roundup(bytes, hugepagebytes) < reserved_ ? roundup(bytes, hugepagebytes) : reserved_;
     unsigned char* from = start_ + committed_;
     if (mprotect(from, end - committed_, PROT_READ | PROT_WRITE) != 0)
         throw std::bad_alloc();
@@ -95,7 +98,8 @@ void* scratchallocate(std::size_t bytes)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     if (size > hugepagebytes)
-        madvise(static_cast<unsigned char*>(p) + hugepagebytes, size - hugepagebytes, MADV_HUGEPAGE);
+        madvise(static_cast<unsigned char*>(p) + hugepagebytes, size - hugepagebytes,
+                MADV_HUGEPAGE);
 #endif
     return p;
 }

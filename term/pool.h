@@ -137,7 +137,8 @@ public:
             if (word == 0)
                 taken &= ~std::uint64_t{1};  // record 0, kept back as nil
             for (; taken != 0; taken &= taken - 1) {
-                const std::size_t slot = word * 64 + static_cast<std::size_t>(std::countr_zero(taken));
+                const std::size_t slot =
+                    word * 64 + static_cast<std::size_t>(std::countr_zero(taken));
                 visit(*recordof(static_cast<std::uint32_t>(slot)));
             }
         }
@@ -200,7 +201,8 @@ private:
             for (std::size_t g = first_ / (std::size_t{64} * 64); g < groups.size(); ++g) {
                 if (groups[g] == 0)
                     continue;
-                const std::size_t m = g * 64 + static_cast<std::size_t>(std::countr_zero(groups[g]));
+                const std::size_t m =
+                    g * 64 + static_cast<std::size_t>(std::countr_zero(groups[g]));
                 return m * 64 + static_cast<std::size_t>(std::countr_zero(marks[m]));
             }
             grow();

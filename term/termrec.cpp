@@ -3,9 +3,9 @@
 #include <new>
 #include <vector>
 
-#include "term/pool.h"
 #include "term/check.h"
 #include "term/nodepool.h"
+#include "term/pool.h"
 
 // Room for far more records than the largest term has nodes: the address space is only
 // reserved, and memory comes as records are used.
@@ -24,7 +24,7 @@ poolrec<termlink>& linkpool()
     return linkholder.pool;
 }
 
-} // namespace
+}  // namespace
 
 termrec* newnodewith(const summaryrec& summary)
 {
@@ -94,7 +94,7 @@ void fillnode(termrec* target, const termrec* source, termrec* parent)
     }
 }
 
-} // namespace
+}  // namespace
 
 // Source and copy are walked side by side: down through first, then second, and up
 // through the parent links of both when a subtree is finished.
@@ -123,7 +123,8 @@ void copyterm(const termrec* source, termrec*& copy)
             // dst stands for src in the copy: the same kind, one level below the same place
             const termrec* up = src->parent;
             betacheck(up != nullptr && (up->first == src || up->second == src));
-            betacheck(dst->parent != nullptr && dst->isapp == src->isapp && dst->isabs == src->isabs);
+            betacheck(dst->parent != nullptr && dst->isapp == src->isapp &&
+                      dst->isabs == src->isabs);
             if (up->first == src && up->second != nullptr) {
                 termrec* child = newnode();
                 fillnode(child, up->second, dst->parent);
@@ -177,7 +178,7 @@ bool nodeisvalid(const termrec* node)
            node->first != node->second;
 }
 
-} // namespace
+}  // namespace
 
 bool checktree(const termrec* root)
 {

@@ -72,15 +72,15 @@ struct summaryrec {
 // One node of a term tree. Exactly one of isvar, isapp, isabs is true. Forty bytes: the
 // links are pool numbers, the name a name number, the masks 32 bits each.
 struct termrec {
-    namefield name;               // variable: its name; abstraction: the name it binds; application: empty
-    noderef first;                // abstraction: body; application: function part (owned)
-    noderef second;               // application: argument (owned)
-    noderef parent;               // back link; nil at the root (owns nothing)
+    namefield name;  // variable: its name; abstraction: the name it binds; application: empty
+    noderef first;   // abstraction: body; application: function part (owned)
+    noderef second;  // application: argument (owned)
+    noderef parent;  // back link; nil at the root (owns nothing)
     bool isvar = false;
     bool isapp = false;
     bool isabs = false;
-    bool free = true;             // variable only: no enclosing binder of its name in the last analysed region
-    summaryrec summary;           // the engine's masks of the subtree
+    bool free = true;  // variable only: no enclosing binder of its name in the last analysed region
+    summaryrec summary;  // the engine's masks of the subtree
     // variable only: enclosing binders, one per name, outermost first (owned cells)
     termlink* binders = nullptr;
 };
@@ -206,6 +206,10 @@ bool checksubtree(const termrec* node);
 
 // Owner of a whole tree: releases it with disposeterm.
 struct termdeleter {
-    void operator()(termrec* node) const { if (node != nullptr) disposeterm(node); }
+    void operator()(termrec* node) const
+    {
+        if (node != nullptr)
+            disposeterm(node);
+    }
 };
 using termptr = std::unique_ptr<termrec, termdeleter>;

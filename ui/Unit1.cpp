@@ -121,7 +121,7 @@ void execinformation(QWidget* parent, const QString& text)
     informationbox(parent, text)->exec();
 }
 
-} // namespace
+}  // namespace
 
 void (*showinformation)(QWidget* parent, const QString& text) = execinformation;
 
@@ -156,8 +156,7 @@ void inserttext(const QString& text)
     endawaitinginput();
 }
 
-Tbeta_reduction::Tbeta_reduction(QWidget* parent)
-    : QMainWindow(parent)
+Tbeta_reduction::Tbeta_reduction(QWidget* parent) : QMainWindow(parent)
 {
     beta_reduction = this;
     setWindowTitle(windowcaption);
@@ -274,7 +273,8 @@ void Tbeta_reduction::createcontrols()
     // clang-format on
     newtermb->hide();
 
-    chb = makebutton("chb", QStringLiteral("Church numeral"), QRect(240, 176, 89, 25), true, &Tbeta_reduction::chbClick);
+    chb = makebutton("chb", QStringLiteral("Church numeral"), QRect(240, 176, 89, 25), true,
+                     &Tbeta_reduction::chbClick);
     che = new QLineEdit(QStringLiteral("1"), client);
     che->setObjectName(QStringLiteral("che"));
     che->setGeometry(328, 177, 25, 21);
@@ -419,7 +419,8 @@ std::atomic<void*> memoryreserve{nullptr};
 
 void* mapspace()
 {
-    void* space = mmap(nullptr, reservebytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* space =
+        mmap(nullptr, reservebytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     return space == MAP_FAILED ? nullptr : space;
 }
 
@@ -445,14 +446,14 @@ void keepheadroom()
         munmap(probe, reservebytes);
 }
 
-} // namespace
+}  // namespace
 
 clickresultrec playclick(const std::string* input)
 {
     clickresultrec result;
     try {
         stepping.keepline = true;  // every step adds its line: each is made from the one before
-        stepping.marking = true;  // term lines show the next redex and what each step put in
+        stepping.marking = true;   // term lines show the next redex and what each step put in
         result.click = onestepclick(stepping, input);
         for (int i = 0; i < result.click.count; ++i) {
             if (result.click.lines[i] == linekind::input && input != nullptr) {
@@ -463,7 +464,8 @@ clickresultrec playclick(const std::string* input)
             } else if (result.click.lines[i] == linekind::step) {
                 const linemarksrec* marks = nullptr;
                 const std::string& text = steplineutf8(stepping, marks);
-                result.stepline = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+                result.stepline =
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
                 result.stepmarks = markranges(*marks, text);
                 result.stepredex = redexranges(*marks, text);
             }
@@ -510,8 +512,8 @@ void Tbeta_reduction::onestepbClick()
         worker = std::thread([this, intext] {
             // workresult is the GUI thread's again once the finishing call is queued.
             workresult = playclick(intext ? &clickinput : nullptr);
-            QMetaObject::invokeMethod(this, [this] { finishclick(std::move(workresult)); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { finishclick(std::move(workresult)); }, Qt::QueuedConnection);
         });
     } catch (const std::exception&) {
         // No thread to be had (memory is short): the click steps here.
@@ -540,7 +542,7 @@ QString transcripttext(linekind kind, const QString& typed, const QString& stepl
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void Tbeta_reduction::finishclick(clickresultrec result)
 {

@@ -28,15 +28,15 @@ class Ttextview;
 
 // The lines of the transcript, counted to keep it within its capacity.
 struct transcriptrec {
-    std::deque<qsizetype> lengths;        // characters of each line with its break, oldest first
-    qsizetype size = 0;                   // their sum
+    std::deque<qsizetype> lengths;  // characters of each line with its break, oldest first
+    qsizetype size = 0;             // their sum
 };
 
 // What one click computed, on whichever thread it ran.
 struct clickresultrec {
     clickrec click;
-    QString stepline;                     // the step line, when the click has one
-    bool outofmemory = false;             // an allocation failed: the click wrote nothing
+    QString stepline;          // the step line, when the click has one
+    bool outofmemory = false;  // an allocation failed: the click wrote nothing
     // The marks of the input line and of the step line: what a step put in, and the redex.
     std::vector<markrangerec> inputmarks, inputredex, stepmarks, stepredex;
 };
@@ -50,22 +50,22 @@ public:
     ~Tbeta_reduction() override;
 
     // Components, each with its name as object name. The window owns them all.
-    Tinputview* sedit;        // the input editor; its first line is the input line
-    Ttextview* tedit;         // the transcript, read-only
+    Tinputview* sedit;  // the input editor; its first line is the input line
+    Ttextview* tedit;   // the transcript, read-only
     QPushButton* ib;
     QPushButton* kb;
     QPushButton* sb;
     QPushButton* yb;
     QPushButton* thb;
     QLabel* slabel;
-    QPushButton* onestepb;    // the arrow button
-    QPushButton* newtermb;    // the red X button
+    QPushButton* onestepb;  // the arrow button
+    QPushButton* newtermb;  // the red X button
     QMenuBar* MainMenu1;
-    QMenu* Variables1;        // "Instructions"
+    QMenu* Variables1;  // "Instructions"
     QAction* quit;
     QAction* Variables2;
     QPushButton* chb;
-    QLineEdit* che;           // the Church numeral's count
+    QLineEdit* che;  // the Church numeral's count
     QPushButton* nextb;
     QPushButton* addb;
     QPushButton* multb;
@@ -123,18 +123,19 @@ private:
     void settaborder();
     void showpalette(bool visible);
     void addtranscriptline(const QString& line);
-    void addtermline(const QString& line, std::vector<markrangerec> marks, std::vector<markrangerec> redexmarks);
+    void addtermline(const QString& line, std::vector<markrangerec> marks,
+                     std::vector<markrangerec> redexmarks);
     void finishclick(clickresultrec result);
     void waitforclick();
 
-    QWidget* client;                      // the client area below the menu bar
+    QWidget* client;  // the client area below the menu bar
     std::unique_ptr<Tmenubarstyle> menubarstyle;
-    transcriptrec transcriptlines;        // what the transcript holds
-    bool clicking = false;                // a click runs on worker
-    std::thread worker;                   // the thread of the last long click
-    QString clicktyped;                   // the input line of the click at hand, as typed
-    std::string clickinput;               // the same in the code page, for the worker
-    clickresultrec workresult;            // written by the worker, then read by finishclick
+    transcriptrec transcriptlines;  // what the transcript holds
+    bool clicking = false;          // a click runs on worker
+    std::thread worker;             // the thread of the last long click
+    QString clicktyped;             // the input line of the click at hand, as typed
+    std::string clickinput;         // the same in the code page, for the worker
+    clickresultrec workresult;      // written by the worker, then read by finishclick
 };
 
 // One click of the arrow on the stepping state: the step and the step line's text.

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int margin = 4;                 // blank pixels around the text, as Qt's editors keep
-constexpr qsizetype chunkcolumns = 256;   // columns between two kept x positions of a line
-constexpr qsizetype surrounding = 512;    // characters either side of the caret an input method sees
+constexpr int margin = 4;                // blank pixels around the text, as Qt's editors keep
+constexpr qsizetype chunkcolumns = 256;  // columns between two kept x positions of a line
+constexpr qsizetype surrounding = 512;   // characters either side of the caret an input method sees
 
 bool isbreak(QChar c)
 {
@@ -72,7 +72,8 @@ bool typable(const QKeyEvent& event)
     const QString text = event.text();
     if (text.isEmpty())
         return false;
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
         return false;
     for (QChar c : text)
@@ -81,7 +82,7 @@ bool typable(const QKeyEvent& event)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool deliverscharacter(const QKeyEvent& event)
 {
@@ -99,9 +100,7 @@ bool deliverscharacter(const QKeyEvent& event)
     }
 }
 
-Tinputview::Tinputview(QWidget* parent)
-    : QAbstractScrollArea(parent)
-    , lines(1)
+Tinputview::Tinputview(QWidget* parent) : QAbstractScrollArea(parent), lines(1)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -363,7 +362,8 @@ void Tinputview::clear()
 void Tinputview::insertat(qsizetype line, qsizetype column, const QString& text)
 {
     line = std::clamp<qsizetype>(line, 0, linecount() - 1);
-    const qsizetype position = positionof({line, std::clamp<qsizetype>(column, 0, this->line(line).size())});
+    const qsizetype position =
+        positionof({line, std::clamp<qsizetype>(column, 0, this->line(line).size())});
     replace(position, position, text);
 }
 
@@ -463,7 +463,8 @@ void Tinputview::updatescrollbars()
         widest = std::max(widest, line.width);
     QScrollBar* across = horizontalScrollBar();
     across->setPageStep(int(textwidth()));
-    across->setRange(0, int(std::min<qreal>(INT_MAX, std::max<qreal>(0, std::ceil(widest) + 1 - textwidth()))));
+    across->setRange(
+        0, int(std::min<qreal>(INT_MAX, std::max<qreal>(0, std::ceil(widest) + 1 - textwidth()))));
     QScrollBar* down = verticalScrollBar();
     down->setPageStep(visiblerows());
     down->setRange(0, int(std::max<qsizetype>(0, linecount() - visiblerows())));
@@ -517,7 +518,8 @@ void Tinputview::paintEvent(QPaintEvent* event)
     const qsizetype top = verticalScrollBar()->value();
     const int scrolled = horizontalScrollBar()->value();
     const qsizetype first = top + std::max(0, (area.top() - margin) / height);
-    const qsizetype last = std::min(linecount() - 1, top + std::max(0, area.bottom() - margin) / height);
+    const qsizetype last =
+        std::min(linecount() - 1, top + std::max(0, area.bottom() - margin) / height);
     const placerec selfrom = placeof(std::min(anchor, caret));
     const placerec selto = placeof(std::max(anchor, caret));
     const QPen text(palette().color(QPalette::Text));
@@ -531,7 +533,9 @@ void Tinputview::paintEvent(QPaintEvent* event)
         const qreal baseline = y + metrics.ascent();
         qsizetype s = columnat(line, leftx);
         if (s > 0 && xof(line, s) > leftx)
-            s -= s > 1 && line.text[s - 1].isLowSurrogate() && line.text[s - 2].isHighSurrogate() ? 2 : 1;
+            s -= s > 1 && line.text[s - 1].isLowSurrogate() && line.text[s - 2].isHighSurrogate()
+                     ? 2
+                     : 1;
         const qreal sx = xof(line, s);
         qsizetype e = s;
         qreal ex = sx;
@@ -540,8 +544,12 @@ void Tinputview::paintEvent(QPaintEvent* event)
             ex += widths.advance(line.text, e, count);
             e += count;
         }
-        const qsizetype a = row < selfrom.line ? e : row > selfrom.line ? s : std::clamp(selfrom.column, s, e);
-        const qsizetype b = row < selto.line ? e : row > selto.line ? s : std::clamp(selto.column, s, e);
+        const qsizetype a = row < selfrom.line   ? e
+                            : row > selfrom.line ? s
+                                                 : std::clamp(selfrom.column, s, e);
+        const qsizetype b = row < selto.line   ? e
+                            : row > selto.line ? s
+                                               : std::clamp(selto.column, s, e);
         const qreal ax = xof(line, a);
         const qreal bx = xof(line, b);
         const qreal origin = margin - scrolled;
@@ -558,8 +566,9 @@ void Tinputview::paintEvent(QPaintEvent* event)
             painter.drawText(QPointF(origin + bx, baseline), line.text.mid(b, e - b));
         // A selected line break shows as a blank's width of highlight.
         if (row >= selfrom.line && row < selto.line && e == line.text.size())
-            painter.fillRect(QRectF(origin + ex, y, metrics.horizontalAdvance(QLatin1Char(' ')), height),
-                             palette().highlight());
+            painter.fillRect(
+                QRectF(origin + ex, y, metrics.horizontalAdvance(QLatin1Char(' ')), height),
+                palette().highlight());
     }
     if (!preedit.isEmpty() && hasFocus()) {
         // A composition shows underlined at the caret, over what follows it.
@@ -681,27 +690,34 @@ void Tinputview::keyPressEvent(QKeyEvent* event)
         redo();
     } else if (matches(QKeySequence::Paste)) {
         pastefrom(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
-    } else if (matches(QKeySequence::MoveToStartOfDocument) || matches(QKeySequence::SelectStartOfDocument)) {
+    } else if (matches(QKeySequence::MoveToStartOfDocument) ||
+               matches(QKeySequence::SelectStartOfDocument)) {
         to(0);
-    } else if (matches(QKeySequence::MoveToEndOfDocument) || matches(QKeySequence::SelectEndOfDocument)) {
+    } else if (matches(QKeySequence::MoveToEndOfDocument) ||
+               matches(QKeySequence::SelectEndOfDocument)) {
         to(endposition());
-    } else if (matches(QKeySequence::MoveToStartOfLine) || matches(QKeySequence::SelectStartOfLine)) {
+    } else if (matches(QKeySequence::MoveToStartOfLine) ||
+               matches(QKeySequence::SelectStartOfLine)) {
         to(start);
     } else if (matches(QKeySequence::MoveToEndOfLine) || matches(QKeySequence::SelectEndOfLine)) {
         to(start + line(place.line).size());
-    } else if (matches(QKeySequence::MoveToPreviousWord) || matches(QKeySequence::SelectPreviousWord)) {
+    } else if (matches(QKeySequence::MoveToPreviousWord) ||
+               matches(QKeySequence::SelectPreviousWord)) {
         to(nextword(caret, -1));
     } else if (matches(QKeySequence::MoveToNextWord) || matches(QKeySequence::SelectNextWord)) {
         to(nextword(caret, 1));
-    } else if (matches(QKeySequence::MoveToPreviousChar) || matches(QKeySequence::SelectPreviousChar)) {
+    } else if (matches(QKeySequence::MoveToPreviousChar) ||
+               matches(QKeySequence::SelectPreviousChar)) {
         to(!keep && hasselection() ? std::min(anchor, caret) : nextcharacter(caret, -1));
     } else if (matches(QKeySequence::MoveToNextChar) || matches(QKeySequence::SelectNextChar)) {
         to(!keep && hasselection() ? std::max(anchor, caret) : nextcharacter(caret, 1));
-    } else if (matches(QKeySequence::MoveToPreviousLine) || matches(QKeySequence::SelectPreviousLine)) {
+    } else if (matches(QKeySequence::MoveToPreviousLine) ||
+               matches(QKeySequence::SelectPreviousLine)) {
         torow(-1);
     } else if (matches(QKeySequence::MoveToNextLine) || matches(QKeySequence::SelectNextLine)) {
         torow(1);
-    } else if (matches(QKeySequence::MoveToPreviousPage) || matches(QKeySequence::SelectPreviousPage)) {
+    } else if (matches(QKeySequence::MoveToPreviousPage) ||
+               matches(QKeySequence::SelectPreviousPage)) {
         torow(-visiblerows());
     } else if (matches(QKeySequence::MoveToNextPage) || matches(QKeySequence::SelectNextPage)) {
         torow(visiblerows());
@@ -754,8 +770,10 @@ void Tinputview::inputMethodEvent(QInputMethodEvent* event)
         emit keypress(QChar());
     if (event->replacementLength() != 0 && !hasselection()) {
         const placerec place = placeof(caret);
-        const qsizetype from = std::clamp<qsizetype>(place.column + event->replacementStart(), 0, line(place.line).size());
-        const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), 0, line(place.line).size());
+        const qsizetype from = std::clamp<qsizetype>(place.column + event->replacementStart(), 0,
+                                                     line(place.line).size());
+        const qsizetype to =
+            std::clamp<qsizetype>(from + event->replacementLength(), 0, line(place.line).size());
         anchor = positionof({place.line, from});
         caret = positionof({place.line, to});
     }
@@ -784,7 +802,9 @@ QVariant Tinputview::inputMethodQuery(Qt::InputMethodQuery query) const
         return int(place.column - from);
     case Qt::ImAnchorPosition: {
         const placerec a = placeof(anchor);
-        const qsizetype column = a.line == place.line ? a.column : a.line < place.line ? 0 : text.size();
+        const qsizetype column = a.line == place.line  ? a.column
+                                 : a.line < place.line ? 0
+                                                       : text.size();
         return int(std::clamp(column, from, to) - from);
     }
     case Qt::ImSurroundingText:
@@ -809,7 +829,8 @@ void Tinputview::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     goalx = -1;
-    movecaret(positionat(event->position().toPoint()), (event->modifiers() & Qt::ShiftModifier) != 0);
+    movecaret(positionat(event->position().toPoint()),
+              (event->modifiers() & Qt::ShiftModifier) != 0);
 }
 
 void Tinputview::mouseMoveEvent(QMouseEvent* event)

@@ -24,8 +24,8 @@ class QTimerEvent;
 // One line of the input editor.
 struct inputlinerec {
     QString text;
-    std::vector<qreal> chunkx;            // x of column k * chunkcolumns, k = 0, 1, ...
-    qreal width = 0;                      // x after the last character
+    std::vector<qreal> chunkx;  // x of column k * chunkcolumns, k = 0, 1, ...
+    qreal width = 0;            // x after the last character
 };
 
 class Tinputview : public QAbstractScrollArea {
@@ -107,9 +107,9 @@ private:
         qsizetype from = 0;
         QString removed;
         QString added;
-        qsizetype anchor = 0;             // the selection before the change
+        qsizetype anchor = 0;  // the selection before the change
         qsizetype caret = 0;
-        bool typed = false;               // a typed character: the next one joins it
+        bool typed = false;  // a typed character: the next one joins it
     };
 
     placerec placeof(qsizetype position) const;
@@ -138,16 +138,16 @@ private:
     qsizetype nextcharacter(qsizetype position, int direction) const;
     qsizetype nextword(qsizetype position, int direction) const;
 
-    std::vector<inputlinerec> lines;      // never empty
-    mutable widthtablerec widths;         // fills as characters are met
+    std::vector<inputlinerec> lines;  // never empty
+    mutable widthtablerec widths;     // fills as characters are met
     qsizetype anchor = 0;
     qsizetype caret = 0;
-    qreal goalx = -1;                     // x kept by Up and Down; negative: none
-    std::vector<editrec> undos;           // the changes made, oldest first
-    std::vector<editrec> redos;           // the changes taken back, latest last
-    QString preedit;                      // an input method's composition, shown at the caret
+    qreal goalx = -1;            // x kept by Up and Down; negative: none
+    std::vector<editrec> undos;  // the changes made, oldest first
+    std::vector<editrec> redos;  // the changes taken back, latest last
+    QString preedit;             // an input method's composition, shown at the caret
     QBasicTimer blink;
-    bool caretvisible = true;             // the blink's phase
+    bool caretvisible = true;  // the blink's phase
 };
 
 // True when a key press delivers a character to the editor.

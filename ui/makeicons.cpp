@@ -25,8 +25,8 @@ int main(int argc, char* argv[])
         return 64;
     }
     // Painting into a QImage needs no application object.
-    const QImage icon = lambdaicon().scaled(int(size), int(size), Qt::IgnoreAspectRatio,
-                                            Qt::FastTransformation);
+    const QImage icon =
+        lambdaicon().scaled(int(size), int(size), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (!icon.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "makeicons: cannot write %s\n", argv[1]);
         return 1;

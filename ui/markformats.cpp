@@ -74,7 +74,8 @@ std::vector<markrangerec> markranges(const linemarksrec& marks, std::string_view
     utf16counter position(utf8);
     std::size_t c = 0, r = 0;
     while (c < copies.size() || r < renamed.size()) {
-        const bool copy = r == renamed.size() || (c < copies.size() && copies[c].begin < renamed[r].begin);
+        const bool copy =
+            r == renamed.size() || (c < copies.size() && copies[c].begin < renamed[r].begin);
         const rangerec range = copy ? copies[c++] : renamed[r++];
         const qsizetype from = position.at(range.begin);
         ranges.push_back({from, position.at(range.end), steplook});
@@ -90,5 +91,6 @@ std::vector<markrangerec> redexranges(const linemarksrec& marks, std::string_vie
     const qsizetype head = position.at(marks.head.begin);
     const qsizetype bodyend = position.at(marks.body.end);
     const qsizetype argument = position.at(marks.argument.begin);
-    return {{head, bodyend, abstractionlook}, {argument, position.at(marks.argument.end), argumentlook}};
+    return {{head, bodyend, abstractionlook},
+            {argument, position.at(marks.argument.end), argumentlook}};
 }

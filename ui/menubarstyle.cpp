@@ -16,7 +16,7 @@ const QStyleOptionMenuItem* pictureandcaption(const QStyleOption* option)
     return item;
 }
 
-} // namespace
+}  // namespace
 
 QSize Tmenubarstyle::sizeFromContents(ContentsType type, const QStyleOption* option,
                                       const QSize& size, const QWidget* widget) const
@@ -33,7 +33,8 @@ QSize Tmenubarstyle::sizeFromContents(ContentsType type, const QStyleOption* opt
 void Tmenubarstyle::drawControl(ControlElement element, const QStyleOption* option,
                                 QPainter* painter, const QWidget* widget) const
 {
-    const QStyleOptionMenuItem* item = element == CE_MenuBarItem ? pictureandcaption(option) : nullptr;
+    const QStyleOptionMenuItem* item =
+        element == CE_MenuBarItem ? pictureandcaption(option) : nullptr;
     if (item == nullptr) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
@@ -54,7 +55,8 @@ void Tmenubarstyle::drawControl(ControlElement element, const QStyleOption* opti
     const QRect picturerect(left, r.top() + (r.height() - picture) / 2, picture, picture);
     const QRect captionrect(left + picture + picturegap, r.top(), caption.width(), r.height());
 
-    item->icon.paint(painter, picturerect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+    item->icon.paint(painter, picturerect, Qt::AlignCenter,
+                     enabled ? QIcon::Normal : QIcon::Disabled);
     drawItemText(painter, captionrect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                  item->palette, enabled, item->text,
                  open ? QPalette::HighlightedText : QPalette::ButtonText);

@@ -5,8 +5,7 @@
 
 Tpicturebutton::Tpicturebutton(const QImage& image, int topmargin, QWidget* parent)
     : QPushButton(parent), picture(QPixmap::fromImage(image)), margin(topmargin)
-{
-}
+{}
 
 QPoint Tpicturebutton::pictureorigin() const
 {

@@ -25,5 +25,5 @@ protected:
 
 private:
     QPixmap picture;
-    int margin;                   // pixels above the picture, or centredmargin
+    int margin;  // pixels above the picture, or centredmargin
 };

@@ -57,7 +57,7 @@ QImage blankpicture(int width, int height, const QColor& colour)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 QImage arrowpicture()
 {

@@ -12,7 +12,7 @@ namespace {
 int qtargc = 1;
 char* qtargv[] = {nullptr, nullptr};
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<QApplication> startapplication(int& argc, char* argv[])
 {

@@ -18,14 +18,14 @@ namespace {
 
 const std::vector<markrangerec> nomarks;
 
-constexpr int margin = 4;               // blank pixels around the text, as Qt's editors keep
+constexpr int margin = 4;  // blank pixels around the text, as Qt's editors keep
 
 bool isblank(QChar c)
 {
     return c == QLatin1Char(' ');
 }
 
-} // namespace
+}  // namespace
 
 QFont drawingfont(QFont font)
 {
@@ -56,8 +56,7 @@ qreal widthtablerec::advance(const QString& text, qsizetype i, qsizetype& count)
     return width;
 }
 
-Ttextview::Ttextview(QWidget* parent)
-    : QAbstractScrollArea(parent)
+Ttextview::Ttextview(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -158,7 +157,8 @@ void Ttextview::updatescrollbar()
 {
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(visiblerows());
-    bar->setRange(0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, totalrows() - visiblerows()))));
+    bar->setRange(
+        0, int(std::min<qsizetype>(INT_MAX, std::max<qsizetype>(0, totalrows() - visiblerows()))));
 }
 
 void Ttextview::appendline(QString line, std::vector<markrangerec> marks)
@@ -195,8 +195,9 @@ void Ttextview::setovermarks(qsizetype i, std::vector<markrangerec> marks)
     if (i < 0 || i >= linecount())
         return;
     // The line that had them, found by its start: the lines are in the order of their starts.
-    auto had = std::lower_bound(lines.begin(), lines.end(), overstart,
-                                [](const viewlinerec& line, qsizetype start) { return line.start < start; });
+    auto had = std::lower_bound(
+        lines.begin(), lines.end(), overstart,
+        [](const viewlinerec& line, qsizetype start) { return line.start < start; });
     if (had != lines.end() && had->start == overstart)
         updateline(qsizetype(had - lines.begin()));
     overmarks = std::move(marks);
@@ -234,8 +235,9 @@ unsigned Ttextview::looksat(const viewlinerec& line, qsizetype column) const
 {
     unsigned looks = 0;
     auto add = [&](const std::vector<markrangerec>& marks) {
-        auto mark = std::lower_bound(marks.begin(), marks.end(), column,
-                                     [](const markrangerec& m, qsizetype at) { return m.to <= at; });
+        auto mark =
+            std::lower_bound(marks.begin(), marks.end(), column,
+                             [](const markrangerec& m, qsizetype at) { return m.to <= at; });
         if (mark != marks.end() && mark->from <= column)
             looks |= mark->looks;
     };
@@ -304,8 +306,9 @@ qsizetype Ttextview::linestart(qsizetype line) const
 Ttextview::placerec Ttextview::placeofrow(qsizetype row) const
 {
     const qsizetype absolute = row + removedrows;
-    auto it = std::upper_bound(lines.begin(), lines.end(), absolute,
-                               [](qsizetype r, const viewlinerec& line) { return r < line.firstrow; });
+    auto it =
+        std::upper_bound(lines.begin(), lines.end(), absolute,
+                         [](qsizetype r, const viewlinerec& line) { return r < line.firstrow; });
     placerec place;
     place.line = std::max<qsizetype>(0, (it - lines.begin()) - 1);
     const viewlinerec& line = lines[std::size_t(place.line)];
@@ -322,7 +325,8 @@ Ttextview::placerec Ttextview::placeofposition(qsizetype position) const
     place.line = std::max<qsizetype>(0, (it - lines.begin()) - 1);
     const viewlinerec& line = lines[std::size_t(place.line)];
     const qsizetype column = absolute - line.start;
-    place.row = std::upper_bound(line.breaks.begin(), line.breaks.end(), column) - line.breaks.begin();
+    place.row =
+        std::upper_bound(line.breaks.begin(), line.breaks.end(), column) - line.breaks.begin();
     return place;
 }
 
@@ -433,11 +437,13 @@ void Ttextview::paintEvent(QPaintEvent* event)
             std::vector<markrangerec>::const_iterator at, end;
         };
         auto follow = [&](const std::vector<markrangerec>& marks) {
-            return followrec{std::lower_bound(marks.begin(), marks.end(), s,
-                                              [](const markrangerec& m, qsizetype at) { return m.to <= at; }),
-                             marks.end()};
+            return followrec{
+                std::lower_bound(marks.begin(), marks.end(), s,
+                                 [](const markrangerec& m, qsizetype at) { return m.to <= at; }),
+                marks.end()};
         };
-        followrec lists[2] = {follow(line.marks), follow(line.start == overstart ? overmarks : nomarks)};
+        followrec lists[2] = {follow(line.marks),
+                              follow(line.start == overstart ? overmarks : nomarks)};
         qreal x = margin;
         for (qsizetype p = s; p < e;) {
             qsizetype q = e;
@@ -473,7 +479,8 @@ void Ttextview::paintEvent(QPaintEvent* event)
                 painter.setPen(colour);
                 painter.drawText(QPointF(x, baseline), piece);
                 if (look.underlineStyle() != QTextCharFormat::NoUnderline) {
-                    QPen underline(look.underlineColor().isValid() ? look.underlineColor() : colour);
+                    QPen underline(look.underlineColor().isValid() ? look.underlineColor()
+                                                                   : colour);
                     underline.setWidthF(std::max<qreal>(1, metrics.lineWidth()));
                     if (look.underlineStyle() == QTextCharFormat::DashUnderline)
                         underline.setStyle(Qt::DashLine);

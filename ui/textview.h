@@ -29,7 +29,7 @@ public:
     qreal advance(const QString& text, qsizetype i, qsizetype& count);
 
 private:
-    std::vector<qreal> widths;            // by UTF-16 unit; negative: not yet measured
+    std::vector<qreal> widths;  // by UTF-16 unit; negative: not yet measured
     QFont measured;
 };
 
@@ -46,10 +46,10 @@ struct markrangerec {
 // One line of the view, with its ranges drawn in looks of their own.
 struct viewlinerec {
     QString text;
-    std::vector<markrangerec> marks;      // in order, none overlapping another
-    std::vector<qsizetype> breaks;        // the first character of each row after the first
-    qsizetype start = 0;                  // its first character among all lines ever added
-    qsizetype firstrow = 0;               // its first row among all rows ever laid out
+    std::vector<markrangerec> marks;  // in order, none overlapping another
+    std::vector<qsizetype> breaks;    // the first character of each row after the first
+    qsizetype start = 0;              // its first character among all lines ever added
+    qsizetype firstrow = 0;           // its first row among all rows ever laid out
     qsizetype rows() const { return qsizetype(breaks.size()) + 1; }
 };
 
@@ -108,8 +108,8 @@ protected:
 
 private:
     struct placerec {
-        qsizetype line = 0;               // index in lines
-        qsizetype row = 0;                // row within the line
+        qsizetype line = 0;  // index in lines
+        qsizetype row = 0;   // row within the line
     };
 
     qreal textwidth() const;
@@ -119,8 +119,8 @@ private:
     std::vector<qsizetype> wrap(const QString& text, qreal width);
     void rewrapall();
     void updatescrollbar();
-    qsizetype linestart(qsizetype line) const;       // position of a line's first character
-    placerec placeofrow(qsizetype row) const;        // row counted from the first line shown
+    qsizetype linestart(qsizetype line) const;  // position of a line's first character
+    placerec placeofrow(qsizetype row) const;   // row counted from the first line shown
     placerec placeofposition(qsizetype position) const;
     qsizetype linerowstart(const viewlinerec& line, qsizetype row) const;
     qsizetype linerowend(const viewlinerec& line, qsizetype row) const;
@@ -132,14 +132,14 @@ private:
     unsigned looksat(const viewlinerec& line, qsizetype column) const;
 
     std::deque<viewlinerec> lines;
-    mutable widthtablerec widths;        // fills as characters are met
-    qsizetype removedchars = 0;           // characters, breaks included, of lines removed
-    qsizetype removedrows = 0;            // rows of lines removed
+    mutable widthtablerec widths;  // fills as characters are met
+    qsizetype removedchars = 0;    // characters, breaks included, of lines removed
+    qsizetype removedrows = 0;     // rows of lines removed
     qsizetype anchor = 0;
     qsizetype caret = 0;
-    qreal wrapwidth = 0;                  // the width the rows were wrapped at
-    qreal goalx = -1;                     // x kept by Up and Down; negative: none
+    qreal wrapwidth = 0;                     // the width the rows were wrapped at
+    qreal goalx = -1;                        // x kept by Up and Down; negative: none
     std::vector<QTextCharFormat> merged{1};  // by set of bits: the looks of a mark merged
-    std::vector<markrangerec> overmarks;  // drawn over the own marks of one line,
-    qsizetype overstart = -1;             // the line whose start this is; none when negative
+    std::vector<markrangerec> overmarks;     // drawn over the own marks of one line,
+    qsizetype overstart = -1;                // the line whose start this is; none when negative
 };

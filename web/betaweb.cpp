@@ -15,9 +15,9 @@
 
 namespace {
 
-steprec stepping;          // the term under reduction
-bool arrowstays = false;   // whether the last click left the arrow button
-std::string result;        // the text last returned, UTF-8
+steprec stepping;         // the term under reduction
+bool arrowstays = false;  // whether the last click left the arrow button
+std::string result;       // the text last returned, UTF-8
 
 // The palette's texts in the code page (0xEB is the abstraction sign), in the order of
 // the buttons lb, ib, kb, sb, yb, thb, ob, nextb, addb, multb, expb.
@@ -47,7 +47,7 @@ void addline(std::string_view line)
     result += '\n';
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -116,4 +116,4 @@ EMSCRIPTEN_KEEPALIVE const char* webchurchnumeral(const char* count, std::size_t
     return result.c_str();
 }
 
-} // extern "C"
+}  // extern "C"

@@ -235,4 +235,4 @@ TEST_F(failingalloc, aclickthatrunsoutcanbemadeagain)
     }
 }
 
-} // namespace
+}  // namespace

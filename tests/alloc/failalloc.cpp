@@ -31,7 +31,7 @@ void* allocate(std::size_t size, std::size_t alignment)
     return memory;
 }
 
-} // namespace
+}  // namespace
 
 void failallocafter(std::size_t count)
 {

@@ -22,7 +22,7 @@ struct caserec {
     const char* option;   // nullptr: no --color option
     const char* nocolor;  // NO_COLOR's value, nullptr: unset
     bool terminal;
-    bool coloured;        // expected
+    bool coloured;  // expected
 };
 
 // Runs program with args; output := what it wrote on standard output. Returns false
@@ -105,8 +105,8 @@ int main(int argc, char** argv)
     const std::string program = argv[1];
     const std::string term = "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x";
     const caserec cases[] = {
-        {nullptr, nullptr, true, true},            // auto on a terminal
-        {nullptr, nullptr, false, false},          // auto on a pipe
+        {nullptr, nullptr, true, true},    // auto on a terminal
+        {nullptr, nullptr, false, false},  // auto on a pipe
         {"--color=auto", nullptr, true, true},
         {"--color=auto", nullptr, false, false},
         {nullptr, "1", true, false},               // NO_COLOR set: no colour on a terminal
@@ -120,7 +120,8 @@ int main(int argc, char** argv)
     };
 
     std::string plain;
-    if (!run(program, {"--color=never", term}, nullptr, false, plain) || plain.find('\x1B') != std::string::npos) {
+    if (!run(program, {"--color=never", term}, nullptr, false, plain) ||
+        plain.find('\x1B') != std::string::npos) {
         std::fprintf(stderr, "colormodes: --color=never did not run plainly\n");
         return 1;
     }
@@ -138,12 +139,16 @@ int main(int argc, char** argv)
             ++failures;
             std::fprintf(stderr, "FAILED: %s, NO_COLOR %s, %s: %s%s\n",
                          c.option != nullptr ? c.option : "no option",
-                         c.nocolor == nullptr ? "unset" : ("'" + std::string(c.nocolor) + "'").c_str(),
+                         c.nocolor == nullptr ? "unset"
+                                              : ("'" + std::string(c.nocolor) + "'").c_str(),
                          c.terminal ? "terminal" : "pipe",
-                         !ran ? "did not exit with 0" : coloured != c.coloured ? (coloured ? "coloured" : "not coloured") : "",
+                         !ran                     ? "did not exit with 0"
+                         : coloured != c.coloured ? (coloured ? "coloured" : "not coloured")
+                                                  : "",
                          ran && coloured == c.coloured ? "text differs from --color=never" : "");
         }
     }
-    std::printf("%d of %zu colour modes as expected\n", int(std::size(cases)) - failures, std::size(cases));
+    std::printf("%d of %zu colour modes as expected\n", int(std::size(cases)) - failures,
+                std::size(cases));
     return failures == 0 ? 0 : 1;
 }

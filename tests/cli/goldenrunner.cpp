@@ -39,7 +39,8 @@ namespace {
 // True when text is one or more decimal digits.
 bool alldigits(std::string_view text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 struct caserec {
@@ -86,8 +87,8 @@ std::optional<std::string> unescape(std::string_view text, bool& nonewline)
             if (i + 2 >= text.size())
                 return std::nullopt;
             const std::string hex(text.substr(i + 1, 2));
-            if (!std::isxdigit(static_cast<unsigned char>(hex[0]))
-                || !std::isxdigit(static_cast<unsigned char>(hex[1])))
+            if (!std::isxdigit(static_cast<unsigned char>(hex[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(hex[1])))
                 return std::nullopt;
             out += static_cast<char>(std::stoi(hex, nullptr, 16));
             i += 2;
@@ -108,7 +109,8 @@ std::optional<std::string> unescape(std::string_view text, bool& nonewline)
             if (close == text.size())
                 return std::nullopt;
             bool inner;
-            const std::optional<std::string> piece = unescape(text.substr(colon + 1, close - colon - 1), inner);
+            const std::optional<std::string> piece =
+                unescape(text.substr(colon + 1, close - colon - 1), inner);
             if (!piece || inner)
                 return std::nullopt;
             for (long n = std::stol(std::string(text.substr(i + 1, colon - i - 1))); n > 0; --n)

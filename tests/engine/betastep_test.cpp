@@ -109,4 +109,4 @@ TEST(betareduction, sizeafterstepforetellsthesize)
     }
 }
 
-} // namespace
+}  // namespace

@@ -99,7 +99,8 @@ TEST(deepterms, scopesofadeepnumeral)
         ++variables;
         listsright = listsright && !node->free && node->binders != nullptr &&
                      node->binders->node == term.get() && node->binders->next != nullptr &&
-                     node->binders->next->node == term->first && node->binders->next->next == nullptr;
+                     node->binders->next->node == term->first &&
+                     node->binders->next->next == nullptr;
         return walkstep::over;
     });
     EXPECT_EQ(variables, depth + 1);
@@ -109,4 +110,4 @@ TEST(deepterms, scopesofadeepnumeral)
     EXPECT_EQ(free, nullptr);
 }
 
-} // namespace
+}  // namespace

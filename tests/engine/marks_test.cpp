@@ -20,7 +20,8 @@ std::string utf8name(const termrec* node)
 }
 
 // The term printed as UTF-8 by plain recursion, with where each node's form begins and ends.
-void printwithplaces(const termrec* node, std::string& text, std::map<const termrec*, rangerec>& places)
+void printwithplaces(const termrec* node, std::string& text,
+                     std::map<const termrec*, rangerec>& places)
 {
     const std::size_t begin = text.size();
     if (node->isvar) {
@@ -188,4 +189,4 @@ TEST(randommarks, marksagreewiththeliteralengine)
     EXPECT_GT(copyingsteps, steps / 20);
 }
 
-} // namespace
+}  // namespace

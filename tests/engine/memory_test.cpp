@@ -82,11 +82,12 @@ TEST(memory, astepwithrenamingleavesnocells)
     EXPECT_EQ(livenamecells(), names);
     std::size_t held = 0;
     walkterm(term.get(), [&held](const termrec* node) {
-        for (const termlink* cell = node->binders; node->isvar && cell != nullptr; cell = cell->next)
+        for (const termlink* cell = node->binders; node->isvar && cell != nullptr;
+             cell = cell->next)
             ++held;
         return walkstep::down;
     });
     EXPECT_EQ(livelinks(), links + held);
 }
 
-} // namespace
+}  // namespace

@@ -156,4 +156,4 @@ TEST(pool, arecordreleasedtwicestopstheprogram)
 }
 #endif
 
-} // namespace
+}  // namespace

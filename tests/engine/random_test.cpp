@@ -172,7 +172,9 @@ TEST(randomsteps, engineagreeswithliteralanddebruijn)
             EXPECT_EQ(after, printedutf8(slow.get()));
             const debruijn::dbptr got = debruijn::fromterm(term.get());
             EXPECT_TRUE(debruijn::equal(got.get(), expected.get()))
-                << after << "\n" << debruijn::show(got.get()) << "\n" << debruijn::show(expected.get());
+                << after << "\n"
+                << debruijn::show(got.get()) << "\n"
+                << debruijn::show(expected.get());
             const debruijn::dbptr baregot = debruijn::fromterm(bare.get());
             if (debruijn::equal(baregot.get(), expected.get()))
                 EXPECT_EQ(after, printedutf8(bare.get()));
@@ -186,4 +188,4 @@ TEST(randomsteps, engineagreeswithliteralanddebruijn)
     EXPECT_GT(mendedsteps, 150);
 }
 
-} // namespace
+}  // namespace

@@ -50,4 +50,4 @@ TEST(redexsearch, changesnothingintheterm)
     EXPECT_EQ(printedutf8(term.get()), "((x)(λy.y)a)(λz.z)b");
 }
 
-} // namespace
+}  // namespace

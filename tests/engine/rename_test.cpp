@@ -337,4 +337,4 @@ TEST(renaming, mendswherethenumberingwouldcapture)
     }
 }
 
-} // namespace
+}  // namespace

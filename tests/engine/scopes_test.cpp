@@ -93,8 +93,7 @@ TEST(scopeanalysis, shadowedabstractionscomebackwhenthewalkleavesthem)
 {
     termptr term = parsed("λx.λy.((λx.(x)y)x)λz.(λy.(y)x)y");
     markscopes(term.get(), term.get());
-    EXPECT_EQ(scopesof(term.get()),
-              "x:F[y,x] y:F[y,x] x:F[x,y] y:F[x,z,y] x:F[x,z,y] y:F[x,y,z]");
+    EXPECT_EQ(scopesof(term.get()), "x:F[y,x] y:F[y,x] x:F[x,y] y:F[x,z,y] x:F[x,z,y] y:F[x,y,z]");
 }
 
 TEST(scopeanalysis, repeatingananalysisgivesthesameandkeepsnocells)
@@ -118,4 +117,4 @@ TEST(scopeanalysis, namecellsarecountedandreleased)
     EXPECT_EQ(livenamecells(), before);
 }
 
-} // namespace
+}  // namespace

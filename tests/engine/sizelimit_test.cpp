@@ -164,4 +164,4 @@ TEST(sizelimit, astepthatdoesnotgrowistakenatanysize)
     }
 }
 
-} // namespace
+}  // namespace

@@ -74,8 +74,14 @@ TEST(summaries, copiedforgottenandmadeagain)
     EXPECT_TRUE(checktree(copy.get()));
     EXPECT_EQ(printedutf8(copy.get()), printedutf8(term.get()));
     std::vector<const termrec*> from, to;
-    walkterm(term.get(), [&](termrec* n) { from.push_back(n); return walkstep::down; });
-    walkterm(copy.get(), [&](termrec* n) { to.push_back(n); return walkstep::down; });
+    walkterm(term.get(), [&](termrec* n) {
+        from.push_back(n);
+        return walkstep::down;
+    });
+    walkterm(copy.get(), [&](termrec* n) {
+        to.push_back(n);
+        return walkstep::down;
+    });
     ASSERT_EQ(from.size(), to.size());
     for (std::size_t i = 0; i < from.size(); ++i) {
         EXPECT_NE(from[i], to[i]);
@@ -155,4 +161,4 @@ TEST(summaries, namessharingamaskstaydistinct)
     }
 }
 
-} // namespace
+}  // namespace

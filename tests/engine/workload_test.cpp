@@ -41,37 +41,38 @@ TEST(workloadsteps, fastdriveragreeswithliteralateverystep)
     // clang-format on
     for (const Case& c : cases)
         for (const bool keepline : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (keepline ? ", line kept" : ""));
-        steprec fast;
-        fast.keepline = keepline;
-        termptr slow = parsedcp(c.text);
-        ASSERT_NE(slow, nullptr);
-        std::string fastline, slowline;
-        int step = 0;
-        for (; step <= c.steps; ++step) {
-            const clickrec click = onestepclick(fast, &c.text);
-            termrec* redex = nullptr;
-            bool found = false;
-            literal::findredex(slow.get(), redex, found);
-            const bool fastfound = click.arrowstays;
-            ASSERT_EQ(fastfound, found) << "step " << step + 1;
-            if (!found)
-                break;
-            termrec* root = slow.release();
-            literal::betastep(root, redex, true);
-            slow.reset(root);
-            fastline.clear();
-            appendstepline(fast, fastline);
-            slowline.assign(steplineprefix);
-            printterm(slow.get(), slowline);
-            // not ASSERT_EQ: long lines
-            ASSERT_TRUE(fastline == slowline) << "step " << step + 1;
-            ASSERT_TRUE(steplineutf8(fast) == cp1253toutf8(slowline)) << "step " << step + 1;
-            ASSERT_EQ(summarycheck::summaryfault(fast.currentterm.get()), "") << "step " << step + 1;
-            ASSERT_EQ(fast.termsize, countnodes(fast.currentterm.get())) << "step " << step + 1;
-        }
-        EXPECT_GT(step, 0);
-        abandonterm(fast);
+            SCOPED_TRACE(std::string(c.name) + (keepline ? ", line kept" : ""));
+            steprec fast;
+            fast.keepline = keepline;
+            termptr slow = parsedcp(c.text);
+            ASSERT_NE(slow, nullptr);
+            std::string fastline, slowline;
+            int step = 0;
+            for (; step <= c.steps; ++step) {
+                const clickrec click = onestepclick(fast, &c.text);
+                termrec* redex = nullptr;
+                bool found = false;
+                literal::findredex(slow.get(), redex, found);
+                const bool fastfound = click.arrowstays;
+                ASSERT_EQ(fastfound, found) << "step " << step + 1;
+                if (!found)
+                    break;
+                termrec* root = slow.release();
+                literal::betastep(root, redex, true);
+                slow.reset(root);
+                fastline.clear();
+                appendstepline(fast, fastline);
+                slowline.assign(steplineprefix);
+                printterm(slow.get(), slowline);
+                // not ASSERT_EQ: long lines
+                ASSERT_TRUE(fastline == slowline) << "step " << step + 1;
+                ASSERT_TRUE(steplineutf8(fast) == cp1253toutf8(slowline)) << "step " << step + 1;
+                ASSERT_EQ(summarycheck::summaryfault(fast.currentterm.get()), "")
+                    << "step " << step + 1;
+                ASSERT_EQ(fast.termsize, countnodes(fast.currentterm.get())) << "step " << step + 1;
+            }
+            EXPECT_GT(step, 0);
+            abandonterm(fast);
         }
 }
 
@@ -92,7 +93,8 @@ TEST(workloadsteps, keptlinesarethelinesprintedafresh)
         "((" + l + "x." + l + "y.x)a)b",
         "(y)(" + l + "x.x)z",
         l + "z.(" + l + "x.x)z",
-        "(" + l + alpha + "." + l + kappa + "1.((" + alpha + ")" + kappa + "1)" + alpha + ")(" + kappa + "1)" + omega,
+        "(" + l + alpha + "." + l + kappa + "1.((" + alpha + ")" + kappa + "1)" + alpha + ")(" +
+            kappa + "1)" + omega,
         "(" + l + " 5.(" + l + "x$A.( 5) 5)x$A)(x+1)" + l + "y007.y007",
         "(" + l + "f." + l + "x.(f)(f)(f)(f)x)(" + l + "y.(y)y)z",
         "((" + l + "x.(x)(x)x)" + l + "x.(" + l + "x.x)x)((" + l + "u.u)v)w",
@@ -127,4 +129,4 @@ TEST(workloadsteps, keptlinesarethelinesprintedafresh)
     }
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,7 @@ void check(bool condition)
         std::abort();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             const clickrec click = onestepclick(fast, &text);
             check(click.arrowstays == found);
-            check(click.count >= 1 && click.lines[click.count - 1] ==
-                                          (found ? linekind::step : linekind::normalform));
+            check(click.count >= 1 &&
+                  click.lines[click.count - 1] == (found ? linekind::step : linekind::normalform));
             if (!found)
                 break;
 

@@ -99,7 +99,7 @@ std::vector<std::string> markedtranscript(std::string_view utf8, bool keepline, 
             case linekind::normalform: lines.emplace_back(normalformline); break;
             case linekind::toolarge: lines.emplace_back(toolargeline); break;
             case linekind::rejection: lines.push_back(std::string(utf8) + std::string(rejectionsuffix)); break;
-            // clang-format on
+                // clang-format on
             }
         }
         if (!click.arrowstays)
@@ -126,7 +126,8 @@ TEST(marks, redexcopiesandrenamedbindersinthetranscript)
         {"(y)(λx.x)z", {"(y)([λx.|x])<z>", "->  (y){z}", "NORMAL FORM"}},
         {"λz.(λx.x)z", {"λz.([λx.|x])<z>", "->  λz.{z}", "NORMAL FORM"}},
         // two copies, one of which is the next redex's abstraction, the other its argument
-        {"(λx.(x)x)λy.y", {"([λx.|(x)x])<λy.y>", "->  ({[λy.|y]}){<λy.y>}", "->  {λy.y}", "NORMAL FORM"}},
+        {"(λx.(x)x)λy.y",
+         {"([λx.|(x)x])<λy.y>", "->  ({[λy.|y]}){<λy.y>}", "->  {λy.y}", "NORMAL FORM"}},
         // copies that are not redexes, the second inside the next redex's argument
         {"(λx.λf.(f)(x)x)(a)b",
          {"([λx.|λf.(f)(x)x])<(a)b>", "->  λf.(f)({(a)b}){(a)b}", "NORMAL FORM"}},
@@ -141,14 +142,16 @@ TEST(marks, redexcopiesandrenamedbindersinthetranscript)
         {"(λx2.λx1.(x2)x1)x1", {"([λx2.|λx1.(x2)x1])<x1>", "->  «λx2.»({x1})x2", "NORMAL FORM"}},
         // the next redex lies inside a renamed abstraction's body
         {"(λx.λy.((λz.z)x)y)y",
-         {"([λx.|λy.((λz.z)x)y])<y>", "->  «λy1.»(([λz.|z]){<y>})y1", "->  λy1.({y})y1", "NORMAL FORM"}},
+         {"([λx.|λy.((λz.z)x)y])<y>", "->  «λy1.»(([λz.|z]){<y>})y1", "->  λy1.({y})y1",
+          "NORMAL FORM"}},
         // no redex at all, and a line that is no term
         {"λx.(x)x", {"λx.(x)x", "NORMAL FORM"}},
         {"abc", {"abc  : isn't a lambda-term"}},
     };
     for (const markcase& c : cases) {
         for (const bool keepline : {false, true}) {
-            SCOPED_TRACE(std::string(c.input) + (keepline ? ", lines kept" : ", lines printed whole"));
+            SCOPED_TRACE(std::string(c.input) +
+                         (keepline ? ", lines kept" : ", lines printed whole"));
             EXPECT_EQ(markedtranscript(c.input, keepline), c.lines);
         }
     }
@@ -157,32 +160,33 @@ TEST(marks, redexcopiesandrenamedbindersinthetranscript)
 // Ω and the exponentiation of the transcripts: each line marks the redex of the next step.
 TEST(marks, longertranscripts)
 {
-  for (const bool keepline : {false, true}) {
-    SCOPED_TRACE(keepline ? "lines kept" : "lines printed whole");
-    const std::vector<std::string> omega = markedtranscript("(λx.(x)x)λx.(x)x", keepline, 3);
-    const std::vector<std::string> expectedomega = {
-        "([λx.|(x)x])<λx.(x)x>",
-        "->  ({[λx.|(x)x]}){<λx.(x)x>}",
-        "->  ({[λx.|(x)x]}){<λx.(x)x>}",
-        "->  ({[λx.|(x)x]}){<λx.(x)x>}",
-    };
-    EXPECT_EQ(omega, expectedomega);
+    for (const bool keepline : {false, true}) {
+        SCOPED_TRACE(keepline ? "lines kept" : "lines printed whole");
+        const std::vector<std::string> omega = markedtranscript("(λx.(x)x)λx.(x)x", keepline, 3);
+        const std::vector<std::string> expectedomega = {
+            "([λx.|(x)x])<λx.(x)x>",
+            "->  ({[λx.|(x)x]}){<λx.(x)x>}",
+            "->  ({[λx.|(x)x]}){<λx.(x)x>}",
+            "->  ({[λx.|(x)x]}){<λx.(x)x>}",
+        };
+        EXPECT_EQ(omega, expectedomega);
 
-    const std::vector<std::string> power = markedtranscript("((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x", keepline);
-    const std::vector<std::string> expectedpower = {
-        "(([λx.|λy.(y)x])<λf.λx.(f)(f)x>)λf.λx.(f)(f)x",
-        "->  ([λy.|(y){λf.λx.(f)(f)x}])<λf.λx.(f)(f)x>",
-        "->  ({[λf.|λx.(f)(f)x]})<λf.λx.(f)(f)x>",
-        "->  λx.({[λf.|λx.(f)(f)x]})<({λf.λx.(f)(f)x})x>",
-        "->  λx.«λx1.»({([λf.|λx.(f)(f)x])<x>})({(λf.λx.(f)(f)x)x})x1",
-        "->  λx.λx1.([«λx1.»|({x})({x})x1])<((λf.λx.(f)(f)x)x)x1>",
-        "->  λx.λx1.(x)(x){(([λf.|λx.(f)(f)x])<x>)x1}",
-        "->  λx.λx1.(x)(x)([«λx1.»|({x})({x})x1])<x1>",
-        "->  λx.λx1.(x)(x)(x)(x){x1}",
-        "NORMAL FORM",
-    };
-    EXPECT_EQ(power, expectedpower);
-  }
+        const std::vector<std::string> power =
+            markedtranscript("((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x", keepline);
+        const std::vector<std::string> expectedpower = {
+            "(([λx.|λy.(y)x])<λf.λx.(f)(f)x>)λf.λx.(f)(f)x",
+            "->  ([λy.|(y){λf.λx.(f)(f)x}])<λf.λx.(f)(f)x>",
+            "->  ({[λf.|λx.(f)(f)x]})<λf.λx.(f)(f)x>",
+            "->  λx.({[λf.|λx.(f)(f)x]})<({λf.λx.(f)(f)x})x>",
+            "->  λx.«λx1.»({([λf.|λx.(f)(f)x])<x>})({(λf.λx.(f)(f)x)x})x1",
+            "->  λx.λx1.([«λx1.»|({x})({x})x1])<((λf.λx.(f)(f)x)x)x1>",
+            "->  λx.λx1.(x)(x){(([λf.|λx.(f)(f)x])<x>)x1}",
+            "->  λx.λx1.(x)(x)([«λx1.»|({x})({x})x1])<x1>",
+            "->  λx.λx1.(x)(x)(x)(x){x1}",
+            "NORMAL FORM",
+        };
+        EXPECT_EQ(power, expectedpower);
+    }
 }
 
 // The terms of the command-line tool's golden files: standard input lines and arguments.
@@ -264,90 +268,93 @@ TEST(marks, goldencasesmarkedonthewalkthatprints)
     ASSERT_GT(terms.size(), 20u);
     std::size_t marked = 0, copies = 0, renamed = 0;
     for (const std::string& utf8 : terms) {
-      for (const bool keepline : {false, true}) {
-        SCOPED_TRACE(utf8 + (keepline ? ", lines kept" : ", lines printed whole"));
-        std::string input;
-        if (!utf8tocp1253(utf8, input))
-            continue;
-        steprec state, plain;
-        state.marking = true;
-        state.keepline = plain.keepline = keepline;
-        std::string previousargument;
-        for (int i = 0; i < 40; ++i) {
-            const clickrec click = onestepclick(state, &input);
-            const clickrec plainclick = onestepclick(plain, &input);
-            ASSERT_EQ(click.count, plainclick.count);
-            ASSERT_EQ(click.arrowstays, plainclick.arrowstays);
-            for (int l = 0; l < click.count; ++l) {
-                ASSERT_EQ(click.lines[l], plainclick.lines[l]);
-                std::string line;
-                linemarksrec marks;
-                std::size_t from = 0;
-                if (click.lines[l] == linekind::input) {
-                    line = cp1253toutf8(input);
-                    marks = state.inputmarks;
-                } else if (click.lines[l] == linekind::step) {
-                    const linemarksrec* made = nullptr;
-                    line = steplineutf8(state, made);
-                    marks = *made;
-                    ASSERT_EQ(line, steplineutf8(plain));
-                    from = steplineprefix.size();
-                    // a line made from the one before finds the copies in the text, unless
-                    // the step renamed: the step notes the copies' nodes only when needed
-                    const bool noted = !keepline || !marks.renamed.empty();
-                    if (noted) {
-                        ASSERT_EQ(state.notes.copies.size(), marks.copies.size());
-                    }
-                    for (std::size_t c = 0; c < marks.copies.size(); ++c) {
-                        EXPECT_EQ(part(line, marks.copies[c]), previousargument);
+        for (const bool keepline : {false, true}) {
+            SCOPED_TRACE(utf8 + (keepline ? ", lines kept" : ", lines printed whole"));
+            std::string input;
+            if (!utf8tocp1253(utf8, input))
+                continue;
+            steprec state, plain;
+            state.marking = true;
+            state.keepline = plain.keepline = keepline;
+            std::string previousargument;
+            for (int i = 0; i < 40; ++i) {
+                const clickrec click = onestepclick(state, &input);
+                const clickrec plainclick = onestepclick(plain, &input);
+                ASSERT_EQ(click.count, plainclick.count);
+                ASSERT_EQ(click.arrowstays, plainclick.arrowstays);
+                for (int l = 0; l < click.count; ++l) {
+                    ASSERT_EQ(click.lines[l], plainclick.lines[l]);
+                    std::string line;
+                    linemarksrec marks;
+                    std::size_t from = 0;
+                    if (click.lines[l] == linekind::input) {
+                        line = cp1253toutf8(input);
+                        marks = state.inputmarks;
+                    } else if (click.lines[l] == linekind::step) {
+                        const linemarksrec* made = nullptr;
+                        line = steplineutf8(state, made);
+                        marks = *made;
+                        ASSERT_EQ(line, steplineutf8(plain));
+                        from = steplineprefix.size();
+                        // a line made from the one before finds the copies in the text, unless
+                        // the step renamed: the step notes the copies' nodes only when needed
+                        const bool noted = !keepline || !marks.renamed.empty();
                         if (noted) {
-                            EXPECT_EQ(part(line, marks.copies[c]), printedform(state.notes.copies[c]));
+                            ASSERT_EQ(state.notes.copies.size(), marks.copies.size());
                         }
-                    }
-                    for (std::size_t r = 0; r < marks.renamed.size(); ++r)
-                        EXPECT_EQ(part(line, marks.renamed[r]), headform(state.notes.renamed[r]));
-                    copies += marks.copies.size();
-                    renamed += marks.renamed.size();
-                } else {
-                    continue;
-                }
-                const std::vector<bool> boundary = tokenboundaries(line, from);
-                std::vector<rangerec> ranges = marks.copies;
-                ranges.insert(ranges.end(), marks.renamed.begin(), marks.renamed.end());
-                if (marks.hasredex) {
-                    ranges.insert(ranges.end(), {marks.head, marks.body, marks.argument});
-                    if (click.lines[l] == linekind::step) {  // the input line's redex is gone
-                        const termrec* abstraction = state.redex->first;
-                        EXPECT_EQ(part(line, marks.head), headform(abstraction));
-                        EXPECT_EQ(part(line, {marks.head.begin, marks.body.end}), printedform(abstraction));
-                        EXPECT_EQ(part(line, marks.body), printedform(abstraction->first));
-                        EXPECT_EQ(part(line, marks.argument), printedform(state.redex->second));
+                        for (std::size_t c = 0; c < marks.copies.size(); ++c) {
+                            EXPECT_EQ(part(line, marks.copies[c]), previousargument);
+                            if (noted) {
+                                EXPECT_EQ(part(line, marks.copies[c]),
+                                          printedform(state.notes.copies[c]));
+                            }
+                        }
+                        for (std::size_t r = 0; r < marks.renamed.size(); ++r)
+                            EXPECT_EQ(part(line, marks.renamed[r]),
+                                      headform(state.notes.renamed[r]));
+                        copies += marks.copies.size();
+                        renamed += marks.renamed.size();
                     } else {
-                        EXPECT_TRUE(part(line, marks.head).starts_with(lambdautf8));
-                        EXPECT_EQ(line[marks.head.end - 1], '.');
+                        continue;
                     }
-                    EXPECT_EQ(line[marks.head.begin - 1], '(');
-                    EXPECT_EQ(line[marks.body.end], ')');
-                    EXPECT_EQ(marks.argument.begin, marks.body.end + 1);
-                    previousargument = std::string(part(line, marks.argument));
-                    ++marked;
+                    const std::vector<bool> boundary = tokenboundaries(line, from);
+                    std::vector<rangerec> ranges = marks.copies;
+                    ranges.insert(ranges.end(), marks.renamed.begin(), marks.renamed.end());
+                    if (marks.hasredex) {
+                        ranges.insert(ranges.end(), {marks.head, marks.body, marks.argument});
+                        if (click.lines[l] == linekind::step) {  // the input line's redex is gone
+                            const termrec* abstraction = state.redex->first;
+                            EXPECT_EQ(part(line, marks.head), headform(abstraction));
+                            EXPECT_EQ(part(line, {marks.head.begin, marks.body.end}),
+                                      printedform(abstraction));
+                            EXPECT_EQ(part(line, marks.body), printedform(abstraction->first));
+                            EXPECT_EQ(part(line, marks.argument), printedform(state.redex->second));
+                        } else {
+                            EXPECT_TRUE(part(line, marks.head).starts_with(lambdautf8));
+                            EXPECT_EQ(line[marks.head.end - 1], '.');
+                        }
+                        EXPECT_EQ(line[marks.head.begin - 1], '(');
+                        EXPECT_EQ(line[marks.body.end], ')');
+                        EXPECT_EQ(marks.argument.begin, marks.body.end + 1);
+                        previousargument = std::string(part(line, marks.argument));
+                        ++marked;
+                    }
+                    for (const rangerec& r : ranges) {
+                        ASSERT_LT(r.begin, r.end);
+                        ASSERT_LE(r.end, line.size());
+                        EXPECT_GE(r.begin, from);
+                        EXPECT_TRUE(boundary[r.begin] && boundary[r.end])
+                            << line << " at " << r.begin << ", " << r.end;
+                    }
                 }
-                for (const rangerec& r : ranges) {
-                    ASSERT_LT(r.begin, r.end);
-                    ASSERT_LE(r.end, line.size());
-                    EXPECT_GE(r.begin, from);
-                    EXPECT_TRUE(boundary[r.begin] && boundary[r.end])
-                        << line << " at " << r.begin << ", " << r.end;
-                }
+                if (!click.arrowstays)
+                    break;
             }
-            if (!click.arrowstays)
-                break;
         }
-      }
     }
     EXPECT_GT(marked, 60u);
     EXPECT_GT(copies, 60u);
     EXPECT_GT(renamed, 6u);
 }
 
-} // namespace
+}  // namespace

@@ -125,7 +125,8 @@ TEST(stepping, rejectedlinekeepsthetypedbytes)
         player p(line);
         p.run(5);
         EXPECT_FALSE(p.arrow);
-        EXPECT_EQ(p.transcript, std::vector<std::string>{std::string(line) + "  : isn't a lambda-term"});
+        EXPECT_EQ(p.transcript,
+                  std::vector<std::string>{std::string(line) + "  : isn't a lambda-term"});
     }
 }
 
@@ -256,4 +257,4 @@ TEST(stepping, termpastthelimitisrefusedasitisread)
     }
 }
 
-} // namespace
+}  // namespace

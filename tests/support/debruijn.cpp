@@ -107,7 +107,7 @@ dbptr* findredex(dbptr& t)
     return findredex(t->second);
 }
 
-} // namespace
+}  // namespace
 
 dbptr fromterm(const termrec* node)
 {
@@ -162,4 +162,4 @@ std::string show(const dbterm* t)
     return {};
 }
 
-} // namespace debruijn
+}  // namespace debruijn

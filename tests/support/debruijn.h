@@ -11,8 +11,8 @@ namespace debruijn {
 
 struct dbterm {
     enum class kind { bound, free, abs, app } what = kind::free;
-    int index = 0;                 // bound: abstractions between the variable and its binder
-    std::string name;              // free: its name
+    int index = 0;     // bound: abstractions between the variable and its binder
+    std::string name;  // free: its name
     std::unique_ptr<dbterm> first, second;
 };
 using dbptr = std::unique_ptr<dbterm>;
@@ -29,4 +29,4 @@ bool step(dbptr& term);
 // A readable form for failure messages.
 std::string show(const dbterm* term);
 
-} // namespace debruijn
+}  // namespace debruijn

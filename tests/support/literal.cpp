@@ -215,7 +215,7 @@ void substitutebelow(termrec* node, const std::string& name, const termrec* argu
     }
 }
 
-} // namespace
+}  // namespace
 
 void findredex(termrec* node, termrec*& redex, bool& found)
 {
@@ -389,4 +389,4 @@ void betastep(termrec*& root, termrec* redex, bool mend)
     freenode(redex);
 }
 
-} // namespace literal
+}  // namespace literal

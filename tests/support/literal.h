@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/scopes.h"
-#include "tests/support/plainroutines.h"
 #include "term/termrec.h"
+#include "tests/support/plainroutines.h"
 
 namespace literal {
 
@@ -42,4 +42,4 @@ void substitute(termrec* subtree, const std::string& name, const termrec* argume
 // The beta step built from the routines above.
 void betastep(termrec*& root, termrec* redex, bool mend);
 
-} // namespace literal
+}  // namespace literal

@@ -82,7 +82,7 @@ bool namebefore(const std::string& a, const std::string& b)
     return order != 0 ? order < 0 : a.size() < b.size();
 }
 
-} // namespace
+}  // namespace
 
 // A stable sort gives what the exchanging bubble sort gives: cells of equal names keep
 // their order.

@@ -11,7 +11,7 @@ const char* const heads[] = {"x", "y", "z"};
 const char* const suffixes[] = {"", "", "1", "2", "9", "10", "11", "007", "$A", " 1", "01", "2147483647"};
 // clang-format on
 
-} // namespace
+}  // namespace
 
 std::uint64_t generator::next()
 {
@@ -59,11 +59,12 @@ std::string generator::term()
 {
     namecount = 3 + static_cast<int>(below(4));
     for (int i = 0; i < namecount; ++i)
-        names[i] = std::string(heads[below(3)]) + suffixes[below(sizeof suffixes / sizeof *suffixes)];
+        names[i] =
+            std::string(heads[below(3)]) + suffixes[below(sizeof suffixes / sizeof *suffixes)];
     bound = name();
     const int depth = 4 + static_cast<int>(below(5));
-    std::string redex = "(" + std::string(1, lambdabyte) + bound + "." + subterm(depth, true) + ")" +
-                        subterm(2 + static_cast<int>(below(3)), false);
+    std::string redex = "(" + std::string(1, lambdabyte) + bound + "." + subterm(depth, true) +
+                        ")" + subterm(2 + static_cast<int>(below(3)), false);
     switch (below(4)) {
     case 0:
         return "(" + redex + ")" + subterm(2, false);
@@ -74,4 +75,4 @@ std::string generator::term()
     }
 }
 
-} // namespace randomterms
+}  // namespace randomterms

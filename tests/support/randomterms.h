@@ -31,4 +31,4 @@ private:
     std::string bound;
 };
 
-} // namespace randomterms
+}  // namespace randomterms

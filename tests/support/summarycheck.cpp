@@ -38,9 +38,12 @@ namemask maskof(const std::vector<std::string>& names)
     return mask;
 }
 
-bool holds(namemask mask, namemask part) { return (mask & part) == part; }
+bool holds(namemask mask, namemask part)
+{
+    return (mask & part) == part;
+}
 
-} // namespace
+}  // namespace
 
 // Children before their parent, from an explicit stack: terms of the tests nest deep.
 std::string summaryfault(const termrec* root)
@@ -84,12 +87,14 @@ std::string summaryfault(const termrec* root)
             const summaryrec& s = summaryof(node);
             if (!holds(s.names, content.names) || !holds(s.binders, content.binders) ||
                 !holds(s.freenames, maskof(content.free)))
-                return "node " + std::to_string(position) + " (finished order) lacks masks of its subtree";
+                return "node " + std::to_string(position) +
+                       " (finished order) lacks masks of its subtree";
             for (const termrec* child : {node->first, node->second})
                 if (child != nullptr && summarized(child) &&
                     (!holds(s.names, summaryof(child).names) ||
                      !holds(s.binders, summaryof(child).binders)))
-                    return "node " + std::to_string(position) + " (finished order) lacks masks of a child";
+                    return "node " + std::to_string(position) +
+                           " (finished order) lacks masks of a child";
         }
         done.push_back(std::move(content));
         frames.pop_back();
@@ -97,4 +102,4 @@ std::string summaryfault(const termrec* root)
     return {};
 }
 
-} // namespace summarycheck
+}  // namespace summarycheck

@@ -13,4 +13,4 @@ namespace summarycheck {
 // children that have a summary; otherwise what the first node found wrong lacks.
 std::string summaryfault(const termrec* root);
 
-} // namespace summarycheck
+}  // namespace summarycheck

@@ -31,7 +31,7 @@ class leakchecker : public ::testing::EmptyTestEventListener {
     livecountrec before;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -88,4 +88,4 @@ inline std::vector<workloadrec> all()
     // clang-format on
 }
 
-} // namespace workloads
+}  // namespace workloads

@@ -24,9 +24,10 @@ TEST(codepage, agreeswithqtdecoder)
         if (defined)
             EXPECT_EQ(ours, theirs);
         else
-            EXPECT_TRUE(theirs == 0xFFFD || (theirs >= 0x80 && theirs <= 0x9F) || theirs == static_cast<char32_t>(b))
+            EXPECT_TRUE(theirs == 0xFFFD || (theirs >= 0x80 && theirs <= 0x9F) ||
+                        theirs == static_cast<char32_t>(b))
                 << "Qt maps an undefined byte to " << std::hex << unsigned(theirs);
     }
 }
 
-} // namespace
+}  // namespace

@@ -54,4 +54,4 @@ TEST(codepage, utf8bothways)
     EXPECT_EQ(out, "");
 }
 
-} // namespace
+}  // namespace

@@ -69,4 +69,4 @@ TEST(extremetexts, tenmegabytetextrefusedatitslastbyte)
     }
 }
 
-} // namespace
+}  // namespace

@@ -48,4 +48,4 @@ TEST(isintegersuffix, refusesnegativevalues)
     EXPECT_FALSE(isintegersuffix("$80000000"));
 }
 
-} // namespace
+}  // namespace

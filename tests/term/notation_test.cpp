@@ -1,7 +1,7 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ TEST(notation, readsandrefusesastheruledecides)
         {"λx.x", "L:x{V:x}"},
         {"λx.λy.x", "L:x{L:y{V:x}}"},
         {"λx.λy.λz.((x)z)(y)z", "L:x{L:y{L:z{A{A{V:x|V:z}|A{V:y|V:z}}}}}"},
-        {"λf.(λx.(f)(x)x)λx.(f)(x)x",
-         "L:f{A{L:x{A{V:f|A{V:x|V:x}}}|L:x{A{V:f|A{V:x|V:x}}}}}"},
+        {"λf.(λx.(f)(x)x)λx.(f)(x)x", "L:f{A{L:x{A{V:f|A{V:x|V:x}}}|L:x{A{V:f|A{V:x|V:x}}}}}"},
         {"(λx.λf.(f)((x)x)f)λx.λf.(f)((x)x)f",
          "A{L:x{L:f{A{V:f|A{A{V:x|V:x}|V:f}}}}|L:x{L:f{A{V:f|A{A{V:x|V:x}|V:f}}}}}"},
         {"(λx.(x)x)λx.(x)x", "A{L:x{A{V:x|V:x}}|L:x{A{V:x|V:x}}}"},
@@ -214,7 +213,8 @@ TEST(notation, readtermbuildsuptothelimitandnodeabove)
         EXPECT_TRUE(checktree(root));
         EXPECT_EQ(printedcp(root), text);
 
-        for (const std::string& broken : {text + " ", "(" + text, text.substr(0, text.size() - 1)}) {
+        for (const std::string& broken :
+             {text + " ", "(" + text, text.substr(0, text.size() - 1)}) {
             readterm(broken, 1, root, nodes, outcome);
             EXPECT_EQ(outcome, readoutcome::noterm);
             EXPECT_EQ(livenodes(), live + size);
@@ -358,4 +358,4 @@ TEST(notation, marksonmillionleveldeepterms)
     }
 }
 
-} // namespace
+}  // namespace

@@ -96,8 +96,10 @@ TEST(termtree, copyofaredexhasitsownlinkednodes)
     EXPECT_EQ(copy->first->parent, copy);
     EXPECT_EQ(copy->second->parent, copy);
     EXPECT_EQ(copy->first->first->parent, copy->first);
-    for (const termrec* n : std::initializer_list<const termrec*>{copy, copy->first, copy->first->first, copy->second})
-        for (const termrec* s : std::initializer_list<const termrec*>{source.get(), source->first, source->first->first, source->second})
+    for (const termrec* n :
+         std::initializer_list<const termrec*>{copy, copy->first, copy->first->first, copy->second})
+        for (const termrec* s : std::initializer_list<const termrec*>{
+                 source.get(), source->first, source->first->first, source->second})
             EXPECT_NE(n, s);
 
     // The copy survives the source, names and all.
@@ -190,4 +192,4 @@ TEST(termtree, awalkoverabrokenparentlinkstopstheprogram)
 }
 #endif
 
-} // namespace
+}  // namespace

@@ -39,7 +39,7 @@ void start(const QString& text)
     clickandpaint();
 }
 
-} // namespace
+}  // namespace
 
 class bench_betawindow : public QObject {
     Q_OBJECT
@@ -87,7 +87,8 @@ void bench_betawindow::arrowclick()
     QBENCHMARK {
         clickandpaint();
     }
-    QVERIFY(lines(transcript()).last().startsWith(QStringLiteral("->  ((λx.(x)x)λx.(x)x)λf.λx.(f)")));
+    QVERIFY(
+        lines(transcript()).last().startsWith(QStringLiteral("->  ((λx.(x)x)λx.(x)x)λf.λx.(f)")));
 }
 
 void bench_betawindow::clickaftermanylines_data()

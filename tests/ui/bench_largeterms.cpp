@@ -30,8 +30,9 @@ QString largeterm(const QString& shape, int size)
     if (shape == QLatin1String("successor"))
         return QStringLiteral("(λv.λf.λx.(f)((v)f)x)") + numeral(size);
     if (shape == QLatin1String("nobreak"))  // no break opportunity anywhere in its lines
-        return QStringLiteral("(λy.y)") + QStringLiteral("λx.").repeated(size) + QStringLiteral("x");
-    if (shape == QLatin1String("nested"))   // size applications nested through function parts
+        return QStringLiteral("(λy.y)") + QStringLiteral("λx.").repeated(size) +
+               QStringLiteral("x");
+    if (shape == QLatin1String("nested"))  // size applications nested through function parts
         return QStringLiteral("(λy.y)") + QString(size, QLatin1Char('(')) + QStringLiteral("x") +
                QStringLiteral(")x").repeated(size);
     qFatal("no shape %s", qPrintable(shape));
@@ -70,7 +71,7 @@ double processorseconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-} // namespace
+}  // namespace
 
 class bench_largeterms : public QObject {
     Q_OBJECT
@@ -168,7 +169,8 @@ void bench_largeterms::keyatend()
         waitforpaint(painted);
     }
     const QString text = inputeditor()->toPlainText();
-    QVERIFY(where == Qt::Key_End ? text.endsWith(QLatin1String("xa")) : text.startsWith(QStringLiteral("aλ")));
+    QVERIFY(where == Qt::Key_End ? text.endsWith(QLatin1String("xa"))
+                                 : text.startsWith(QStringLiteral("aλ")));
 }
 
 void bench_largeterms::insertion_data()

@@ -46,7 +46,7 @@ struct limitrec {
     ~limitrec() { limitaddressspace(RLIM_INFINITY); }
 };
 
-} // namespace
+}  // namespace
 
 class tst_betamemory : public QObject {
     Q_OBJECT

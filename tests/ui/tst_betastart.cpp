@@ -29,7 +29,7 @@ struct platformtitle : QPlatformWindow {
 
 const QString caption = QStringLiteral("   beta reduction (left)");
 
-} // namespace
+}  // namespace
 
 class tst_betastart : public QObject {
     Q_OBJECT
@@ -87,7 +87,11 @@ void tst_betastart::scaledposition()
     // at 111 it fits from top to bottom and stays there.
     const QRect area = form->screen()->availableGeometry();
     const QRect frame = form->frameGeometry();
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
     QCOMPARE(frame.topLeft(), QPoint(area.right() + 1 - frame.width(), 111));
     QCOMPARE(form->centralWidget()->size(), QSize(528, 348));
 }

@@ -55,7 +55,7 @@ void catchinformation(QWidget* parent, const QString& text)
     helpshown << text;
 }
 
-} // namespace
+}  // namespace
 
 class tst_betastepping : public QObject {
     Q_OBJECT
@@ -129,17 +129,22 @@ void tst_betastepping::firstclick_data()
     QTest::addColumn<bool>("arrow");
     QTest::addColumn<int>("state");
 
-    QTest::newRow("normal form at once") << "λx.x" << QStringList{"λx.x", "NORMAL FORM"} << false << 0;
+    QTest::newRow("normal form at once")
+        << "λx.x" << QStringList{"λx.x", "NORMAL FORM"} << false << 0;
     QTest::newRow("one step") << "(λx.x)y" << QStringList{"(λx.x)y", "->  y"} << true << 1;
-    QTest::newRow("variable with suffix") << "x01" << QStringList{"x01", "NORMAL FORM"} << false << 0;
+    QTest::newRow("variable with suffix")
+        << "x01" << QStringList{"x01", "NORMAL FORM"} << false << 0;
     QTest::newRow("no term") << "abc" << QStringList{"abc" + rejection} << false << 0;
     QTest::newRow("blank for layout") << "(x) y" << QStringList{"(x) y" + rejection} << false << 0;
     QTest::newRow("empty line") << "a\b" << QStringList{rejection} << false << 0;
-    QTest::newRow("second line ignored") << "(λx.x)y\n)(" << QStringList{"(λx.x)y", "->  y"} << true << 1;
-    QTest::newRow("second line not read") << "abc\n(λx.x)y" << QStringList{"abc" + rejection} << false << 0;
-    QTest::newRow("outside the code page") << "(λx.x)ж" << QStringList{"(λx.x)ж" + rejection} << false << 0;
-    QTest::newRow("renaming") << "(λx.λy.(x)y)y"
-                              << QStringList{"(λx.λy.(x)y)y", "->  λy1.(y)y1"} << true << 1;
+    QTest::newRow("second line ignored")
+        << "(λx.x)y\n)(" << QStringList{"(λx.x)y", "->  y"} << true << 1;
+    QTest::newRow("second line not read")
+        << "abc\n(λx.x)y" << QStringList{"abc" + rejection} << false << 0;
+    QTest::newRow("outside the code page")
+        << "(λx.x)ж" << QStringList{"(λx.x)ж" + rejection} << false << 0;
+    QTest::newRow("renaming") << "(λx.λy.(x)y)y" << QStringList{"(λx.λy.(x)y)y", "->  λy1.(y)y1"}
+                              << true << 1;
 }
 
 void tst_betastepping::firstclick()
@@ -230,7 +235,9 @@ void tst_betastepping::newestlineinview()
     for (int i = 0; i < 40; ++i) {
         click("onestepb");
         const QRect view = t->viewport()->rect();
-        QCOMPARE(view.width(), t->width() - 2 * t->frameWidth() - (t->verticalScrollBar()->isVisible() ? t->verticalScrollBar()->width() : 0));
+        QCOMPARE(view.width(),
+                 t->width() - 2 * t->frameWidth() -
+                     (t->verticalScrollBar()->isVisible() ? t->verticalScrollBar()->width() : 0));
         const qsizetype last = t->toPlainText().size();  // the end of the last line
         QVERIFY2(view.contains(t->positionrect(last)), qPrintable(QString::number(i)));
     }
@@ -361,8 +368,9 @@ void tst_betastepping::focusafterarrowgoes_data()
     QTest::addColumn<int>("presses");
     QTest::addColumn<QStringList>("transcript");
 
-    QTest::newRow("normal form after steps") << "(λx.x)(λy.y)z" << 3
-                                              << QStringList{"(λx.x)(λy.y)z", "->  (λy.y)z", "->  z", "NORMAL FORM"};
+    QTest::newRow("normal form after steps")
+        << "(λx.x)(λy.y)z" << 3
+        << QStringList{"(λx.x)(λy.y)z", "->  (λy.y)z", "->  z", "NORMAL FORM"};
     QTest::newRow("normal form at once") << "λx.x" << 1 << QStringList{"λx.x", "NORMAL FORM"};
     QTest::newRow("rejection") << "abc" << 1 << QStringList{"abc" + rejection};
 }
@@ -401,12 +409,15 @@ void tst_betastepping::pastedlinebreaks_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QStringList>("transcript");
 
-    QTest::newRow("line separator after a term") << "(λx.x)y\u2028z" << QStringList{"(λx.x)y", "->  y"};
-    QTest::newRow("line separator after no term") << "abc\u2028(λx.x)y" << QStringList{"abc" + rejection};
+    QTest::newRow("line separator after a term")
+        << "(λx.x)y\u2028z" << QStringList{"(λx.x)y", "->  y"};
+    QTest::newRow("line separator after no term")
+        << "abc\u2028(λx.x)y" << QStringList{"abc" + rejection};
     QTest::newRow("line separator first") << "\u2028(λx.x)y" << QStringList{rejection};
     QTest::newRow("paragraph separator") << "(λx.x)y\u2029z" << QStringList{"(λx.x)y", "->  y"};
     QTest::newRow("line feed") << "abc\n(λx.x)y" << QStringList{"abc" + rejection};
-    QTest::newRow("carriage return, line feed") << "(λx.x)y\r\nz" << QStringList{"(λx.x)y", "->  y"};
+    QTest::newRow("carriage return, line feed")
+        << "(λx.x)y\r\nz" << QStringList{"(λx.x)y", "->  y"};
 }
 
 void tst_betastepping::pastedlinebreaks()
@@ -481,7 +492,8 @@ void tst_betastepping::longclickoffthread()
     QVERIFY(form->clickrunning());
     QTest::mouseClick(arrow, Qt::LeftButton);
     waitforclick();
-    QCOMPARE(lines(transcript()), QStringList({input, step, "->  λf.λx.(f)(λx." + numeral(count).mid(6) + ")x"}));
+    QCOMPARE(lines(transcript()),
+             QStringList({input, step, "->  λf.λx.(f)(λx." + numeral(count).mid(6) + ")x"}));
     QCOMPARE(form->transcriptformat(1, numeralat), stepformat());  // the redex's marks moved on
     const qsizetype nextredex = transcript()->line(2).indexOf(QStringLiteral("(λx.")) + 1;
     QCOMPARE(form->transcriptformat(2, nextredex), abstractionformat());
@@ -573,7 +585,7 @@ QString markedup(int line)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void tst_betastepping::marks_data()
 {
@@ -583,18 +595,19 @@ void tst_betastepping::marks_data()
 
     const QString two = QStringLiteral("λf.λx.(f)(f)x");
     const QString three = QStringLiteral("λf.λx.(f)(f)(f)x");
-    QTest::newRow("the first click") << "(λx.λy.(x)y)y" << 1
-        << QStringList{"(λx.λy.(x)y)y", "->  {λy1.}({y})y1"};
+    QTest::newRow("the first click")
+        << "(λx.λy.(x)y)y" << 1 << QStringList{"(λx.λy.(x)y)y", "->  {λy1.}({y})y1"};
     QTest::newRow("normal form") << "(λx.x)y" << 2 << QStringList{"->  {y}", "NORMAL FORM"};
     QTest::newRow("renamed, copied twice, the next redex in a copy")
         << "((λx.λy.(y)x)" + two + ")" + two << 4
         << QStringList{"->  λx.({λf.λx.(f)(f)x})({λf.λx.(f)(f)x})x",
                        "->  λx.{λx1.}({([λf.λx.(f)(f)x])<x>})({(λf.λx.(f)(f)x)x})x1"};
-    QTest::newRow("copied twice") << "((λx.λy.λf.(x)(y)f)" + two + ")" + three << 3
+    QTest::newRow("copied twice")
+        << "((λx.λy.λf.(x)(y)f)" + two + ")" + three << 3
         << QStringList{"->  λf.(λf.λx.(f)(f)x)({λf.λx.(f)(f)(f)x})f",
                        "->  λf.λx.({([λf.λx.(f)(f)(f)x])<f>})({(λf.λx.(f)(f)(f)x)f})x"};
     QTest::newRow("Ω") << "(λx.(x)x)λx.(x)x" << 2
-        << QStringList{"->  ({λx.(x)x}){λx.(x)x}", "->  ({[λx.(x)x]}){<λx.(x)x>}"};
+                       << QStringList{"->  ({λx.(x)x}){λx.(x)x}", "->  ({[λx.(x)x]}){<λx.(x)x>}"};
 }
 
 // The newest term line shows the next redex and what its step put in; the line before
@@ -626,7 +639,8 @@ void tst_betastepping::marks()
 // readable on the transcript's white.
 void tst_betastepping::markslooks()
 {
-    const QTextCharFormat abstraction = abstractionformat(), argument = argumentformat(), step = stepformat();
+    const QTextCharFormat abstraction = abstractionformat(), argument = argumentformat(),
+                          step = stepformat();
     QVERIFY(abstraction.foreground() != argument.foreground());
     QVERIFY(abstraction.underlineStyle() != QTextCharFormat::NoUnderline);
     QVERIFY(argument.underlineStyle() != QTextCharFormat::NoUnderline);
@@ -636,8 +650,11 @@ void tst_betastepping::markslooks()
     // Contrast against white of at least 4.5 (WCAG) for the text colours, and the yellow
     // ground bright enough for black, blue and red text on it.
     auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
     };
     auto contrast = [&](const QColor& a, const QColor& b) {
         const double la = luminance(a), lb = luminance(b);
@@ -655,21 +672,27 @@ void tst_betastepping::copy_data()
     // its second line starts at 8, its line break is at 13.
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("clicks");
-    QTest::addColumn<QPoint>("inputselection");       // anchor, position; (-1, -1): none
+    QTest::addColumn<QPoint>("inputselection");  // anchor, position; (-1, -1): none
     QTest::addColumn<QPoint>("transcriptselection");
     QTest::addColumn<QString>("buffer");
 
     const QPoint none(-1, -1);
     QTest::newRow("input editor only") << "(λx.x)y" << 0 << QPoint(1, 5) << none << "λx.x";
-    QTest::newRow("input editor selected backwards") << "(λx.x)y" << 0 << QPoint(5, 1) << none << "λx.x";
-    QTest::newRow("both: the covered input editor wins") << "(λx.x)y" << 2 << QPoint(1, 5) << QPoint(0, 7) << "λx.x";
-    QTest::newRow("transcript line with its break") << "(λx.x)y" << 2 << none << QPoint(8, 14) << "->  y";
-    QTest::newRow("transcript line without its break") << "(λx.x)y" << 2 << none << QPoint(8, 13) << "->  y";
+    QTest::newRow("input editor selected backwards")
+        << "(λx.x)y" << 0 << QPoint(5, 1) << none << "λx.x";
+    QTest::newRow("both: the covered input editor wins")
+        << "(λx.x)y" << 2 << QPoint(1, 5) << QPoint(0, 7) << "λx.x";
+    QTest::newRow("transcript line with its break")
+        << "(λx.x)y" << 2 << none << QPoint(8, 14) << "->  y";
+    QTest::newRow("transcript line without its break")
+        << "(λx.x)y" << 2 << none << QPoint(8, 13) << "->  y";
     QTest::newRow("->  alone") << "(λx.x)y" << 2 << none << QPoint(8, 12) << "->";
     QTest::newRow("a single blank") << "(λx.x)y" << 2 << none << QPoint(11, 12) << "";
     QTest::newRow("a lone line break") << "(λx.x)y" << 2 << none << QPoint(13, 14) << "";
-    QTest::newRow("across a line break") << "(λx.x)y" << 2 << none << QPoint(8, 20) << "->  y\r\nNORMAL";
-    QTest::newRow("two lines with the last break") << "(λx.x)y" << 2 << none << QPoint(0, 14) << "(λx.x)y\r\n->  y";
+    QTest::newRow("across a line break")
+        << "(λx.x)y" << 2 << none << QPoint(8, 20) << "->  y\r\nNORMAL";
+    QTest::newRow("two lines with the last break")
+        << "(λx.x)y" << 2 << none << QPoint(0, 14) << "(λx.x)y\r\n->  y";
     QTest::newRow("input lines with the break") << "ab\ncd" << 0 << QPoint(0, 3) << none << "ab";
     QTest::newRow("input line break inside") << "ab\ncd" << 0 << QPoint(1, 4) << none << "b\r\nc";
     QTest::newRow("Greek last character kept") << "(λx.x)y" << 0 << QPoint(0, 2) << none << "(λ";
@@ -710,8 +733,8 @@ void tst_betastepping::copywholecharacters_data()
     // A last character below code 33 takes the whole character before it along, also one
     // outside the Basic Multilingual Plane (two UTF-16 units). 𝑥 is U+1D465.
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("transcript");    // select in the transcript after a first click
-    QTest::addColumn<QPoint>("selection");   // anchor, position in UTF-16 units
+    QTest::addColumn<bool>("transcript");   // select in the transcript after a first click
+    QTest::addColumn<QPoint>("selection");  // anchor, position in UTF-16 units
     QTest::addColumn<QString>("buffer");
 
     QTest::newRow("plane 1 letter, blank") << "a𝑥 b" << false << QPoint(0, 4) << "a";
@@ -825,16 +848,19 @@ void tst_betastepping::help_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Variables") << "Variables2"
+    QTest::newRow("Variables")
+        << "Variables2"
         << "Each variable should be a character, eventually followed by an integer. In case of a "
            "bound variable's renaming during the beta-reduction, the renamed variable receives the "
            "same name followed by the next available integer.";
-    QTest::newRow("Combinators") << "Terms1"
+    QTest::newRow("Combinators")
+        << "Terms1"
         << "You can use combinators' buttons to add combinators to your term.";
-    QTest::newRow("Beta reduction") << "betareduction1"
+    QTest::newRow("Beta reduction")
+        << "betareduction1"
         << "Click on the button with the arrow to perform a beta reduction (one step).";
     QTest::newRow("New term") << "newterm1"
-        << "Click on the button with the red X to insert a new term.";
+                              << "Click on the button with the red X to insert a new term.";
 }
 
 void tst_betastepping::help()
@@ -849,10 +875,12 @@ void tst_betastepping::help()
 
     QMenuBar* bar = form->menuBar();
     auto* instructions = control<QMenu>("Variables1");
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(instructions->menuAction()).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(instructions->menuAction()).center());
     QVERIFY(instructions->isVisible());
     QAction* action = control<QAction>(item.toLatin1().constData());
-    QTest::mouseClick(instructions, Qt::LeftButton, {}, instructions->actionGeometry(action).center());
+    QTest::mouseClick(instructions, Qt::LeftButton, {},
+                      instructions->actionGeometry(action).center());
 
     QCOMPARE(helpshown, QStringList{text});
     QCOMPARE(helpparent, static_cast<QWidget*>(form.get()));
@@ -883,7 +911,8 @@ void tst_betastepping::informationbox()
     });
     control<QAction>("Terms1")->trigger();
     QCOMPARE(title, QStringLiteral("Information"));
-    QCOMPARE(text, QStringLiteral("You can use combinators' buttons to add combinators to your term."));
+    QCOMPARE(text,
+             QStringLiteral("You can use combinators' buttons to add combinators to your term."));
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(modal);

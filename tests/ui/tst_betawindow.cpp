@@ -52,7 +52,8 @@ bool haspixel(const QImage& image, const QColor& colour)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).alpha() == 255 && image.pixelColor(x, y).rgb() == colour.rgb())
+            if (image.pixelColor(x, y).alpha() == 255 &&
+                image.pixelColor(x, y).rgb() == colour.rgb())
                 return true;
     return false;
 }
@@ -85,7 +86,7 @@ const char* const allcontrols[] = {"slabel", "sedit", "tedit", "ib", "kb", "sb",
                                    "multb", "expb", "lb", "ob"};
 // clang-format on
 
-} // namespace
+}  // namespace
 
 class tst_betawindow : public QObject {
     Q_OBJECT
@@ -166,7 +167,8 @@ void tst_betawindow::controls_data()
         {"ob", {264, 136, 25, 25}, QStringLiteral("ω"), true, false},
     };
     for (const row& r : rows)
-        QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.geometry << r.text << r.visible << r.hand;
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.geometry << r.text << r.visible
+                              << r.hand;
 }
 
 void tst_betawindow::controls()
@@ -236,11 +238,13 @@ void tst_betawindow::fonts()
 
     // "Θ" is aqua on the button face; every other caption keeps the window-text colour.
     QCOMPARE(control<QWidget>("thb")->palette().color(QPalette::ButtonText), QColor(0, 255, 255));
-    for (const char* name : {"ib", "kb", "sb", "yb", "chb", "nextb", "addb", "multb", "expb", "lb", "ob"})
+    for (const char* name :
+         {"ib", "kb", "sb", "yb", "chb", "nextb", "addb", "multb", "expb", "lb", "ob"})
         QCOMPARE(control<QWidget>(name)->palette().color(QPalette::ButtonText), QColor(Qt::black));
 
     // The captions fit their buttons in the chosen face.
-    for (const char* name : {"ib", "kb", "sb", "yb", "thb", "chb", "nextb", "addb", "multb", "expb", "lb", "ob"}) {
+    for (const char* name :
+         {"ib", "kb", "sb", "yb", "thb", "chb", "nextb", "addb", "multb", "expb", "lb", "ob"}) {
         auto* button = control<QPushButton>(name);
         QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), name);
     }
@@ -289,13 +293,20 @@ void tst_betawindow::pictures_data()
     QTest::addColumn<QColor>("ink");
     QTest::addColumn<QColor>("secondink");
 
-    QTest::newRow("arrow") << arrowpicture() << QSize(30, 28) << true << QColor(0, 255, 255) << QColor(0, 0, 0);
-    QTest::newRow("red X") << redxpicture() << QSize(30, 28) << true << QColor(255, 0, 0) << QColor(0, 255, 255);
-    QTest::newRow("icon") << lambdaicon() << QSize(32, 32) << false << QColor(0, 255, 255) << QColor(0, 128, 128);
-    QTest::newRow("bubble") << infopicture() << QSize(16, 16) << true << QColor(0, 0, 255) << QColor(255, 255, 255);
-    QTest::newRow("pages") << pagespicture() << QSize(16, 16) << true << QColor(0, 0, 128) << QColor(0, 0, 0);
-    QTest::newRow("clipboard") << clipboardpicture() << QSize(16, 16) << true << QColor(128, 128, 0) << QColor(255, 255, 0);
-    QTest::newRow("cross") << crosspicture() << QSize(16, 16) << true << QColor(0, 0, 0) << QColor(0, 0, 0);
+    QTest::newRow("arrow") << arrowpicture() << QSize(30, 28) << true << QColor(0, 255, 255)
+                           << QColor(0, 0, 0);
+    QTest::newRow("red X") << redxpicture() << QSize(30, 28) << true << QColor(255, 0, 0)
+                           << QColor(0, 255, 255);
+    QTest::newRow("icon") << lambdaicon() << QSize(32, 32) << false << QColor(0, 255, 255)
+                          << QColor(0, 128, 128);
+    QTest::newRow("bubble") << infopicture() << QSize(16, 16) << true << QColor(0, 0, 255)
+                            << QColor(255, 255, 255);
+    QTest::newRow("pages") << pagespicture() << QSize(16, 16) << true << QColor(0, 0, 128)
+                           << QColor(0, 0, 0);
+    QTest::newRow("clipboard") << clipboardpicture() << QSize(16, 16) << true << QColor(128, 128, 0)
+                               << QColor(255, 255, 0);
+    QTest::newRow("cross") << crosspicture() << QSize(16, 16) << true << QColor(0, 0, 0)
+                           << QColor(0, 0, 0);
 }
 
 void tst_betawindow::pictures()
@@ -454,19 +465,25 @@ void tst_betawindow::insertion_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("caret");
 
-    QTest::newRow("empty line, K then I") << "" << 0 << 0 << QStringList{"kb", "ib"}
-                                          << "λx.λy.xλx.x" << 11;
+    QTest::newRow("empty line, K then I")
+        << "" << 0 << 0 << QStringList{"kb", "ib"} << "λx.λy.xλx.x" << 11;
     QTest::newRow("caret inside a line") << "ab" << 1 << 1 << QStringList{"ib"} << "aλx.xb" << 5;
-    QTest::newRow("selection made forwards") << "abc" << 0 << 2 << QStringList{"ib"} << "abλx.xc" << 6;
-    QTest::newRow("selection made backwards") << "abc" << 2 << 0 << QStringList{"ib"} << "abλx.xc" << 6;
+    QTest::newRow("selection made forwards")
+        << "abc" << 0 << 2 << QStringList{"ib"} << "abλx.xc" << 6;
+    QTest::newRow("selection made backwards")
+        << "abc" << 2 << 0 << QStringList{"ib"} << "abλx.xc" << 6;
     QTest::newRow("caret at line start") << "abc" << 0 << 0 << QStringList{"ib"} << "λx.xabc" << 4;
-    QTest::newRow("caret on a second line") << "ab\ncd" << 5 << 5 << QStringList{"ib"} << "ab\ncdλx.x" << 9;
-    QTest::newRow("second line, first untouched") << "ab\ncd" << 4 << 4 << QStringList{"kb"} << "ab\ncλx.λy.xd" << 11;
-    QTest::newRow("selection forwards across lines") << "ab\ncd" << 1 << 4 << QStringList{"ib"} << "ab\ncλx.xd" << 8;
+    QTest::newRow("caret on a second line")
+        << "ab\ncd" << 5 << 5 << QStringList{"ib"} << "ab\ncdλx.x" << 9;
+    QTest::newRow("second line, first untouched")
+        << "ab\ncd" << 4 << 4 << QStringList{"kb"} << "ab\ncλx.λy.xd" << 11;
+    QTest::newRow("selection forwards across lines")
+        << "ab\ncd" << 1 << 4 << QStringList{"ib"} << "ab\ncλx.xd" << 8;
     // Backwards across lines: the caret's line is the first; its column lies past the line's end.
-    QTest::newRow("selection backwards across lines") << "ab\ncd" << 4 << 1 << QStringList{"ib"} << "abλx.x\ncd" << 6;
-    QTest::newRow("count and palette together") << "x" << 1 << 1 << QStringList{"chb", "lb"}
-                                                << "xλf.λx.(f)xλ" << 12;
+    QTest::newRow("selection backwards across lines")
+        << "ab\ncd" << 4 << 1 << QStringList{"ib"} << "abλx.x\ncd" << 6;
+    QTest::newRow("count and palette together")
+        << "x" << 1 << 1 << QStringList{"chb", "lb"} << "xλf.λx.(f)xλ" << 12;
 }
 
 void tst_betawindow::insertion()
@@ -491,12 +508,14 @@ void tst_betawindow::insertion()
 void tst_betawindow::longline()
 {
     // Far beyond 4096 characters a line is still read and rewritten whole.
-    const QString line = QString(5000, QLatin1Char('a')) + QStringLiteral("b") + QString(5000, QLatin1Char('c'));
+    const QString line =
+        QString(5000, QLatin1Char('a')) + QStringLiteral("b") + QString(5000, QLatin1Char('c'));
     inputeditor()->setPlainText(line + QStringLiteral("\nsecond"));
     select(inputeditor(), 5001, 5001);
     click("ib");
-    QCOMPARE(lines(inputeditor()), QStringList({line.left(5001) + QStringLiteral("λx.x") + line.mid(5001),
-                                                QStringLiteral("second")}));
+    QCOMPARE(lines(inputeditor()),
+             QStringList({line.left(5001) + QStringLiteral("λx.x") + line.mid(5001),
+                          QStringLiteral("second")}));
     QCOMPARE(inputeditor()->caretposition(), 5005);
 
     select(inputeditor(), 10005, 10005);
@@ -618,7 +637,8 @@ void tst_betawindow::nocontextmenu()
     };
     for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
         QTimer::singleShot(0, this, catchpopup);
-        QWidget* target = reason == QContextMenuEvent::Mouse ? sedit->viewport() : static_cast<QWidget*>(sedit);
+        QWidget* target =
+            reason == QContextMenuEvent::Mouse ? sedit->viewport() : static_cast<QWidget*>(sedit);
         QContextMenuEvent event(reason, QPoint(10, 10), target->mapToGlobal(QPoint(10, 10)));
         QCoreApplication::sendEvent(target, &event);
         catchpopup();

@@ -72,7 +72,7 @@ void tst_inputview::editing_data()
     QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("position");
     QTest::addColumn<keylist>("keys");
-    QTest::addColumn<QString>("typed");      // typed after the keys
+    QTest::addColumn<QString>("typed");  // typed after the keys
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("afteranchor");
     QTest::addColumn<int>("aftercaret");
@@ -224,10 +224,10 @@ void tst_inputview::announced_data()
     // Each way text reaches the editor: the signals raised, and the text after it.
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("text");          // what the route carries
-    QTest::addColumn<QString>("keypresses");    // the characters of the keypress signals
-    QTest::addColumn<int>("inserts");           // inserted signals
-    QTest::addColumn<QString>("after");         // the text after it, from "ab" with the caret after a
+    QTest::addColumn<QString>("text");        // what the route carries
+    QTest::addColumn<QString>("keypresses");  // the characters of the keypress signals
+    QTest::addColumn<int>("inserts");         // inserted signals
+    QTest::addColumn<QString>("after");       // the text after it, from "ab" with the caret after a
 
     // clang-format off
     QTest::newRow("letter") << "key" << int(Qt::Key_X) << "x" << "x" << 0 << "axb";
@@ -283,7 +283,8 @@ void tst_inputview::announced()
     } else if (route == QLatin1String("ctrlv") || route == QLatin1String("shiftinsert")) {
         QGuiApplication::clipboard()->setText(text);
         if (route == QLatin1String("ctrlv"))
-            QTest::sendKeyEvent(QTest::Click, editor.get(), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Click, editor.get(), Qt::Key_V, QString(QChar(0x16)),
+                                Qt::ControlModifier);
         else
             QTest::keyClick(editor.get(), Qt::Key_Insert, Qt::ShiftModifier);
     } else if (route == QLatin1String("drop")) {
@@ -307,7 +308,9 @@ void tst_inputview::announced()
 
 void tst_inputview::undoredo()
 {
-    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(editor.get(), k, m); };
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(editor.get(), k, m);
+    };
     editor->setPlainText(QStringLiteral("x"));
     key(Qt::Key_Z, Qt::ControlModifier);
     // setPlainText leaves nothing to take back
@@ -360,7 +363,8 @@ void tst_inputview::mouseselection()
 
     // Press, drag, release.
     QTest::mousePress(viewport, Qt::LeftButton, {}, one);
-    QMouseEvent move(QEvent::MouseMove, six, viewport->mapToGlobal(six), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, six, viewport->mapToGlobal(six), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, six);
     QCOMPARE(editor->anchorposition(), 1);
@@ -382,7 +386,8 @@ void tst_inputview::mouseselection()
     // Beyond a line's end, its end; below the last line, a place on it.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 5, one.y()));
     QCOMPARE(editor->caretposition(), 7);
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 5, viewport->height() - 2));
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      QPoint(viewport->width() - 5, viewport->height() - 2));
     QCOMPARE(editor->caretposition(), 11);
 
     // The right button neither moves the caret nor offers a menu of its own.
@@ -412,7 +417,9 @@ void tst_inputview::positionsalonglongline()
     // set, after changes in its middle and at its end.
     QString line;
     const QString pair = QStringLiteral("𝑥");
-    const auto astride = [](qsizetype at) { return at == 255 || at == 511 || at == 1023 || at == 2047; };
+    const auto astride = [](qsizetype at) {
+        return at == 255 || at == 511 || at == 1023 || at == 2047;
+    };
     for (int i = 0; line.size() < 3000; ++i) {
         if (astride(line.size()) || (i % 7 == 0 && !astride(line.size() + 1)))
             line += pair;
@@ -423,9 +430,9 @@ void tst_inputview::positionsalonglongline()
     const QFontMetricsF metrics(drawingfont(editor->font()));
     const auto check = [&](const char* when) {
         const QString text = editor->line(0);
-        for (qsizetype position : {qsizetype(0), qsizetype(1), qsizetype(255), qsizetype(256), qsizetype(257),
-                                   qsizetype(511), qsizetype(512), qsizetype(1000), qsizetype(2048),
-                                   text.size() - 1, text.size()}) {
+        for (qsizetype position : {qsizetype(0), qsizetype(1), qsizetype(255), qsizetype(256),
+                                   qsizetype(257), qsizetype(511), qsizetype(512), qsizetype(1000),
+                                   qsizetype(2048), text.size() - 1, text.size()}) {
             if (position > 0 && position < text.size() && text[position].isLowSurrogate())
                 continue;
             editor->setselection(position, position);
@@ -459,7 +466,8 @@ void tst_inputview::inputmethodquery()
 {
     // The caret's rectangle in the editor's coordinates, and no more of a long line than
     // the text near the caret.
-    const QString line = QString(100000, QLatin1Char('a')) + QStringLiteral("bc") + QString(100000, QLatin1Char('d'));
+    const QString line = QString(100000, QLatin1Char('a')) + QStringLiteral("bc") +
+                         QString(100000, QLatin1Char('d'));
     editor->setPlainText(line);
     editor->setselection(100001, 100001);
     const QRect caret = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();

@@ -31,7 +31,7 @@ QList<int> rowsof(const Ttextview& view, qsizetype length)
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 class tst_textview : public QObject {
     Q_OBJECT
@@ -51,8 +51,8 @@ void tst_textview::wrapping_data()
 {
     // Where the second row of a long line starts: the column of its first character.
     QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("secondrow");       // -1: the line has one row
-    QTest::addColumn<bool>("atblank");        // the second row starts right after a blank
+    QTest::addColumn<int>("secondrow");  // -1: the line has one row
+    QTest::addColumn<bool>("atblank");   // the second row starts right after a blank
 
     const QString word = QStringLiteral("abcdefghij").repeated(3);  // well under one row
     QTest::newRow("short") << "NORMAL FORM" << -1 << false;
@@ -61,7 +61,8 @@ void tst_textview::wrapping_data()
     QTest::newRow("no blank: anywhere") << QStringLiteral("λx.").repeated(400) << 0 << false;
     QTest::newRow("a word longer than a row fills the row after ->  ")
         << "->  " + QStringLiteral("λx.").repeated(400) << 0 << false;
-    QTest::newRow("nested") << QString(600, QLatin1Char('(')) + "x" + QStringLiteral(")x").repeated(600)
+    QTest::newRow("nested") << QString(600, QLatin1Char('(')) + "x" +
+                                   QStringLiteral(")x").repeated(600)
                             << 0 << false;
 }
 
@@ -89,7 +90,8 @@ void tst_textview::rowsfillthewidth()
 {
     // Every row of a line without blanks lies within the width and all but the last fill it
     // to within one character; the rows go down one at a time.
-    const QString line = QStringLiteral("(f)").repeated(2000) + QStringLiteral("λx.").repeated(2000);
+    const QString line =
+        QStringLiteral("(f)").repeated(2000) + QStringLiteral("λx.").repeated(2000);
     auto view = makeview({line});
     const int right = view->viewport()->width() - 4;
     const QList<int> rows = rowsof(*view, line.size());
@@ -105,7 +107,8 @@ void tst_textview::rowsfillthewidth()
         }
     }
     QVERIFY(rowcount > 100);
-    QCOMPARE(view->verticalScrollBar()->maximum(), rowcount - view->verticalScrollBar()->pageStep());
+    QCOMPARE(view->verticalScrollBar()->maximum(),
+             rowcount - view->verticalScrollBar()->pageStep());
 }
 
 void tst_textview::mouseselection()
@@ -116,12 +119,14 @@ void tst_textview::mouseselection()
     const QPoint from = view->positionrect(8).center() + QPoint(1, 0);
     const QPoint to = view->positionrect(20).center() + QPoint(1, 0);
     QTest::mousePress(port, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(port, &move);
     QTest::mouseRelease(port, Qt::LeftButton, {}, to);
     QCOMPARE(view->selectedtext(), QStringLiteral("->  y\r\nNORMAL"));
     // Shift and a click extend it; a plain click drops it.
-    QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, view->positionrect(13).center() + QPoint(1, 0));
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier,
+                      view->positionrect(13).center() + QPoint(1, 0));
     QCOMPARE(view->selectedtext(), QStringLiteral("->  y"));
     QTest::mouseClick(port, Qt::LeftButton, {}, view->positionrect(3).center() + QPoint(1, 0));
     QVERIFY(!view->hasselection());
@@ -138,9 +143,11 @@ void tst_textview::keyselection_data()
     QTest::addColumn<QString>("selected");
 
     QTest::newRow("Shift+End") << 8 << QList<int>{Qt::Key_End} << "->  y";
-    QTest::newRow("Shift+Right past the break") << 12 << QList<int>{Qt::Key_Right, Qt::Key_Right} << "y\r\n";
+    QTest::newRow("Shift+Right past the break")
+        << 12 << QList<int>{Qt::Key_Right, Qt::Key_Right} << "y\r\n";
     QTest::newRow("Shift+Down") << 8 << QList<int>{Qt::Key_Down} << "->  y\r\n";
-    QTest::newRow("Shift+Up, Shift+Home") << 10 << QList<int>{Qt::Key_Up, Qt::Key_Home} << "(λx.x)y\r\n->";
+    QTest::newRow("Shift+Up, Shift+Home")
+        << 10 << QList<int>{Qt::Key_Up, Qt::Key_Home} << "(λx.x)y\r\n->";
     QTest::newRow("Shift+Left at the start") << 0 << QList<int>{Qt::Key_Left} << "";
 }
 

@@ -36,10 +36,10 @@ int main(int argc, char** argv)
         const char* file;
         QImage picture;
     } pictures[] = {
-        {"arrow.png", arrowpicture()},       {"redx.png", redxpicture()},
-        {"lambda.png", lambdaicon()},        {"info.png", infopicture()},
-        {"pages.png", pagespicture()},       {"clipboard.png", clipboardpicture()},
-        {"cross.png", crosspicture()},       {"information.png", information},
+        {"arrow.png", arrowpicture()}, {"redx.png", redxpicture()},
+        {"lambda.png", lambdaicon()},  {"info.png", infopicture()},
+        {"pages.png", pagespicture()}, {"clipboard.png", clipboardpicture()},
+        {"cross.png", crosspicture()}, {"information.png", information},
     };
     for (const auto& [file, picture] : pictures) {
         const QString path = folder.filePath(QLatin1String(file));
