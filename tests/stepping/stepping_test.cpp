@@ -41,6 +41,22 @@ struct player {
     }
 };
 
+// The transcript of 2 to the power 2 with Church numerals: a step renames (x1), and the
+// steps after it keep the new name.
+// clang-format off
+const std::vector<std::string> twototwo = {
+    "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+    "->  (λy.(y)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+    "->  (λf.λx.(f)(f)x)λf.λx.(f)(f)x",
+    "->  λx.(λf.λx.(f)(f)x)(λf.λx.(f)(f)x)x",
+    "->  λx.λx1.((λf.λx.(f)(f)x)x)((λf.λx.(f)(f)x)x)x1",
+    "->  λx.λx1.(λx1.(x)(x)x1)((λf.λx.(f)(f)x)x)x1",
+    "->  λx.λx1.(x)(x)((λf.λx.(f)(f)x)x)x1",
+    "->  λx.λx1.(x)(x)(λx1.(x)(x)x1)x1",
+    "->  λx.λx1.(x)(x)(x)(x)x1",
+    "NORMAL FORM"};
+// clang-format on
+
 struct transcriptcase {
     std::string_view input;
     std::vector<std::string> lines;
@@ -55,20 +71,7 @@ TEST(stepping, transcriptsuntilthearrowgoes)
         {"abc", {"abc  : isn't a lambda-term"}, 0},
         {"", {"  : isn't a lambda-term"}, 0},
         {"(λx.x)é", {"(λx.x)é  : isn't a lambda-term"}, 0},
-        // clang-format off
-        {"((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
-         {"((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
-          "->  (λy.(y)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
-          "->  (λf.λx.(f)(f)x)λf.λx.(f)(f)x",
-          "->  λx.(λf.λx.(f)(f)x)(λf.λx.(f)(f)x)x",
-          "->  λx.λx1.((λf.λx.(f)(f)x)x)((λf.λx.(f)(f)x)x)x1",
-          "->  λx.λx1.(λx1.(x)(x)x1)((λf.λx.(f)(f)x)x)x1",
-          "->  λx.λx1.(x)(x)((λf.λx.(f)(f)x)x)x1",
-          "->  λx.λx1.(x)(x)(λx1.(x)(x)x1)x1",
-          "->  λx.λx1.(x)(x)(x)(x)x1",
-          "NORMAL FORM"},
-         1},
-        // clang-format on
+        {twototwo.front(), twototwo, 1},
     };
     for (const transcriptcase& c : cases) {
         SCOPED_TRACE(c.input);
@@ -134,20 +137,7 @@ TEST(stepping, rejectedlinekeepsthetypedbytes)
 // make one due), the names that the steps invent and the term holds stay what they are.
 TEST(stepping, sweepsbetweenclickskeepthetranscript)
 {
-    // clang-format off
-    const std::vector<std::string> lines = {
-        "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
-        "->  (λy.(y)λf.λx.(f)(f)x)λf.λx.(f)(f)x",
-        "->  (λf.λx.(f)(f)x)λf.λx.(f)(f)x",
-        "->  λx.(λf.λx.(f)(f)x)(λf.λx.(f)(f)x)x",
-        "->  λx.λx1.((λf.λx.(f)(f)x)x)((λf.λx.(f)(f)x)x)x1",
-        "->  λx.λx1.(λx1.(x)(x)x1)((λf.λx.(f)(f)x)x)x1",
-        "->  λx.λx1.(x)(x)((λf.λx.(f)(f)x)x)x1",
-        "->  λx.λx1.(x)(x)(λx1.(x)(x)x1)x1",
-        "->  λx.λx1.(x)(x)(x)(x)x1",
-        "NORMAL FORM"};
-    // clang-format on
-    player p(lines[0]);
+    player p(twototwo.front());
     std::size_t count = 0;
     for (int click = 0; click < 20 && p.arrow; ++click) {
         for (int i = 0; i < 5000; ++i)
@@ -157,7 +147,7 @@ TEST(stepping, sweepsbetweenclickskeepthetranscript)
         if (click == 1)
             count = namecount();
     }
-    EXPECT_EQ(p.transcript, lines);
+    EXPECT_EQ(p.transcript, twototwo);
     // Each sweep gave back the numbers of the names entered before the click before; only
     // the names that the steps invented (x1) take more.
     EXPECT_LE(namecount(), count + 1);
