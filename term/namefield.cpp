@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -151,23 +150,24 @@ std::size_t namebytes()
 void keepnames(const std::vector<bool>& used)
 {
     nametablerec& names = table();
-    std::size_t freed = 0;
-    for (std::uint32_t number = 1; number < names.texts.size(); ++number)
-        freed += number >= used.size() || !used[number] ? 1 : 0;
-    names.unused.reserve(names.unused.size() + freed);  // the one step that may fail
-    // One-byte names stay: there are at most 256, and the byte table finds them.
+    names.unused.reserve(names.texts.size());  // the one step that may fail
+    names.unused.clear();
+    // The list is made again, highest number first, so that the lowest comes back first. A
+    // number without a text was given back before. One-byte names stay: there are at most
+    // 256, and the byte table finds them.
     for (auto number = static_cast<std::uint32_t>(names.texts.size()); number-- > 1;) {
         std::string& text = names.texts[number];
-        if ((number < used.size() && used[number]) || text.size() < 2)
-            continue;
-        names.numbers.erase(std::string_view(text));
-        names.held -= text.size();
-        std::string().swap(text);
-        std::string().swap(names.utf8[number]);
-        names.utf8forms[number] = std::string_view();
+        if (!text.empty()) {
+            if ((number < used.size() && used[number]) || text.size() == 1)
+                continue;
+            names.numbers.erase(std::string_view(text));
+            names.held -= text.size();
+            std::string().swap(text);
+            std::string().swap(names.utf8[number]);
+            names.utf8forms[number] = std::string_view();
+        }
         names.unused.push_back(number);
     }
-    std::sort(names.unused.begin(), names.unused.end(), std::greater<>());
     names.kept = names.texts.size() - names.unused.size();
     names.keptbytes = names.held;
     names.entered = 0;
