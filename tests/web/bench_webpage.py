@@ -86,7 +86,7 @@ const step = () => {
   if (document.body.dataset.busy === '1') return setTimeout(step, 0);
   if (onestepb.classList.contains('hidden') || clicks === limit)
     return requestAnimationFrame(() => done({ms: performance.now() - started, clicks,
-      last: transcript[transcript.length - 1], lines: transcript.length}));
+      last: betapage.transcript.at(-1), lines: betapage.transcript.length}));
   ++clicks; onestepb.click(); setTimeout(step, 0);
 };
 step();
@@ -102,7 +102,7 @@ def main():
     parser.add_argument("--fact-clicks", type=int, default=0, help="stop the page's run after this many clicks")
     args = parser.parse_args()
     wasm = os.path.getsize(os.path.join(args.dist, "betaengine.wasm"))
-    js = sum(os.path.getsize(os.path.join(args.dist, f)) for f in ("betaengine.js", "page.js", "worker.js"))
+    js = sum(os.path.getsize(os.path.join(args.dist, f)) for f in os.listdir(args.dist) if f.endswith(".js"))
     print("betaengine.wasm: %d bytes; the page's JavaScript: %d bytes" % (wasm, js))
     server = StaticServer(args.dist)
     browser = Browser()

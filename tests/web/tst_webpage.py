@@ -126,7 +126,7 @@ class Page:
         return self.b.js("return sedit.value")
 
     def transcript(self):
-        return self.b.js("return transcript.join('\\n')").split("\n")
+        return self.b.js("return betapage.transcript.join('\\n')").split("\n")
 
     def caret(self):
         return self.b.js("return [sedit.selectionStart, sedit.selectionEnd]")
@@ -154,7 +154,7 @@ class Page:
         self.b.keys(text[-1])
 
     def buffer(self):
-        return self.b.js("return copybuffer")
+        return self.b.js("return betapage.copybuffer")
 
     def start(self, text):
         """Types text and clicks the arrow once."""
@@ -565,7 +565,7 @@ def rungolden(page, goldendir):
                 "const [limit, done] = arguments; let first = true;"
                 "const next = () => {"
                 "  if (document.body.dataset.busy === '1') return setTimeout(next, 0);"
-                "  const lines = transcript.slice();"
+                "  const lines = betapage.transcript;"
                 "  const steps = lines.filter(l => l.startsWith('->  ')).length;"
                 "  if (!first && (onestepb.classList.contains('hidden') || steps > limit)) return done(lines);"
                 "  first = false; onestepb.click(); setTimeout(next, 0); };"

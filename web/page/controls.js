@@ -1,0 +1,26 @@
+// The window's controls, found by their names, and how they are shown and hidden.
+
+export const control = (name) => document.getElementById(name);
+
+export const sedit = control("sedit");        // the input editor; its first line is the input line
+export const tedit = control("tedit");        // the transcript, read-only
+export const onestepb = control("onestepb");  // the arrow button
+export const newtermb = control("newtermb");  // the red X button
+export const che = control("che");            // the Church numeral's count
+
+// The palette's insert buttons, in the order in which the engine lists their texts.
+export const palettebuttons = ["lb", "ib", "kb", "sb", "yb", "thb", "ob", "nextb", "addb", "multb", "expb"];
+// Every control of the palette, shown and hidden together.
+export const palette = ["yb", "thb", "ib", "kb", "sb", "chb", "che", "nextb", "addb", "multb", "expb", "lb", "ob"];
+
+export function setvisible(name, visible) {
+  control(name).classList.toggle("hidden", !visible);
+}
+
+export function isvisible(element) {
+  return !element.classList.contains("hidden");
+}
+
+export function showpalette(visible) {
+  for (const name of palette) setvisible(name, visible);
+}

@@ -1,0 +1,35 @@
+// The engine's messages: the worker that holds the engine, and the count of questions not
+// answered yet, which the page's data-busy attribute shows (the tests wait on it).
+//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
+//   {op: "newterm"}           -> nothing
+//   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
+// At start the worker posts {op: "ready", texts}, the palette's texts in the buttons' order.
+
+const worker = new Worker("worker.js");
+let outstanding = 0;  // questions to the engine not answered yet
+
+// Sends a question whose answer is due; the answer goes to the handler given to listen.
+export function ask(message) {
+  ++outstanding;
+  document.body.dataset.busy = "1";
+  worker.postMessage(message);
+}
+
+// Sends a message that has no answer.
+export function tell(message) {
+  worker.postMessage(message);
+}
+
+// Hands every answer to handlers[answer.op]; "ready" once, when the engine has loaded.
+export function listen(handlers) {
+  worker.onmessage = (event) => {
+    const answer = event.data;
+    if (answer.op === "ready") {
+      document.body.dataset.busy = "0";
+      document.body.dataset.ready = "1";
+    } else if (--outstanding === 0) {
+      document.body.dataset.busy = "0";
+    }
+    handlers[answer.op]?.(answer);
+  };
+}

@@ -1,0 +1,155 @@
+// The window's state and the handlers of its controls: stepping, New term, the palette,
+// Copy, Paste and Quit. The engine answers in the worker; these only read and write controls.
+import { ask, tell } from "./engine.js";
+import { che, isvisible, newtermb, onestepb, sedit, setvisible, showpalette, tedit } from "./controls.js";
+import { transcript } from "./transcript.js";
+
+export const state = {
+  stepstate: 0,         // 0 before the first step of a term, 1 after it
+  awaitinginput: true,  // true until the first key press or insertion after start or New term
+  copybuffer: "",       // the program's own copy buffer, not the system clipboard
+  palettetexts: null,   // the palette's texts, from the engine
+  generation: 0,        // counts terms: the answer to a click for an abandoned term is dropped
+  working: false,       // a click is with the engine
+  arrowfocused: false,  // the arrow had the focus when it was clicked
+  nextid: 0,            // numbers the Church numeral questions
+};
+
+export function FormCreate() {
+  state.stepstate = 0;
+  state.awaitinginput = true;
+}
+
+// Shows the red X button, then the arrow button, when the input was still awaited.
+function endawaitinginput() {
+  if (!state.awaitinginput) return;
+  state.awaitinginput = false;
+  setvisible("newtermb", true);
+  setvisible("onestepb", true);
+}
+
+export function seditKeyPress() {
+  endawaitinginput();
+}
+
+// Inserts text in the input editor on the caret's line after the end of the selection,
+// puts the caret after it and gives the editor the focus; the first insertion after start
+// or New term shows the red X and arrow buttons.
+export function inserttext(text) {
+  const value = sedit.value;
+  // The caret is the selection's moving end; its line is line L. Column C runs from the
+  // line's start to the end of the selection, capped at the line's end.
+  const caret = sedit.selectionDirection === "backward" ? sedit.selectionStart : sedit.selectionEnd;
+  const linestart = caret === 0 ? 0 : value.lastIndexOf("\n", caret - 1) + 1;
+  let lineend = value.indexOf("\n", caret);
+  if (lineend < 0) lineend = value.length;
+  const at = linestart + Math.min(sedit.selectionEnd - linestart, lineend - linestart);
+  sedit.setRangeText(text, at, at, "end");
+  sedit.focus();
+  sedit.setSelectionRange(at + text.length, at + text.length);
+  endawaitinginput();
+}
+
+// The palette button number index inserts its text, once the engine has given the texts.
+export function paletteClick(index) {
+  if (state.palettetexts !== null) inserttext(state.palettetexts[index]);
+}
+
+export function onestepbClick() {
+  if (state.working || !isvisible(onestepb)) return;
+  let typed = "";
+  if (state.stepstate === 0) {
+    typed = sedit.value.split(/[\n\u2028\u2029]/, 1)[0];  // the input line ends at any line break
+    showpalette(false);
+    setvisible("tedit", true);
+    transcript.clear();
+    // Stepping from the keyboard goes on in the transcript: the focus would otherwise pass
+    // to the red X, where one press too many starts a new term.
+    if (document.activeElement === onestepb) tedit.focus();
+  } else if (state.stepstate !== 1) {
+    return;
+  }
+  state.working = true;
+  // Disabling the arrow takes its focus away; the answer gives it back.
+  state.arrowfocused = document.activeElement === onestepb;
+  onestepb.disabled = true;
+  ask({ op: "click", id: state.generation, typed });
+}
+
+// The engine's answer to a click: the lines that it adds and whether the arrow stays.
+export function clickdone(answer) {
+  if (answer.id !== state.generation) return;  // the term was abandoned meanwhile
+  state.working = false;
+  onestepb.disabled = false;
+  const lines = answer.lines.split("\n");
+  lines.pop();  // every line ends with its break
+  transcript.add(lines);
+  if (answer.arrowstays) {
+    state.stepstate = 1;
+    if (state.arrowfocused) onestepb.focus();
+  } else {
+    setvisible("onestepb", false);
+    setvisible("newtermb", true);
+  }
+}
+
+export function newtermbClick() {
+  ++state.generation;
+  state.working = false;
+  onestepb.disabled = false;
+  tell({ op: "newterm" });
+  state.stepstate = 0;
+  state.awaitinginput = true;
+  sedit.value = "";
+  setvisible("tedit", false);
+  showpalette(true);
+  setvisible("newtermb", false);
+  setvisible("onestepb", false);
+  sedit.focus();
+}
+
+// A page cannot close a tab that it did not open: Quit ends what the page holds instead.
+// The term, the transcript and the copy buffer go, and the window is as at start.
+export function quitClick() {
+  newtermbClick();
+  transcript.clear();
+  state.copybuffer = "";
+  che.value = "1";
+  FormCreate();
+}
+
+export function chbClick() {
+  ask({ op: "church", id: state.nextid++, count: che.value });
+}
+
+export function churchdone(answer) {
+  if (answer.text !== null) inserttext(answer.text);
+}
+
+// A selected text with each line break as carriage return and line feed.
+function withbreaks(text) {
+  return text.replace(/\n/g, "\r\n");
+}
+
+export function cpClick() {
+  transcript.followselection();
+  // The input editor's selection first, even under the transcript; then the transcript's.
+  let copied = "";
+  if (sedit.selectionEnd > sedit.selectionStart)
+    copied = withbreaks(sedit.value.substring(sedit.selectionStart, sedit.selectionEnd));
+  else
+    copied = withbreaks(transcript.selectedtext());
+  // A last character below code 33 takes the one before it along (the line break pair).
+  // One outside the Basic Multilingual Plane is two UTF-16 units, both taken.
+  const size = copied.length;
+  if (size !== 0 && copied.charCodeAt(size - 1) < 33) {
+    const pairbefore = size >= 3 && /[\uDC00-\uDFFF]/.test(copied[size - 2]) &&
+                       /[\uD800-\uDBFF]/.test(copied[size - 3]);
+    copied = copied.slice(0, Math.max(size - (pairbefore ? 3 : 2), 0));
+  }
+  state.copybuffer = copied;
+}
+
+export function pasteClick() {
+  if (state.copybuffer.length !== 0) inserttext(state.copybuffer);
+}
