@@ -36,6 +36,6 @@ struct stepnotesrec {
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced,
                  stepnotesrec* notes = nullptr);
 
-// Whether the last step of betastep or checkedstep may have given abstractions of the body
-// new names; false when every name of the term stayed as it was.
+// Whether the last step of checkedstep (or of the tests' plain betastep) may have given
+// abstractions of the body new names; false when every name of the term stayed as it was.
 bool laststepmayrename();
