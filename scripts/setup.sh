@@ -18,6 +18,9 @@ betamissing=()
 for p in "${betapackages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || betamissing+=("$p")
 done
+# npm installs what the page's tests take from npm (tests/web/package.json); Node.js often
+# brings an npm of its own.
+command -v npm >/dev/null || betamissing+=(npm)
 if ((${#betamissing[@]})); then
   echo "Installing: ${betamissing[*]}"
   sudo=""

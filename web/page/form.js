@@ -88,6 +88,8 @@ export function clickdone(answer) {
     state.stepstate = 1;
     if (state.arrowfocused) onestepb.focus();
   } else {
+    // The arrow goes; stepping from the keyboard ends in the transcript, not on the page.
+    if (state.arrowfocused) tedit.focus();
     setvisible("onestepb", false);
     setvisible("newtermb", true);
   }

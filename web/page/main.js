@@ -1,7 +1,7 @@
 // The window of beta reduction (left) in a page: wires the controls to their handlers and
 // starts. The engine works in a worker (engine.js, worker.js); the page only reads and
 // writes controls.
-import { control, newtermb, onestepb, palettebuttons, sedit, setvisible } from "./controls.js";
+import { control, newtermb, onestepb, palettebuttons, sedit, setvisible, tedit } from "./controls.js";
 import { listen } from "./engine.js";
 import { wiremenu } from "./menu.js";
 import { transcript } from "./transcript.js";
@@ -32,6 +32,14 @@ function wire() {
 
   wiremenu({ cp: form.cpClick, paste: form.pasteClick, quit: form.quitClick });
   document.addEventListener("selectionchange", () => transcript.followselection());
+  // Select all in the transcript takes its text alone, not the whole page: the way to
+  // select there without a mouse, for Copy.
+  tedit.addEventListener("keydown", (event) => {
+    if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "a") {
+      event.preventDefault();
+      document.getSelection().selectAllChildren(tedit);
+    }
+  });
 
   listen({
     ready: (answer) => { state.palettetexts = answer.texts; },
