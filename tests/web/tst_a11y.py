@@ -241,7 +241,7 @@ def menubarwiththemouse(p):
     equal(menuopen(p), ("false", False), "and closes it")
     p.menu("betareduction1")
     p.click("informationok")
-    equal(p.focus(), "sedit", "the input editor keeps the focus")
+    equal((p.focus(), p.caret()), ("sedit", [1, 3]), "the input editor keeps the focus and its selection")
     p.menu("cp")
     equal((p.focus(), p.buffer()), ("sedit", "λx"), "Copy by the mouse")
 

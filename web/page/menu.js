@@ -121,6 +121,9 @@ export function wiremenu(commands) {
       handler();
     });
   control("informationok").addEventListener("click", () => control("information").close());
+  // A press in the box would move the document's selection there, and the input editor,
+  // given the focus back when the box closes, would lose its own.
+  control("information").addEventListener("mousedown", (event) => event.preventDefault());
 
   MainMenu1.addEventListener("keydown", (event) => {
     if (event.altKey || event.ctrlKey || event.metaKey || event.isComposing) return;
