@@ -21,6 +21,7 @@ expected="$({
   echo usr/bin/beta-reduction
   echo usr/bin/beta-reduction-cli
   echo usr/share/applications/$appid.desktop
+  echo usr/share/bash-completion/completions/beta-reduction-cli
   echo usr/share/doc/beta-reduction/changelog.gz
   echo usr/share/doc/beta-reduction/copyright
   for s in "${iconsizes[@]}"; do echo usr/share/icons/hicolor/${s}x${s}/apps/$appid.png; done
@@ -94,10 +95,16 @@ copied="$(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed 's/^ \
   | tr -s ' \n' ' ')"
 [ "$terms" = "$copied" ] || fail "the copyright file's terms differ from LICENSE"
 
-# The installed programs: the CLI says its version and steps a term; the window links Qt
-# dynamically.
+# The installed programs: the CLI says its version and licence and steps a term; the window
+# links Qt dynamically.
 out="$("$usr/bin/beta-reduction-cli" --version)" || fail "beta-reduction-cli --version failed"
-[ "$out" = "beta-reduction-cli $version" ] || fail "--version says '$out'"
+[ "$(head -n 1 <<<"$out")" = "beta-reduction-cli $version" ] || fail "--version says '$out'"
+grep -qx "License MIT: .*" <<<"$out" || fail "--version names no MIT licence: '$out'"
+# The bash completion defines its function and completes the options.
+out="$(bash -c 'source "$1" && COMP_WORDS=(beta-reduction-cli --ver) COMP_CWORD=1 &&
+  _beta_reduction_cli && echo "${COMPREPLY[*]}"' bash \
+  "$usr/share/bash-completion/completions/beta-reduction-cli")" || fail "the bash completion failed"
+[ "$out" = "--version" ] || fail "the bash completion completes --ver to '$out'"
 out="$("$usr/bin/beta-reduction-cli" '(λx.(x)x)λy.y')" || fail "beta-reduction-cli failed on a term"
 [ "$out" = "$(printf '(λx.(x)x)λy.y\n->  (λy.y)λy.y\n->  λy.y\nNORMAL FORM')" ] \
   || fail "beta-reduction-cli wrote: $out"
