@@ -14,15 +14,25 @@
 
 namespace {
 
-// Long lines in few reads; a pipe or a terminal gives less at a time anyway.
-constexpr std::size_t buffersize = std::size_t{1} << 20;
+// A file is read in large blocks: long lines in few reads. A pipe, a terminal or a socket
+// is read a page at a time, as stdio does: taking all that a pipe holds at once leaves its
+// writer to refill it from empty, and on a busy machine a batch through a pipe then took
+// twice as long.
+constexpr std::size_t filebuffersize = std::size_t{1} << 20;
+constexpr std::size_t streambuffersize = std::size_t{1} << 12;
+
+std::size_t buffersizefor(int fd)
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? filebuffersize : streambuffersize;
+}
 
 // A line that has grown past this gets room for the rest of its file at once.
 constexpr std::size_t longline = std::size_t{1} << 16;
 
 }  // namespace
 
-inputrec::inputrec(int fd) : fd_(fd), buffer_(new char[buffersize])
+inputrec::inputrec(int fd) : fd_(fd), buffersize_(buffersizefor(fd)), buffer_(new char[buffersize_])
 {}
 
 // Reads more into the empty buffer; false at the end of the input or when the read failed.
@@ -31,7 +41,7 @@ bool inputrec::fill()
 {
     at_ = end_ = 0;
     while (!ended_ && error_ == 0) {
-        const ssize_t got = read(fd_, buffer_.get(), buffersize);
+        const ssize_t got = read(fd_, buffer_.get(), buffersize_);
         if (got > 0) {
             end_ = static_cast<std::size_t>(got);
             return true;

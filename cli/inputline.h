@@ -33,6 +33,7 @@ private:
     void makeroom(std::string& text);
 
     int fd_;
+    std::size_t buffersize_;
     std::unique_ptr<char[]> buffer_;
     std::size_t at_ = 0;   // the next byte to give
     std::size_t end_ = 0;  // the end of what was read
