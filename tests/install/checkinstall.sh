@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 usr="$root/usr"
-iconsizes=(32 48 64 128 256)
+iconsizes=(16 22 24 32 48 64 128 256)
 
 # Exactly these files, so nothing lands outside the prefix and nothing is forgotten.
 expected="$({
