@@ -3,13 +3,41 @@
 //   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-// At start the worker posts {op: "ready", texts}, the palette's texts in the buttons' order.
+// At start the worker posts {op: "ready", texts}, the palette's texts in the buttons' order,
+// or {op: "failed", reason} when the engine cannot load.
 
-const worker = new Worker("worker.js");
 let outstanding = 0;  // questions to the engine not answered yet
+
+// The engine did not start: the page says why (startfailure.js), and asks nothing more.
+function fail(kind, detail) {
+  outstanding = 0;
+  globalThis.betastartfailed(kind, detail);
+}
+
+// The worker's script: the page's own file, or the one that the single-file page carries.
+function startworker() {
+  if (typeof WebAssembly !== "object") {
+    fail("nowebassembly");
+    return null;
+  }
+  try {
+    const started = new Worker(globalThis.betaworkerurl ?? "worker.js");
+    started.onerror = (event) => {
+      event.preventDefault();
+      fail("missing", event.message);
+    };
+    return started;
+  } catch (error) {
+    fail(location.protocol === "file:" ? "fromdisk" : "missing", error.message);
+    return null;
+  }
+}
+
+const worker = startworker();
 
 // Sends a question whose answer is due; the answer goes to the handler given to listen.
 export function ask(message) {
+  if (worker === null || document.body.dataset.failed) return;
   ++outstanding;
   document.body.dataset.busy = "1";
   worker.postMessage(message);
@@ -17,13 +45,18 @@ export function ask(message) {
 
 // Sends a message that has no answer.
 export function tell(message) {
-  worker.postMessage(message);
+  if (worker !== null && !document.body.dataset.failed) worker.postMessage(message);
 }
 
 // Hands every answer to handlers[answer.op]; "ready" once, when the engine has loaded.
 export function listen(handlers) {
+  if (worker === null) return;
   worker.onmessage = (event) => {
     const answer = event.data;
+    if (answer.op === "failed") {
+      fail("missing", answer.reason);
+      return;
+    }
     if (answer.op === "ready") {
       document.body.dataset.busy = "0";
       document.body.dataset.ready = "1";

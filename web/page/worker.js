@@ -3,10 +3,13 @@
 //   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-// At start it posts {op: "ready", texts}, the palette's texts in the buttons' order.
+// At start it posts {op: "ready", texts}, the palette's texts in the buttons' order, or
+// {op: "failed", reason} when the engine cannot load.
 "use strict";
 
-importScripts("betaengine.js");
+// The single-file page's worker carries the engine's script ahead of this one and its
+// WebAssembly in self.betawasm; the served page fetches both from beside this file.
+if (typeof betaengine === "undefined") importScripts("betaengine.js");
 
 const pending = [];
 let engine = null;
@@ -55,7 +58,9 @@ onmessage = (event) => {
   else answer(event.data);
 };
 
-betaengine().then((instance) => {
+const settings = {};
+if (self.betawasm) settings.wasmBinary = self.betawasm;
+betaengine(settings).then((instance) => {
   engine = instance;
   const texts = [];
   for (let button = 0; ; ++button) {
@@ -65,4 +70,6 @@ betaengine().then((instance) => {
   }
   postMessage({ op: "ready", texts });
   for (const message of pending.splice(0)) answer(message);
+}, (error) => {
+  postMessage({ op: "failed", reason: String(error?.message ?? error) });
 });

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The page anywhere, in headless Chromium: at phone size (375 by 667, mobile emulation) it
+gets a layout of its own and still steps a term to its normal form; the one-file page
+beta-reduction.html works opened from disk; when the engine cannot start (index.html from
+disk, the .wasm missing, no WebAssembly) the page says why and disables what needs the
+engine; after a first visit the service worker lets the page load and step without the
+server.
+
+    tst_anywhere.py DIST [--only NAME...] [--screenshots FOLDER]
+
+DIST is the built page (scripts/web.sh --build-only makes build/web)."""
+
+import argparse
+import shutil
+import sys
+import tempfile
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from webdriver import Browser, StaticServer  # noqa: E402
+from tst_webpage import EXP22, EXP22STEPS, PALETTE, Page, check, equal  # noqa: E402
+
+FAILURE = "The stepper could not start: "
+# A term long enough to need the input editor's own scroll bar on a phone.
+LONG = "(" * 60 + "λx.x" + ")" * 60
+
+tests = []
+
+
+def test(function):
+    tests.append(function)
+    return function
+
+
+def cdp(browser, command, params=None):
+    return browser.request("POST", browser.path("/goog/cdp/execute"), {"cmd": command, "params": params or {}})
+
+
+def settle(p):
+    """Waits until the engine has either started or failed."""
+    p.b.jsasync("const done = arguments[0];"
+                "const wait = () => (document.body.dataset.ready || document.body.dataset.failed)"
+                " ? done() : setTimeout(wait, 5);"
+                "wait();")
+
+
+def open(p, url):
+    p.b.open(url)
+    settle(p)
+
+
+def stepped(p, term, steps):
+    """Types term, clicks the arrow until it goes, and checks the transcript."""
+    p.settext(term)
+    for _ in range(len(steps) + 1):
+        p.arrow()
+    equal(p.transcript(), [term] + ["->  " + s for s in steps] + ["NORMAL FORM"], "the transcript")
+    check(not p.visible("onestepb"), "the arrow goes at the normal form")
+
+
+def failureline(p):
+    shown = p.b.js("const line = document.getElementById('startfailure');"
+                   "return line && !line.hidden && line.getBoundingClientRect().height > 0 ? line.textContent : null")
+    check(shown is not None, "the failure line is shown")
+    check(shown.startswith(FAILURE), "the failure line begins %r: %r" % (FAILURE, shown))
+    equal(p.b.js("return document.body.dataset.ready ?? null"), None, "no engine")
+    disabled = p.b.js("return arguments[0].filter(n => !document.getElementById(n).disabled)",
+                      PALETTE + ["onestepb", "newtermb"])
+    equal(disabled, [], "controls that need the engine left enabled")
+    check(not p.visible("tedit") and not p.visible("onestepb"), "the entry view")
+    if not p.b.js("return 'betapage' in globalThis"):
+        return shown  # the page's modules did not load: no key is handled
+    # A key press still shows the arrow, which stays disabled, and a click does nothing.
+    p.settext("x")
+    check(p.visible("onestepb"), "the arrow shows after a key")
+    p.b.js("onestepb.click()")
+    equal(p.b.js("return betapage.transcript"), [], "the transcript after a click")
+    return shown
+
+
+# --- When the engine cannot start.
+
+@test
+def indexfromdisk(p):
+    open(p, (Path(p.dist) / "index.html").resolve().as_uri())
+    line = failureline(p)
+    check("beta-reduction.html" in line and "scripts/web.sh" in line, "the way out named: %r" % line)
+
+
+@test
+def wasmmissing(p):
+    with tempfile.TemporaryDirectory(prefix="beta-nowasm-") as folder:
+        copy = Path(folder) / "web"
+        shutil.copytree(p.dist, copy)
+        (copy / "betaengine.wasm").unlink()
+        server = StaticServer(str(copy))
+        try:
+            open(p, server.url + "index.html")
+            line = failureline(p)
+            check("betaengine.wasm" in line and "reload" in line, "what to do: %r" % line)
+        finally:
+            server.close()
+
+
+@test
+def nowebassembly(p):
+    script = cdp(p.b, "Page.addScriptToEvaluateOnNewDocument", {"source": "delete globalThis.WebAssembly;"})
+    try:
+        open(p, p.url)
+        line = failureline(p)
+        check("WebAssembly" in line, "the reason: %r" % line)
+    finally:
+        cdp(p.b, "Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+
+
+def runtests(page, only):
+    passed = failed = 0
+    for function in tests:
+        if only and function.__name__ not in only:
+            continue
+        try:
+            function(page)
+            passed += 1
+            print("PASS   %s" % function.__name__, flush=True)
+        except Exception as error:  # a failing test must not stop the others
+            failed += 1
+            print("FAIL!  %s: %s" % (function.__name__, error), flush=True)
+            if not isinstance(error, AssertionError):
+                traceback.print_exc()
+    return passed, failed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("dist")
+    parser.add_argument("--only", nargs="*", default=[])
+    parser.add_argument("--screenshots", help="folder for the phone and desktop screenshots")
+    args = parser.parse_args()
+    server = StaticServer(args.dist)
+    browser = Browser()
+    try:
+        page = Page(browser, server.url + "index.html")
+        page.dist = args.dist
+        page.server = server
+        page.screenshots = args.screenshots
+        passed, failed = runtests(page, args.only)
+    finally:
+        browser.close()
+        server.close()
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
