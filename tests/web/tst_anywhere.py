@@ -79,6 +79,95 @@ def failureline(p):
     return shown
 
 
+def phone(p, scale=2):
+    cdp(p.b, "Emulation.setDeviceMetricsOverride",
+        {"width": 375, "height": 667, "deviceScaleFactor": scale, "mobile": True})
+    cdp(p.b, "Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+
+def desktop(p):
+    cdp(p.b, "Emulation.clearDeviceMetricsOverride")
+    cdp(p.b, "Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+def nosideways(p, what):
+    width = p.b.js("return [document.documentElement.scrollWidth, innerWidth]")
+    check(width[0] <= width[1], "%s: the page scrolls sideways: %r" % (what, width))
+
+
+def phonesizes(p, what):
+    """Every control shown: text of 16 px at least, buttons of 44 by 44 px at least, inside
+    the screen's width."""
+    small = p.b.js(
+        "const found = [];"
+        "for (const e of document.querySelectorAll('#client > *, .menubar .entry')) {"
+        "  const style = getComputedStyle(e); const box = e.getBoundingClientRect();"
+        "  if (style.visibility !== 'visible' || e.classList.contains('visuallyhidden')) continue;"
+        "  if (parseFloat(style.fontSize) < 16) found.push(e.id + ' text ' + style.fontSize);"
+        "  if ((e.tagName === 'BUTTON' || e.id === 'che') && (box.width < 44 || box.height < 44))"
+        "    found.push(e.id + ' ' + box.width + 'x' + box.height);"
+        "  if (e.classList.contains('entry') && box.height < 44) found.push(e.id + ' height ' + box.height);"
+        "  if (box.left < 0 || box.right > innerWidth) found.push(e.id + ' outside ' + box.left + '..' + box.right);"
+        "}"
+        "return found;")
+    equal(small, [], what + ": controls too small or outside the screen")
+
+
+def screenshot(p, name):
+    if p.screenshots:
+        Path(p.screenshots, name).write_bytes(p.b.screenshot())
+
+
+# --- A phone.
+
+@test
+def phonelayout(p):
+    phone(p)
+    try:
+        open(p, p.url)
+        equal(p.b.js("return innerWidth"), 375, "the layout viewport follows the device")
+        nosideways(p, "the entry view")
+        phonesizes(p, "the entry view")
+        # The palette's rows lie below the input editor, none over another.
+        boxes = p.b.js("return arguments[0].map(n => { const b = document.getElementById(n).getBoundingClientRect();"
+                       " return [n, b.left, b.top, b.right, b.bottom]; })", PALETTE + ["sedit", "slabel"])
+        for i, a in enumerate(boxes):
+            for b in boxes[i + 1:]:
+                check(a[3] <= b[1] or b[3] <= a[1] or a[4] <= b[2] or b[4] <= a[2], "%s overlaps %s" % (a[0], b[0]))
+        # A long line scrolls inside its editor, not the page.
+        p.settext(LONG)
+        phonesizes(p, "the entry view with the buttons")
+        nosideways(p, "a long input line")
+        check(p.b.js("return sedit.scrollWidth > sedit.clientWidth"), "the long line scrolls in its editor")
+        p.click("newtermb")
+        equal(p.input(), "", "New term clears the input")
+        stepped(p, EXP22, EXP22STEPS)
+        nosideways(p, "the transcript")
+        phonesizes(p, "the transcript view")
+        box = p.b.js("const b = tedit.getBoundingClientRect(); return [b.left, b.right, b.height]")
+        check(box[0] >= 0 and box[1] <= 375 and box[2] >= 300, "the transcript fills the screen: %r" % box)
+    finally:
+        desktop(p)
+
+
+@test
+def screenshots(p):
+    """The phone at 375 by 667 in the entry view and with a transcript, the desktop page."""
+    if not p.screenshots:
+        return
+    phone(p, 1)
+    try:
+        open(p, p.url)
+        screenshot(p, "page-phone-entry.png")
+        stepped(p, EXP22, EXP22STEPS)
+        p.b.js("document.activeElement.blur()")
+        screenshot(p, "page-phone-transcript.png")
+    finally:
+        desktop(p)
+    open(p, p.url)
+    screenshot(p, "page-desktop.png")
+
+
 # --- When the engine cannot start.
 
 @test
