@@ -168,6 +168,66 @@ def screenshots(p):
     screenshot(p, "page-desktop.png")
 
 
+# --- The page in one file, from disk.
+
+@test
+def onefilefromdisk(p):
+    with tempfile.TemporaryDirectory(prefix="beta-onefile-") as folder:
+        # Alone in a folder: it needs none of the files that it was made from.
+        page = Path(folder) / "beta-reduction.html"
+        shutil.copy(Path(p.dist) / "beta-reduction.html", page)
+        open(p, page.as_uri())
+        equal(p.b.js("return [document.body.dataset.ready ?? null, document.getElementById('startfailure').hidden]"),
+              ["1", True], "the engine starts from disk")
+        equal(p.b.js("return [...document.images].filter(i => !i.complete || i.naturalWidth === 0).map(i => i.src)"),
+              [], "pictures that did not load")
+        p.click("lb")
+        equal(p.input(), "λ", "the palette's texts come from the engine")
+        p.click("newtermb")
+        stepped(p, EXP22, EXP22STEPS)
+        p.click("newtermb")
+        p.settext("(λx.(x)x)λx.(x)x")
+        p.arrow(3)
+        equal(len(p.transcript()), 4, "Ω steps on")
+
+
+# --- Offline.
+
+@test
+def offline(p):
+    with tempfile.TemporaryDirectory(prefix="beta-offline-") as folder:
+        copy = Path(folder) / "web"
+        shutil.copytree(p.dist, copy)
+        server = StaticServer(str(copy))
+        try:
+            url = server.url + "index.html"
+            open(p, url)
+            # The first visit: the service worker installs, keeps every file and takes the page.
+            p.b.jsasync("const done = arguments[0];"
+                        "navigator.serviceWorker.ready.then(() => {"
+                        "  const wait = () => navigator.serviceWorker.controller ? done() : setTimeout(wait, 10);"
+                        "  wait(); });")
+            kept = p.b.jsasync("const done = arguments[0];"
+                               "caches.keys().then(async (names) => { const all = [];"
+                               "  for (const n of names) for (const r of await (await caches.open(n)).keys())"
+                               "    all.push(new URL(r.url).pathname.slice(1));"
+                               "  done([names, all]); });")
+            equal(len(kept[0]), 1, "one cache")
+            for name in ["", "index.html", "betaengine.wasm", "betaengine.js", "worker.js", "main.js", "arrow.png",
+                         "redx.png", "manifest.webmanifest", "icon-192.png"]:
+                check(name in kept[1], "%r kept: %r" % (name, kept[1]))
+        finally:
+            server.close()
+        # Without the server: the page loads from the cache and steps.
+        open(p, url)
+        equal(p.b.js("return document.body.dataset.ready ?? null"), "1", "the engine starts offline")
+        stepped(p, EXP22, EXP22STEPS)
+        p.b.jsasync("const done = arguments[0];"
+                    "navigator.serviceWorker.getRegistrations().then(async (all) => {"
+                    "  for (const r of all) await r.unregister();"
+                    "  for (const n of await caches.keys()) await caches.delete(n); done(); });")
+
+
 # --- When the engine cannot start.
 
 @test

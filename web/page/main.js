@@ -6,6 +6,7 @@ import { listen } from "./engine.js";
 import { wiremenu } from "./menu.js";
 import { transcript } from "./transcript.js";
 import * as form from "./form.js";
+import "./offline.js";
 
 const { state } = form;
 
