@@ -86,6 +86,31 @@ EMSCRIPTEN_KEEPALIVE void webnewterm()
     arrowstays = false;
 }
 
+// Back: forgets the term and reads it again from line (length bytes of UTF-8), the term
+// of a transcript line without its step prefix, as if the click that wrote that line had
+// just been made: the arrow button stays and the next click steps the term, or says
+// "NORMAL FORM" when it has no redex. Returns 1 when the line was read, 0 when it is no
+// term (the term is then forgotten, as by New term).
+EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
+{
+    abandonterm(stepping);
+    arrowstays = false;
+    std::string input;
+    if (!utf8tocp1253(std::string_view(line, length), input))
+        return 0;
+    // A click that may not step reads the term and looks for its redex, adding no step.
+    const clickrec click = onestepclick(stepping, &input, false);
+    const bool read = click.count >= 1 && click.lines[0] == linekind::input &&
+                      (click.count == 1 || click.lines[1] == linekind::normalform);
+    if (!read) {
+        abandonterm(stepping);
+        return 0;
+    }
+    stepping.stepstate = 1;  // also for a term in normal form: the next click says so
+    arrowstays = true;
+    return 1;
+}
+
 // The text that palette button number button inserts (lb, ib, kb, sb, yb, thb, ob, nextb,
 // addb, multb, expb), UTF-8; nullptr past the last.
 EMSCRIPTEN_KEEPALIVE const char* webpalettetext(int button)

@@ -3,6 +3,8 @@
 //   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
+//   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, clicks}
+//   {op: "back", id, line}    -> {op: "back", id, ok}
 // At start the worker posts {op: "ready", texts}, the palette's texts in the buttons' order,
 // or {op: "failed", reason} when the engine cannot load.
 

@@ -3,6 +3,9 @@
 //   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
+//   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, clicks}
+//       clicks until the arrow goes, max clicks are made or ms milliseconds have passed
+//   {op: "back", id, line}    -> {op: "back", id, ok}  (the term read again from line)
 // At start it posts {op: "ready", texts}, the palette's texts in the buttons' order, or
 // {op: "failed", reason} when the engine cannot load.
 "use strict";
@@ -37,6 +40,31 @@ function answer(message) {
       engine._free(typed.block);
       const lines = take(address, engine._webresultlength());
       postMessage({ op: "click", id: message.id, lines, arrowstays: engine._webarrowstays() !== 0 });
+      break;
+    }
+    case "run": {
+      // The first click reads the typed line; the ones after it ignore it.
+      const typed = pass(message.typed);
+      const parts = [];
+      const until = performance.now() + message.ms;
+      let clicks = 0;
+      let arrowstays = true;
+      while (arrowstays && clicks < message.max) {
+        const address = engine._webclick(typed.block, clicks === 0 ? typed.length : 0);
+        parts.push(take(address, engine._webresultlength()));
+        arrowstays = engine._webarrowstays() !== 0;
+        ++clicks;
+        if (performance.now() >= until) break;
+      }
+      engine._free(typed.block);
+      postMessage({ op: "run", id: message.id, lines: parts.join(""), arrowstays, clicks });
+      break;
+    }
+    case "back": {
+      const line = pass(message.line);
+      const ok = engine._webback(line.block, line.length) !== 0;
+      engine._free(line.block);
+      postMessage({ op: "back", id: message.id, ok });
       break;
     }
     case "newterm":
