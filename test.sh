@@ -57,6 +57,7 @@ echo "== web page"
 scripts/web.sh --build-only
 python3 tests/web/tst_webpage.py build/web tests/cli/golden
 python3 tests/web/tst_anywhere.py build/web
+python3 tests/web/tst_toolbar.py build/web
 # axe-core at the version that tests/web/package-lock.json pins, installed again only when
 # the lock changes.
 if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.json; then

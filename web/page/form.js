@@ -55,8 +55,11 @@ export function paletteClick(index) {
   if (state.palettetexts !== null) inserttext(state.palettetexts[index]);
 }
 
-export function onestepbClick() {
-  if (state.working || !isvisible(onestepb)) return;
+// Readies a click of the arrow button (one click or a run of them): on a term's first click
+// the view turns to the transcript. Returns the input line for the engine to read (empty
+// after the first click), or null when the arrow cannot be clicked now.
+export function startclick() {
+  if (state.working || !isvisible(onestepb)) return null;
   let typed = "";
   if (state.stepstate === 0) {
     typed = sedit.value.split(/[\n\u2028\u2029]/, 1)[0];  // the input line ends at any line break
@@ -67,8 +70,14 @@ export function onestepbClick() {
     // to the red X, where one press too many starts a new term.
     if (document.activeElement === onestepb) tedit.focus();
   } else if (state.stepstate !== 1) {
-    return;
+    return null;
   }
+  return typed;
+}
+
+export function onestepbClick() {
+  const typed = startclick();
+  if (typed === null) return;
   state.working = true;
   // Disabling the arrow takes its focus away; the answer gives it back.
   state.arrowfocused = document.activeElement === onestepb;

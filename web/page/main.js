@@ -5,10 +5,12 @@ import { control, newtermb, onestepb, palettebuttons, sedit, setvisible, tedit }
 import { listen } from "./engine.js";
 import { wiremenu } from "./menu.js";
 import { transcript } from "./transcript.js";
+import { wiretoolbar } from "./toolbar.js";
 import * as form from "./form.js";
 import "./offline.js";
 
 const { state } = form;
+let runstate = null;  // the toolbar's run, for the tests
 
 function wire() {
   palettebuttons.forEach((name, index) =>
@@ -42,7 +44,11 @@ function wire() {
     }
   });
 
+  const toolbar = wiretoolbar();
+  runstate = toolbar.runstate;
   listen({
+    run: toolbar.run,
+    back: toolbar.back,
     ready: (answer) => { state.palettetexts = answer.texts; },
     click: form.clickdone,
     church: form.churchdone,
@@ -53,6 +59,8 @@ function wire() {
 globalThis.betapage = Object.freeze({
   get transcript() { return transcript.lines.slice(); },
   get copybuffer() { return state.copybuffer; },
+  // when Stop was clicked and when the last batch of a run was shown (performance.now())
+  get runtimes() { return { stopclicked: runstate.stopclicked, lastbatch: runstate.lastbatch }; },
 });
 
 setvisible("tedit", false);

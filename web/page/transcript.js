@@ -35,6 +35,14 @@ class transcriptview {
     tedit.scrollTop = tedit.scrollHeight;
   }
 
+  // Removes the newest line.
+  droplast() {
+    if (this.lines.length === 0) return;
+    this.size -= this.lines.pop().length + 1;
+    tedit.lastChild.remove();
+    this.selection = { start: Math.min(this.selection.start, this.size), end: Math.min(this.selection.end, this.size) };
+  }
+
   clear() {
     tedit.replaceChildren();
     this.lines = [];

@@ -1,0 +1,271 @@
+// The page's own toolbar, below the window and outside it: Back, Run (Stop while it runs),
+// Save, Link and the count of the steps in the transcript. The window's handlers do the
+// clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
+import { ask } from "./engine.js";
+import { control, isvisible, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
+import { transcript } from "./transcript.js";
+import * as form from "./form.js";
+
+const { state } = form;
+
+const backb = control("backb");
+const runb = control("runb");
+const saveb = control("saveb");
+const linkb = control("linkb");
+const stepcount = control("stepcount");
+const linkfield = control("linkfield");
+const linkcopyb = control("linkcopyb");
+
+const stepprefix = "->  ";
+// A run's batch: the worker answers after this many milliseconds of clicks at most, so
+// that new lines show while it runs and Stop is heard within the next batch.
+const batchms = 40;
+// ... and after this many clicks at most, so that each batch's lines are shown at once.
+const batchclicks = 1000;
+// The fragment that carries the input line in a link.
+const linkkey = "#term=";
+
+const run = {
+  running: false,  // a run is under way (Stop may already have been asked)
+  stopped: false,  // Stop was clicked: the batch under way is the last
+  generation: 0,   // the term that runs
+  stopclicked: 0,  // performance.now() at Stop, for the tests
+  lastbatch: 0,    // performance.now() when the last batch was shown, or the run stopped
+};
+
+// The count of the step lines that the transcript holds, while it is shown. Counted on from
+// the last count while the transcript only grew, so that a long run costs no recount.
+const counted = { lines: null, length: 0, steps: 0 };
+function countsteps() {
+  if (!isvisible(tedit)) return 0;
+  const lines = transcript.lines;
+  if (counted.lines !== lines || counted.length > lines.length) {
+    counted.lines = lines;
+    counted.length = 0;
+    counted.steps = 0;
+  }
+  for (let i = counted.length; i < lines.length; ++i)
+    if (lines[i].startsWith(stepprefix)) ++counted.steps;
+  counted.length = lines.length;
+  return counted.steps;
+}
+
+// A transcript whose first line the engine refused as too large to read: Back has no term
+// to go back to there. Noted when Back is refused, until the transcript changes.
+const refused = { lines: null, length: 0 };
+
+// Whether Back can read the term of the line before the newest one again: a term's
+// transcript, shown, with a line to go back to.
+function maygoback() {
+  const lines = transcript.lines;
+  return isvisible(tedit) && !state.working && lines.length >= 2 &&
+         !(refused.lines === lines && refused.length === lines.length);
+}
+
+// Shows the count and which buttons may be used now.
+export function refresh() {
+  stepcount.textContent = String(countsteps());
+  backb.disabled = !maygoback();
+  runb.disabled = !run.running && (state.working || !isvisible(onestepb));
+  runb.textContent = run.running ? "Stop" : "Run";
+}
+
+// --- Run and Stop.
+
+function runClick() {
+  if (run.running) {
+    run.stopped = true;
+    run.stopclicked = performance.now();
+    refresh();
+    return;
+  }
+  const typed = form.startclick();
+  if (typed === null) return;
+  state.working = true;
+  state.arrowfocused = false;
+  onestepb.disabled = true;
+  run.running = true;
+  run.stopped = false;
+  run.generation = state.generation;
+  refresh();
+  ask({ op: "run", id: state.generation, typed, max: batchclicks, ms: batchms });
+}
+
+function nextbatch() {
+  if (!run.running) return;
+  if (run.generation !== state.generation) {  // New term or Quit came in between
+    run.running = false;
+    refresh();
+    return;
+  }
+  if (run.stopped) {
+    // Stopped between batches: the arrow is back for the next click.
+    run.running = false;
+    run.lastbatch = performance.now();
+    state.working = false;
+    onestepb.disabled = false;
+    refresh();
+    return;
+  }
+  ask({ op: "run", id: state.generation, typed: "", max: batchclicks, ms: batchms });
+}
+
+// A batch of clicks done: its lines are shown, and the run goes on unless it ended or was
+// stopped; the last batch is taken as the answer to one click of the arrow.
+function rundone(answer) {
+  if (answer.id !== state.generation) {  // New term or Quit came in between
+    run.running = false;
+    refresh();
+    return;
+  }
+  run.lastbatch = performance.now();
+  if (answer.arrowstays && !run.stopped) {
+    const lines = answer.lines.split("\n");
+    lines.pop();  // every line ends with its break
+    transcript.add(lines);
+    state.stepstate = 1;
+    refresh();
+    // The next batch once the page has shown this one and heard its input.
+    requestAnimationFrame(() => setTimeout(nextbatch, 0));
+    return;
+  }
+  run.running = false;
+  form.clickdone(answer);
+  refresh();
+}
+
+// New term and Quit end a run at once: the answer under way is dropped.
+function runabandoned() {
+  if (!run.running) return;
+  run.running = false;
+  refresh();
+}
+
+// --- Back.
+
+function backClick() {
+  if (!maygoback()) return;
+  const lines = transcript.lines;
+  const before = lines[lines.length - 2];
+  const term = before.startsWith(stepprefix) ? before.slice(stepprefix.length) : before;
+  state.working = true;
+  onestepb.disabled = true;
+  refresh();
+  ask({ op: "back", id: state.generation, line: term });
+}
+
+function backdone(answer) {
+  if (answer.id !== state.generation) return;
+  state.working = false;
+  onestepb.disabled = false;
+  if (answer.ok) {
+    transcript.droplast();
+    state.stepstate = 1;
+    setvisible("onestepb", true);
+    setvisible("newtermb", true);
+  } else {
+    refused.lines = transcript.lines;
+    refused.length = transcript.lines.length;
+  }
+  refresh();
+}
+
+// --- Save.
+
+// The platform's line break, as Copy writes it.
+function linebreak() {
+  const platform = navigator.userAgentData?.platform ?? navigator.platform ?? "";
+  return /^win/i.test(platform) ? "\r\n" : "\n";
+}
+
+// The saved file's text: the transcript's lines, each ended by the platform's break.
+export function savetext() {
+  const eol = linebreak();
+  return transcript.lines.map((line) => line + eol).join("");
+}
+
+// The saved file's name after the local time: beta-reduction-2026-12-17-1805.txt.
+export function savename(time) {
+  const two = (n) => String(n).padStart(2, "0");
+  return `beta-reduction-${time.getFullYear()}-${two(time.getMonth() + 1)}-${two(time.getDate())}-` +
+         `${two(time.getHours())}${two(time.getMinutes())}.txt`;
+}
+
+function saveClick() {
+  const blob = new Blob([savetext()], { type: "text/plain;charset=utf-8" });
+  const address = URL.createObjectURL(blob);
+  const anchor = document.createElement("a");
+  anchor.href = address;
+  anchor.download = savename(new Date());
+  anchor.click();
+  setTimeout(() => URL.revokeObjectURL(address), 1000);
+}
+
+// --- Link.
+
+// The page's address with the input line in the fragment.
+export function linkto(inputline) {
+  return location.href.split("#", 1)[0] + linkkey + encodeURIComponent(inputline);
+}
+
+function linkClick() {
+  linkfield.value = linkto(sedit.value.split(/[\n\u2028\u2029]/, 1)[0]);
+  setvisible("linkbox", true);
+  linkfield.focus();
+  linkfield.select();
+}
+
+async function linkcopyClick() {
+  try {
+    await navigator.clipboard.writeText(linkfield.value);
+    linkcopyb.textContent = "Copied";
+  } catch {
+    // No clipboard for the page: the address is selected for the user to copy.
+    linkfield.focus();
+    linkfield.select();
+    linkcopyb.textContent = "Press Ctrl+C";
+  }
+  setTimeout(() => { linkcopyb.textContent = "Copy"; }, 1500);
+}
+
+// A link opened: its input line goes into the input editor as an insertion, and nothing
+// runs. A fragment that is not percent-encoded UTF-8 is left alone.
+function openlink() {
+  if (!location.hash.startsWith(linkkey)) return;
+  let text = "";
+  try {
+    text = decodeURIComponent(location.hash.slice(linkkey.length));
+  } catch {
+    return;
+  }
+  if (text.length !== 0) form.inserttext(text);
+}
+
+// --- Keys: Alt+Shift and a letter, which neither the window nor its editors use.
+const shortcuts = { KeyB: backb, KeyR: runb, KeyS: saveb, KeyL: linkb };
+
+function onkey(event) {
+  if (!event.altKey || !event.shiftKey || event.ctrlKey || event.metaKey || event.isComposing) return;
+  const button = shortcuts[event.code];
+  if (button === undefined) return;
+  event.preventDefault();
+  if (!button.disabled) button.click();
+}
+
+export function wiretoolbar() {
+  backb.addEventListener("click", backClick);
+  runb.addEventListener("click", runClick);
+  saveb.addEventListener("click", saveClick);
+  linkb.addEventListener("click", linkClick);
+  linkcopyb.addEventListener("click", linkcopyClick);
+  document.addEventListener("keydown", onkey);
+  newtermb.addEventListener("click", runabandoned);
+  control("quit").addEventListener("click", runabandoned);
+  // The count and the buttons follow the transcript, the arrow and the views.
+  const observer = new MutationObserver(refresh);
+  observer.observe(control("client"), { childList: true, subtree: true, attributes: true,
+                                        attributeFilter: ["class", "disabled"] });
+  openlink();
+  refresh();
+  return { run: rundone, back: backdone, runstate: run };
+}
