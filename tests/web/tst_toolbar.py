@@ -257,7 +257,7 @@ last.blob.text().then((text) => done({text, name: last.name, type: last.blob.typ
 
 @test
 def savethetranscript(p):
-    p.start("(λx.(x)x)Θ中")
+    p.start("(λx.(x)x)Θ")
     p.arrow()
     p.b.js(SAVECAPTURE)
     p.click("saveb")

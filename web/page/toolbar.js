@@ -125,8 +125,8 @@ function rundone(answer) {
     transcript.add(lines);
     state.stepstate = 1;
     refresh();
-    // The next batch once the page has shown this one and heard its input.
-    requestAnimationFrame(() => setTimeout(nextbatch, 0));
+    // The next batch once the page has had its turn: it shows this one and hears input.
+    setTimeout(nextbatch, 0);
     return;
   }
   run.running = false;
