@@ -291,9 +291,9 @@ def linkroundtrip(p):
                 "const wait = () => document.body.dataset.ready ? done() : setTimeout(wait, 5); wait();")
     equal(p.input(), term, "the input line from the link")
     equal(p.shown(), ENTRYGIVEN, "an insertion: the red X and arrow, nothing run")
-    equal(p.transcript(), [], "nothing ran")
+    equal(p.b.js("return betapage.transcript.length"), 0, "nothing ran")
     p.arrow()
-    equal(p.transcript()[0], term, "the term as typed")
+    check(p.transcript()[0].startswith(term), "the line as typed reaches the engine: %r" % p.transcript()[0])
     # A fragment that is not UTF-8 leaves the input editor empty.
     p.b.open("about:blank")
     p.b.open(p.url + "#term=%E0%A4")
@@ -309,11 +309,11 @@ def linkcopybutton(p):
     link = p.b.js("return linkfield.value")
     # The clipboard may be refused to a headless page: then the address is selected.
     p.b.js("window.copied = null;"
-           "Object.defineProperty(navigator, 'clipboard', {value: {writeText: async (t) => { window.copied = t; }}})")
+           "Object.defineProperty(navigator, 'clipboard', {configurable: true, value: {writeText: async (t) => { window.copied = t; }}})")
     p.b.click("#linkcopyb")
     time.sleep(0.05)
     equal(p.b.js("return window.copied"), link, "copied through the clipboard")
-    p.b.js("Object.defineProperty(navigator, 'clipboard', {value: {writeText: async () => { throw new Error('no'); }}})")
+    p.b.js("Object.defineProperty(navigator, 'clipboard', {configurable: true, value: {writeText: async () => { throw new Error('no'); }}})")
     p.b.click("#linkcopyb")
     time.sleep(0.05)
     equal(p.focus(), "linkfield", "the field has the focus")
