@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/product.h"
 #include "engine/stepping.h"
 #include "term/termrec.h"
 #include "ui/textview.h"
@@ -112,9 +113,9 @@ public:
     QTextCharFormat transcriptformat(qsizetype line, qsizetype column) const;
 
 private:
-    // Names, places and wires a button: button, or a new push button with caption.
-    QPushButton* makebutton(const char* name, const QString& caption, const QRect& geometry,
-                            bool hand, void (Tbeta_reduction::*handler)(),
+    // Names, places and wires a button as layout says: button, or a new push button with
+    // the layout's caption.
+    QPushButton* makebutton(const layoutrec& layout, bool hand, void (Tbeta_reduction::*handler)(),
                             QPushButton* button = nullptr);
     QAction* makecommand(const char* name, const QString& caption, const QImage& picture,
                          void (Tbeta_reduction::*handler)());
@@ -165,14 +166,9 @@ extern QString copybuffer;
 // or New term shows the red X and arrow buttons.
 void inserttext(const QString& text);
 
-// The text of the Church numeral of count: "λf.λx.", count times "(f)", then "x".
+// The text of the Church numeral of count: numeralhead, count times numeralapplication,
+// then numeraltail.
 QString churchnumeral(std::int32_t count);
-
-// The largest count for which the "Church numeral" button inserts anything.
-inline constexpr std::int32_t largestnumeral = 1'000'000;
-
-// The transcript keeps its newest lines within this many characters, dropping the oldest.
-inline constexpr qsizetype transcriptcapacity = qsizetype(1) << 26;
 
 // Counts a line of length characters just added at the end of view, then removes the
 // oldest lines until the rest holds at most capacity characters; the newest line stays.

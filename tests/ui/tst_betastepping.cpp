@@ -18,7 +18,9 @@
 #include <memory>
 
 #include "engine/betastep.h"
+#include "engine/product.h"
 #include "ui/markformats.h"
+#include "ui/textedge.h"
 #include "windowtest.h"
 
 namespace {
@@ -848,19 +850,11 @@ void tst_betastepping::help_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Variables")
-        << "Variables2"
-        << "Each variable should be a character, eventually followed by an integer. In case of a "
-           "bound variable's renaming during the beta-reduction, the renamed variable receives the "
-           "same name followed by the next available integer.";
-    QTest::newRow("Combinators")
-        << "Terms1"
-        << "You can use combinators' buttons to add combinators to your term.";
-    QTest::newRow("Beta reduction")
-        << "betareduction1"
-        << "Click on the button with the arrow to perform a beta reduction (one step).";
-    QTest::newRow("New term") << "newterm1"
-                              << "Click on the button with the red X to insert a new term.";
+    // The texts as the product's table has them, for every help item of the menu.
+    for (const helprec& help : helptexts) {
+        const QString name = fromcodepage(help.name);
+        QTest::newRow(qPrintable(name)) << name << fromcodepage(help.text);
+    }
 }
 
 void tst_betastepping::help()
@@ -875,6 +869,7 @@ void tst_betastepping::help()
 
     QMenuBar* bar = form->menuBar();
     auto* instructions = control<QMenu>("Variables1");
+    QCOMPARE(instructions->actions().size(), qsizetype(std::size(helptexts)));
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->actionGeometry(instructions->menuAction()).center());
     QVERIFY(instructions->isVisible());
@@ -911,8 +906,7 @@ void tst_betastepping::informationbox()
     });
     control<QAction>("Terms1")->trigger();
     QCOMPARE(title, QStringLiteral("Information"));
-    QCOMPARE(text,
-             QStringLiteral("You can use combinators' buttons to add combinators to your term."));
+    QCOMPARE(text, fromcodepage(helptext("Terms1")));
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(modal);

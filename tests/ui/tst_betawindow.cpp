@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/product.h"
 #include "term/notation.h"
 #include "ui/pictures.h"
 #include "ui/textedge.h"
@@ -143,32 +144,15 @@ void tst_betawindow::controls_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("hand");
 
-    // clang-format off
-    struct row { const char* name; QRect geometry; QString text; bool visible; bool hand; };
-    // clang-format on
-    const row rows[] = {
-        {"slabel", {24, 24, 112, 13}, QStringLiteral("Type a lambda-term"), true, false},
-        {"sedit", {24, 64, 441, 41}, QString(), true, false},
-        {"tedit", {24, 24, 441, 313}, QString(), false, false},
-        {"ib", {64, 136, 25, 25}, QStringLiteral("I"), true, true},
-        {"kb", {104, 136, 25, 25}, QStringLiteral("K"), true, true},
-        {"sb", {144, 136, 25, 25}, QStringLiteral("S"), true, true},
-        {"yb", {184, 136, 25, 25}, QStringLiteral("Y"), true, true},
-        {"thb", {224, 136, 25, 25}, QStringLiteral("Θ"), true, true},
-        {"onestepb", {488, 68, 31, 32}, QString(), false, true},
-        {"newtermb", {488, 24, 31, 32}, QString(), false, true},
-        {"chb", {240, 176, 89, 25}, QStringLiteral("Church numeral"), true, true},
-        {"che", {328, 177, 25, 21}, QStringLiteral("1"), true, false},
-        {"nextb", {24, 176, 33, 25}, QStringLiteral("S+"), true, false},
-        {"addb", {72, 176, 41, 25}, QStringLiteral("add"), true, false},
-        {"multb", {128, 176, 41, 25}, QStringLiteral("mult"), true, false},
-        {"expb", {184, 176, 41, 25}, QStringLiteral("exp"), true, false},
-        {"lb", {24, 136, 25, 25}, QStringLiteral("λ"), true, false},
-        {"ob", {264, 136, 25, 25}, QStringLiteral("ω"), true, false},
-    };
-    for (const row& r : rows)
-        QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.geometry << r.text << r.visible
-                              << r.hand;
+    // Places and captions as the product's table has them, for every control of the window.
+    const QStringList hidden = {"tedit", "onestepb", "newtermb"};
+    const QStringList hand = {"ib", "kb", "sb", "yb", "thb", "onestepb", "newtermb", "chb"};
+    for (const layoutrec& c : windowlayout) {
+        const QString name = fromcodepage(c.name);
+        QTest::newRow(qPrintable(name))
+            << name << QRect(c.left, c.top, c.width, c.height) << fromcodepage(c.caption)
+            << !hidden.contains(name) << hand.contains(name);
+    }
 }
 
 void tst_betawindow::controls()
@@ -191,7 +175,7 @@ void tst_betawindow::windowatstart()
 {
     QCOMPARE(form->windowTitle(), QStringLiteral("   beta reduction (left)"));
     QCOMPARE(form->pos(), QPoint(166, 111));
-    QCOMPARE(form->centralWidget()->size(), QSize(528, 348));
+    QCOMPARE(form->centralWidget()->size(), QSize(clientwidth, clientheight));
     QCOMPARE(form->centralWidget()->y(), form->menuBar()->height());
     QCOMPARE(form->palette().color(QPalette::Window), QColor(192, 192, 192));
     QVERIFY(!form->windowIcon().isNull());
@@ -281,8 +265,9 @@ void tst_betawindow::resizingmovesnothing()
             QCOMPARE(widget->geometry(), before);
         }
     }
-    QCOMPARE(transcript()->geometry(), QRect(24, 24, 441, 313));
-    QCOMPARE(control<QWidget>("onestepb")->geometry(), QRect(488, 68, 31, 32));
+    for (const layoutrec& c : windowlayout)
+        QCOMPARE(control<QWidget>(std::string(c.name).c_str())->geometry(),
+                 QRect(c.left, c.top, c.width, c.height));
 }
 
 void tst_betawindow::pictures_data()
@@ -412,20 +397,13 @@ void tst_betawindow::palette_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
 
-    // clang-format off
-    QTest::newRow("lb") << "lb" << "λ";
-    QTest::newRow("ib") << "ib" << "λx.x";
-    QTest::newRow("kb") << "kb" << "λx.λy.x";
-    QTest::newRow("sb") << "sb" << "λx.λy.λz.((x)z)(y)z";
-    QTest::newRow("yb") << "yb" << "λf.(λx.(f)(x)x)λx.(f)(x)x";
-    QTest::newRow("thb") << "thb" << "(λx.λf.(f)((x)x)f)λx.λf.(f)((x)x)f";
-    QTest::newRow("ob") << "ob" << "(λx.(x)x)λx.(x)x";
-    QTest::newRow("nextb") << "nextb" << "λv.λf.λx.(f)((v)f)x";
-    QTest::newRow("addb") << "addb" << "λv.λw.λf.λx.((v)f)((w)f)x";
-    QTest::newRow("multb") << "multb" << "λx.λy.λf.(x)(y)f";
-    QTest::newRow("expb") << "expb" << "λx.λy.(y)x";
-    QTest::newRow("chb") << "chb" << "λf.λx.(f)x";
-    // clang-format on
+    // The texts as the product's table has them, and the numeral of the count at start.
+    for (const paletterec& p : palettetexts) {
+        const QString name = fromcodepage(p.name);
+        QTest::newRow(qPrintable(name)) << name << fromcodepage(p.text);
+    }
+    QTest::newRow("chb") << "chb"
+                         << "λf.λx.(f)x";
 }
 
 void tst_betawindow::palette()
