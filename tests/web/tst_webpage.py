@@ -32,34 +32,10 @@ EXP22STEPS = [
     "λx.λx1.(x)(x)(x)(x)x1",
 ]
 PALETTE = ["lb", "ib", "kb", "sb", "yb", "thb", "ob", "nextb", "addb", "multb", "expb", "chb", "che"]
-# name: left, top, width, height, caption (None: not a caption check)
-LAYOUT = {
-    "slabel": (24, 24, 112, 13, "Type a lambda-term"),
-    "sedit": (24, 64, 441, 41, None),
-    "tedit": (24, 24, 441, 313, None),
-    "ib": (64, 136, 25, 25, "I"), "kb": (104, 136, 25, 25, "K"), "sb": (144, 136, 25, 25, "S"),
-    "yb": (184, 136, 25, 25, "Y"), "thb": (224, 136, 25, 25, "Θ"),
-    "onestepb": (488, 68, 31, 32, ""), "newtermb": (488, 24, 31, 32, ""),
-    "chb": (240, 176, 89, 25, "Church numeral"), "che": (328, 177, 25, 21, None),
-    "nextb": (24, 176, 33, 25, "S+"), "addb": (72, 176, 41, 25, "add"),
-    "multb": (128, 176, 41, 25, "mult"), "expb": (184, 176, 41, 25, "exp"),
-    "lb": (24, 136, 25, 25, "λ"), "ob": (264, 136, 25, 25, "ω"),
-}
 HAND = {"ib", "kb", "sb", "yb", "thb", "onestepb", "newtermb", "chb"}
-PALETTETEXTS = {
-    "lb": "λ", "ib": "λx.x", "kb": "λx.λy.x", "sb": "λx.λy.λz.((x)z)(y)z",
-    "yb": "λf.(λx.(f)(x)x)λx.(f)(x)x", "thb": "(λx.λf.(f)((x)x)f)λx.λf.(f)((x)x)f",
-    "ob": OMEGA, "nextb": "λv.λf.λx.(f)((v)f)x", "addb": "λv.λw.λf.λx.((v)f)((w)f)x",
-    "multb": "λx.λy.λf.(x)(y)f", "expb": "λx.λy.(y)x",
-}
-HELP = {
-    "Variables2": "Each variable should be a character, eventually followed by an integer. In case of a "
-                  "bound variable's renaming during the beta-reduction, the renamed variable receives the "
-                  "same name followed by the next available integer.",
-    "Terms1": "You can use combinators' buttons to add combinators to your term.",
-    "betareduction1": "Click on the button with the arrow to perform a beta reduction (one step).",
-    "newterm1": "Click on the button with the red X to insert a new term.",
-}
+# The product's texts, numbers and layout, as the window has them (product.js, made from the
+# header that the window reads): filled in by loadproduct before the first test.
+PRODUCT = {}
 BACKSPACE, ENTER, LEFT, RIGHT, DELETE, HOME, END = "\ue003", "\ue007", "\ue012", "\ue014", "\ue017", "\ue011", "\ue010"
 
 tests = []
@@ -107,7 +83,7 @@ class Page:
             self.click("onestepb")
 
     def menu(self, name):
-        if name in HELP:
+        if name in PRODUCT["helptexts"]:
             self.b.click("#Variables1")
         self.b.click("#" + name)
 
@@ -161,6 +137,11 @@ class Page:
         self.settext(text)
         self.arrow()
 
+    def product(self):
+        """What product.js exports."""
+        return self.b.jsasync("const done = arguments[0];"
+                              "import('./product.js').then((m) => done(JSON.parse(JSON.stringify(m))));")
+
 
 ENTRY = {"slabel", "sedit"} | set(PALETTE)
 ENTRYGIVEN = ENTRY | {"onestepb", "newtermb"}
@@ -174,11 +155,9 @@ FINISHED = {"slabel", "sedit", "tedit", "newtermb"}
 def entryviewatstart(p):
     equal(p.shown(), ENTRY, "visible at start")
     equal(p.input(), "", "input editor")
-    equal(p.b.js("return che.value"), "1", "count field")
+    equal(p.b.js("return che.value"), PRODUCT["windowlayout"]["che"]["caption"], "count field")
     equal(p.focus(), "sedit", "focus")
     equal(p.b.js("return document.title"), "beta reduction (left)", "title")
-    client = p.b.js("const r = document.getElementById('client').getBoundingClientRect(); return [r.width, r.height]")
-    equal(client, [528, 348], "client area")
     equal(p.b.js("return [...document.querySelectorAll('#MainMenu1 > .entry')].map(e => e.textContent.trim().split('\\n')[0])"),
           ["Instructions", "Copy", "Paste", "Quit"], "menu bar")
 
@@ -186,13 +165,18 @@ def entryviewatstart(p):
 @test
 def controlsattheirplaces(p):
     p.type("a")  # shows the two picture buttons too
-    for name, (left, top, width, height, caption) in LAYOUT.items():
+    client = p.b.js("const r = document.getElementById('client').getBoundingClientRect(); return [r.width, r.height]")
+    equal(client, [PRODUCT["clientwidth"], PRODUCT["clientheight"]], "client area")
+    for name, layout in PRODUCT["windowlayout"].items():
         box = p.b.js("const c = document.getElementById('client').getBoundingClientRect();"
                      "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
                      "return [r.left - c.left, r.top - c.top, r.width, r.height]", name)
-        equal(box, [left, top, width, height], name)
-        if caption is not None:
-            equal(p.b.js("return document.getElementById(arguments[0]).textContent.trim()", name), caption, name)
+        equal(box, [layout["left"], layout["top"], layout["width"], layout["height"]], name)
+        if name == "che":
+            equal(p.b.js("return che.value"), layout["caption"], "count field's text")
+        elif name not in ("sedit", "tedit"):
+            equal(p.b.js("return document.getElementById(arguments[0]).textContent.trim()", name),
+                  layout["caption"], name)
         cursor = p.b.js("return getComputedStyle(document.getElementById(arguments[0])).cursor", name)
         if name in HAND:
             equal(cursor, "pointer", name + " cursor")
@@ -246,7 +230,7 @@ def firstkeypressshowsthebuttons(p):
 
 @test
 def everypalettebuttoninsertsitstext(p):
-    for name, text in PALETTETEXTS.items():
+    for name, text in PRODUCT["palettetexts"].items():
         p.click(name)
         equal(p.input(), text, name)
         equal(p.caret(), [len(text), len(text)], name + " caret")
@@ -282,12 +266,13 @@ def insertionatthecaret(p):
 
 @test
 def churchnumeralcounts(p):
+    largest = PRODUCT["largestnumeral"]
     cases = [("1", "λf.λx.(f)x"), ("3", "λf.λx.(f)(f)(f)x"), ("0", "λf.λx.x"), ("-2", "λf.λx.x"),
              ("$FFFFFFFF", "λf.λx.x"), (" 2", "λf.λx.(f)(f)x"), ("$A", "λf.λx." + "(f)" * 10 + "x"),
              ("x10", "λf.λx." + "(f)" * 16 + "x"), ("-2147483648", "λf.λx.x"),
-             ("1000000", "λf.λx." + "(f)" * 1000000 + "x"),
+             (str(largest), "λf.λx." + "(f)" * largest + "x"),
              ("", None), ("a", None), ("2 ", None), ("+", None), ("-$5", None), ("2147483648", None),
-             ("1000001", None)]
+             (str(largest + 1), None)]
     for count, text in cases:
         p.b.js("che.value = arguments[0]", count)
         p.click("chb")
@@ -497,7 +482,7 @@ def pasterules(p):
 @test
 def helpitems(p):
     p.type("(λx.x)y")
-    for name, text in HELP.items():
+    for name, text in PRODUCT["helptexts"].items():
         p.menu(name)
         equal(p.b.js("return information.open"), True, name + " open")
         equal(p.b.js("return [informationtitle.textContent, informationtext.textContent, informationok.textContent]"),
@@ -516,11 +501,17 @@ def quitendswhatapagecanend(p):
     p.menu("cp")
     p.menu("quit")
     equal(p.shown(), ENTRY, "entry view")
-    equal((p.input(), p.transcript(), p.buffer(), p.b.js("return che.value")), ("", [""], "", "1"), "all dropped")
+    equal((p.input(), p.transcript(), p.buffer(), p.b.js("return che.value")),
+          ("", [""], "", PRODUCT["windowlayout"]["che"]["caption"]), "all dropped")
     p.menu("paste")
     equal(p.shown(), ENTRY, "nothing to paste")
     p.start("(λx.x)y")
     equal(p.transcript(), ["(λx.x)y", "->  y"], "a new term after Quit")
+
+
+def loadproduct(page):
+    page.load()
+    PRODUCT.update(page.product())
 
 
 def runtests(page, only):
@@ -595,6 +586,7 @@ def main():
     browser = Browser()
     try:
         page = Page(browser, server.url + "index.html")
+        loadproduct(page)
         passed = failed = 0
         if not args.golden_only:
             passed, failed = runtests(page, args.only)

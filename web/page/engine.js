@@ -3,8 +3,8 @@
 //   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-// At start the worker posts {op: "ready", texts}, the palette's texts in the buttons' order,
-// or {op: "failed", reason} when the engine cannot load.
+// At start the worker posts {op: "ready"}, or {op: "failed", reason} when the engine cannot
+// load.
 
 let outstanding = 0;  // questions to the engine not answered yet
 

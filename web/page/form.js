@@ -2,13 +2,14 @@
 // Copy, Paste and Quit. The engine answers in the worker; these only read and write controls.
 import { ask, tell } from "./engine.js";
 import { che, isvisible, newtermb, onestepb, sedit, setvisible, showpalette, tedit } from "./controls.js";
+import { initialcount } from "./layout.js";
+import { palettetexts } from "./product.js";
 import { transcript } from "./transcript.js";
 
 export const state = {
   stepstate: 0,         // 0 before the first step of a term, 1 after it
   awaitinginput: true,  // true until the first key press or insertion after start or New term
   copybuffer: "",       // the program's own copy buffer, not the system clipboard
-  palettetexts: null,   // the palette's texts, from the engine
   generation: 0,        // counts terms: the answer to a click for an abandoned term is dropped
   working: false,       // a click is with the engine
   arrowfocused: false,  // the arrow had the focus when it was clicked
@@ -50,9 +51,9 @@ export function inserttext(text) {
   endawaitinginput();
 }
 
-// The palette button number index inserts its text, once the engine has given the texts.
-export function paletteClick(index) {
-  if (state.palettetexts !== null) inserttext(state.palettetexts[index]);
+// The palette button named name inserts its text.
+export function paletteClick(name) {
+  inserttext(palettetexts[name]);
 }
 
 export function onestepbClick() {
@@ -116,7 +117,7 @@ export function quitClick() {
   newtermbClick();
   transcript.clear();
   state.copybuffer = "";
-  che.value = "1";
+  che.value = initialcount;
   FormCreate();
 }
 

@@ -1,9 +1,11 @@
 // The window of beta reduction (left) in a page: wires the controls to their handlers and
 // starts. The engine works in a worker (engine.js, worker.js); the page only reads and
 // writes controls.
-import { control, newtermb, onestepb, palettebuttons, sedit, setvisible, tedit } from "./controls.js";
+import { control, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
 import { listen } from "./engine.js";
+import { showcaptions } from "./layout.js";
 import { wiremenu } from "./menu.js";
+import { palettetexts } from "./product.js";
 import { transcript } from "./transcript.js";
 import * as form from "./form.js";
 import "./offline.js";
@@ -11,8 +13,8 @@ import "./offline.js";
 const { state } = form;
 
 function wire() {
-  palettebuttons.forEach((name, index) =>
-    control(name).addEventListener("click", () => form.paletteClick(index)));
+  for (const name of Object.keys(palettetexts))
+    control(name).addEventListener("click", () => form.paletteClick(name));
   control("chb").addEventListener("click", form.chbClick);
   onestepb.addEventListener("click", form.onestepbClick);
   newtermb.addEventListener("click", form.newtermbClick);
@@ -43,7 +45,6 @@ function wire() {
   });
 
   listen({
-    ready: (answer) => { state.palettetexts = answer.texts; },
     click: form.clickdone,
     church: form.churchdone,
   });
@@ -55,6 +56,7 @@ globalThis.betapage = Object.freeze({
   get copybuffer() { return state.copybuffer; },
 });
 
+showcaptions();
 setvisible("tedit", false);
 setvisible("onestepb", false);
 setvisible("newtermb", false);

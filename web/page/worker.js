@@ -3,8 +3,7 @@
 //   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-// At start it posts {op: "ready", texts}, the palette's texts in the buttons' order, or
-// {op: "failed", reason} when the engine cannot load.
+// At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 "use strict";
 
 // The single-file page's worker carries the engine's script ahead of this one and its
@@ -62,13 +61,7 @@ const settings = {};
 if (self.betawasm) settings.wasmBinary = self.betawasm;
 betaengine(settings).then((instance) => {
   engine = instance;
-  const texts = [];
-  for (let button = 0; ; ++button) {
-    const address = engine._webpalettetext(button);
-    if (address === 0) break;
-    texts.push(take(address, engine._webresultlength()));
-  }
-  postMessage({ op: "ready", texts });
+  postMessage({ op: "ready" });
   for (const message of pending.splice(0)) answer(message);
 }, (error) => {
   postMessage({ op: "failed", reason: String(error?.message ?? error) });
