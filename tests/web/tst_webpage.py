@@ -388,15 +388,43 @@ def steppingfromthekeyboard(p):
     p.b.js("onestepb.focus()")
     p.b.keys(ENTER)
     p.idle()
-    equal(p.focus(), "tedit", "the focus goes on in the transcript")
+    equal(p.focus(), "onestepb", "the arrow keeps the focus over its first step")
     equal(p.transcript(), ["((λx.x)λx.x)y", "->  (λx.x)y"], "one step")
-    p.b.js("onestepb.focus()")
     p.b.keys(" ")
     p.idle()
     equal(p.focus(), "onestepb", "the arrow keeps the focus over its step")
     p.b.keys(" ")
     p.idle()
     equal(p.transcript(), ["((λx.x)λx.x)y", "->  (λx.x)y", "->  y", "NORMAL FORM"], "steps from the keyboard")
+    equal(p.focus(), "tedit", "the arrow gone, the transcript has the focus")
+
+
+@test
+def focusasinthewindow(p):
+    # Clicked with the mouse, the arrow keeps the focus in every state where it stays, so
+    # that Space and Enter step on; when it goes, the transcript takes the focus.
+    p.type(EXP22)
+    p.click("onestepb")
+    equal(p.focus(), "onestepb", "after the first click, by the mouse")
+    for key in (" ", ENTER, " "):
+        p.b.keys(key)
+        p.idle()
+        equal(p.focus(), "onestepb", "after a step by %r" % key)
+    equal(len(p.transcript()), 5, "four steps")
+    for key in ENTER * 4 + " ":  # the rest, the last one finding the normal form
+        p.b.keys(key)
+        p.idle()
+    equal(p.transcript()[-1], "NORMAL FORM", "stepped to the end by keys")
+    equal(p.focus(), "tedit", "the arrow gone, the transcript has the focus")
+    check(not p.visible("onestepb"), "arrow gone")
+    # At the first click too: a term without a redex, and a line that is no term.
+    for text in ("λx.x", "abc"):
+        p.click("newtermb")
+        p.type(text)
+        p.b.js("onestepb.focus()")
+        p.b.keys(" ")
+        p.idle()
+        equal(p.focus(), "tedit", text + ": the transcript has the focus")
 
 
 # --- Copy, Paste, the help items and Quit.

@@ -64,14 +64,12 @@ export function onestepbClick() {
     showpalette(false);
     setvisible("tedit", true);
     transcript.clear();
-    // Stepping from the keyboard goes on in the transcript: the focus would otherwise pass
-    // to the red X, where one press too many starts a new term.
-    if (document.activeElement === onestepb) tedit.focus();
   } else if (state.stepstate !== 1) {
     return;
   }
   state.working = true;
-  // Disabling the arrow takes its focus away; the answer gives it back.
+  // Disabling the arrow takes its focus away; the answer gives it back, unless the user
+  // has put it elsewhere meanwhile.
   state.arrowfocused = document.activeElement === onestepb;
   onestepb.disabled = true;
   ask({ op: "click", id: state.generation, typed });
@@ -85,14 +83,19 @@ export function clickdone(answer) {
   const lines = answer.lines.split("\n");
   lines.pop();  // every line ends with its break
   transcript.add(lines);
+  // The disabled arrow may still hold the focus, until the browser next lays out the page.
+  const focus = document.activeElement;
+  const focusback = state.arrowfocused && (focus === null || focus === document.body || focus === onestepb);
   if (answer.arrowstays) {
     state.stepstate = 1;
-    if (state.arrowfocused) onestepb.focus();
+    if (focusback) onestepb.focus();
   } else {
-    // The arrow goes; stepping from the keyboard ends in the transcript, not on the page.
-    if (state.arrowfocused) tedit.focus();
     setvisible("onestepb", false);
     setvisible("newtermb", true);
+    // Stepping from the keyboard ends in the transcript, as in the window: the focus would
+    // otherwise fall to the document, or pass to the red X, where one press too many starts
+    // a new term.
+    if (focusback) tedit.focus();
   }
 }
 
