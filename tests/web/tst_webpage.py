@@ -37,6 +37,13 @@ HAND = {"ib", "kb", "sb", "yb", "thb", "onestepb", "newtermb", "chb"}
 # header that the window reads): filled in by loadproduct before the first test.
 PRODUCT = {}
 BACKSPACE, ENTER, LEFT, RIGHT, DELETE, HOME, END = "\ue003", "\ue007", "\ue012", "\ue014", "\ue017", "\ue011", "\ue010"
+# WebDriver's codes of the keys that the key table names.
+KEYCODES = {"Space": " ", "Backspace": BACKSPACE, "Tab": "\ue004", "Enter": ENTER, "Escape": "\ue00c",
+            "Delete": DELETE, "ArrowLeft": LEFT, "ArrowRight": RIGHT, "ArrowUp": "\ue013", "ArrowDown": "\ue015",
+            "Home": HOME, "End": END, "PageUp": "\ue00e", "PageDown": "\ue00f", "Insert": "\ue016",
+            "F2": "\ue032", "Shift": "\ue008", "Control": "\ue009", "Alt": "\ue00a"}
+MODIFIERS = {"Shift": "\ue008", "Ctrl": "\ue009", "Alt": "\ue00a"}
+FIRSTKEYS = Path(__file__).resolve().parent.parent / "keys" / "firstkeys.tsv"
 
 tests = []
 
@@ -425,6 +432,33 @@ def focusasinthewindow(p):
         p.b.keys(" ")
         p.idle()
         equal(p.focus(), "tedit", text + ": the transcript has the focus")
+
+
+@test
+def firstkeysasinthewindow(p):
+    # Every key of the shared table, pressed in the input editor while it awaits the first
+    # input: the red X and the arrow appear for exactly the keys that the window counts.
+    rows = [line.split("\t") for line in FIRSTKEYS.read_text(encoding="utf-8").splitlines()
+            if line and not line.startswith("#")]
+    check(len(rows) > 20, "the key table")
+    wrong = []
+    for key, modifiers, counts in rows:
+        if p.visible("newtermb"):
+            p.click("newtermb")
+        p.b.js("sedit.focus()")
+        equal(p.shown(), ENTRY, "awaiting input before " + key)
+        held = [MODIFIERS[m] for m in modifiers.split("+")] if modifiers != "-" else []
+        code = KEYCODES.get(key, key)
+        actions = [{"type": "keyDown", "value": m} for m in held]
+        actions += [{"type": "keyDown", "value": code}, {"type": "keyUp", "value": code}]
+        actions += [{"type": "keyUp", "value": m} for m in reversed(held)]
+        p.b.request("POST", p.b.path("/actions"), {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+        p.idle()
+        shown = p.shown() == ENTRYGIVEN
+        if shown != (counts == "yes"):
+            wrong.append("%s%s: %s" % ("" if modifiers == "-" else modifiers + "+", key,
+                                        "shows the buttons" if shown else "shows nothing"))
+    equal(wrong, [], "keys that count otherwise than in the window")
 
 
 # --- Copy, Paste, the help items and Quit.

@@ -3,6 +3,7 @@
 // writes controls.
 import { control, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
 import { listen } from "./engine.js";
+import { deliverscharacter } from "./keys.js";
 import { showcaptions } from "./layout.js";
 import { wiremenu } from "./menu.js";
 import { palettetexts } from "./product.js";
@@ -12,6 +13,11 @@ import "./offline.js";
 
 const { state } = form;
 
+// A key at the input editor: seditKeyPress hears of those that deliver a character.
+function seditkey(key) {
+  if (deliverscharacter(key.key)) form.seditKeyPress(key.key);
+}
+
 function wire() {
   for (const name of Object.keys(palettetexts))
     control(name).addEventListener("click", () => form.paletteClick(name));
@@ -19,13 +25,8 @@ function wire() {
   onestepb.addEventListener("click", form.onestepbClick);
   newtermb.addEventListener("click", form.newtermbClick);
 
-  // Keys that deliver a character, Backspace and Enter among them; not those that only
-  // move the caret or delete forward.
   sedit.addEventListener("keydown", (event) => {
-    if (event.isComposing) return;
-    if (event.key === "Backspace" || event.key === "Enter" || event.key.length === 1 ||
-        [...event.key].length === 1)
-      form.seditKeyPress(event.key);
+    if (!event.isComposing) seditkey(event);
   });
   // Text typed through an input method or dropped arrives without such a key.
   sedit.addEventListener("input", (event) => {
