@@ -149,6 +149,28 @@ class Page:
         return self.b.jsasync("const done = arguments[0];"
                               "import('./product.js').then((m) => done(JSON.parse(JSON.stringify(m))));")
 
+    def together(self, *steps):
+        """Clicks on controls (a name) and key presses (a one-item tuple of WebDriver key codes) in
+        one WebDriver action, so that each comes right after the one before."""
+        pointer, keys = [], []
+        for step in steps:
+            if isinstance(step, tuple):
+                for key in step[0]:
+                    for kind in ("keyDown", "keyUp"):
+                        keys.append({"type": kind, "value": key})
+                        pointer.append({"type": "pause", "duration": 0})
+            else:
+                x, y = self.b.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                                 "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]", step)
+                for action in ({"type": "pointerMove", "origin": "viewport", "x": x, "y": y, "duration": 0},
+                               {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}):
+                    pointer.append(action)
+                    keys.append({"type": "pause", "duration": 0})
+        self.b.request("POST", self.b.path("/actions"), {"actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": pointer},
+            {"type": "key", "id": "keyboard", "actions": keys}]})
+        self.b.request("DELETE", self.b.path("/actions"))
+
 
 ENTRY = {"slabel", "sedit"} | set(PALETTE)
 ENTRYGIVEN = ENTRY | {"onestepb", "newtermb"}
@@ -459,6 +481,59 @@ def firstkeysasinthewindow(p):
             wrong.append("%s%s: %s" % ("" if modifiers == "-" else modifiers + "+", key,
                                         "shows the buttons" if shown else "shows nothing"))
     equal(wrong, [], "keys that count otherwise than in the window")
+
+
+@test
+def eventsinorder(p):
+    # A key typed right after "Church numeral" goes after the numeral, as in the window,
+    # however long the engine takes to build it.
+    largest = PRODUCT["largestnumeral"]
+    numeral = "λf.λx." + "(f)" * largest + "x"
+    p.b.js("che.value = arguments[0]", str(largest))
+    p.together("chb", ("z",))
+    p.idle()
+    equal(p.b.js("return [sedit.value.length, sedit.value.slice(-8)]"), [len(numeral) + 1, numeral[-7:] + "z"],
+          "the key after the numeral")
+    equal(p.caret(), [len(numeral) + 1, len(numeral) + 1], "caret after the key")
+    # A click on the arrow right after "Church numeral" steps the term with the numeral in it.
+    p.click("newtermb")
+    p.type("(λx.x)")
+    p.together("chb", "onestepb")
+    p.idle()
+    equal(p.b.js("const t = betapage.transcript; return [t.length, t[0].length, t[1].slice(0, 10)]"),
+          [2, len("(λx.x)") + len(numeral), "->  λf.λx."], "the click after the numeral")
+    # A key pressed on the arrow while its step is with the engine waits, and steps again.
+    p.click("newtermb")
+    p.settext("((λx.(x)x)λx.(x)x)λf.λx." + "(f)" * 50000 + "x")
+    p.together("onestepb", (" ",))
+    p.idle()
+    equal(len(p.transcript()), 3, "the click's step and the Space's")
+    equal(p.focus(), "onestepb", "the arrow keeps the focus")
+    # Space, Space, Space on the arrow as fast as they come: three steps.
+    p.click("newtermb")
+    p.type(OMEGA)
+    p.b.js("onestepb.focus()")
+    p.b.keys("   ")
+    p.idle()
+    equal(p.transcript(), [OMEGA] + ["->  " + OMEGA] * 3, "three Spaces, three steps")
+    equal(p.focus(), "onestepb", "the arrow still has the focus")
+    # Typed and pasted text waits behind a step too, in the order it came: a Paste from the
+    # menu goes into the covered input editor, which then takes the keys.
+    p.click("newtermb")
+    p.type("abc")
+    p.select("sedit", 0, 3)
+    p.menu("cp")
+    p.click("newtermb")
+    p.settext("((λx.(x)x)λx.(x)x)λf.λx." + "(f)" * 50000 + "x")
+    p.together("onestepb", "paste", ("de",))
+    p.idle()
+    check(p.input().endswith("xabcde"), "paste, then keys, after the step: %r" % p.input()[-12:])
+    equal(len(p.transcript()), 2, "one step")
+    # The red X does not wait: it abandons the step at once.
+    p.together("onestepb", "newtermb")
+    equal(p.shown(), ENTRY, "entry view at once")
+    p.idle()
+    equal(p.input(), "", "input emptied")
 
 
 # --- Copy, Paste, the help items and Quit.

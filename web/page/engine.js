@@ -58,7 +58,7 @@ export function listen(handlers) {
       return;
     }
     if (answer.op === "ready") {
-      document.body.dataset.busy = "0";
+      document.body.dataset.busy = outstanding === 0 ? "0" : "1";
       document.body.dataset.ready = "1";
     } else if (--outstanding === 0) {
       document.body.dataset.busy = "0";

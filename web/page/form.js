@@ -14,7 +14,20 @@ export const state = {
   working: false,       // a click is with the engine
   arrowfocused: false,  // the arrow had the focus when it was clicked
   nextid: 0,            // numbers the Church numeral questions
+  numeralsdue: 0,       // Church numerals asked for and not inserted yet
 };
+
+// Whether an answer that the page acts on is due: the input that comes meanwhile waits.
+// None is, once the engine has failed to start.
+export function answerdue() {
+  return (state.working || state.numeralsdue !== 0) && !document.body.dataset.failed;
+}
+
+// Whether a click on control acts at once while an answer is due: the red X and Quit
+// abandon a step at once.
+export function actsatonce(control) {
+  return state.working && (control === newtermb || control.id === "quit");
+}
 
 export function FormCreate() {
   state.stepstate = 0;
@@ -125,10 +138,12 @@ export function quitClick() {
 }
 
 export function chbClick() {
+  ++state.numeralsdue;
   ask({ op: "church", id: state.nextid++, count: che.value });
 }
 
 export function churchdone(answer) {
+  --state.numeralsdue;
   if (answer.text !== null) inserttext(answer.text);
 }
 

@@ -7,6 +7,7 @@ import { deliverscharacter } from "./keys.js";
 import { showcaptions } from "./layout.js";
 import { wiremenu } from "./menu.js";
 import { palettetexts } from "./product.js";
+import { holdinput, play } from "./queue.js";
 import { transcript } from "./transcript.js";
 import * as form from "./form.js";
 import "./offline.js";
@@ -45,9 +46,16 @@ function wire() {
     }
   });
 
+  // Input waits while the engine builds a numeral or steps, and its turn comes once the
+  // answer has been handled.
+  holdinput({
+    due: form.answerdue,
+    actsatonce: form.actsatonce,
+    keyplayed: (key) => { if (document.activeElement === sedit) seditkey(key); },
+  });
   listen({
-    click: form.clickdone,
-    church: form.churchdone,
+    click: (answer) => { form.clickdone(answer); play(); },
+    church: (answer) => { form.churchdone(answer); play(); },
   });
 }
 
