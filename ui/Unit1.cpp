@@ -21,6 +21,9 @@
 #include <string>
 
 #include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "term/codepage.h"
 #include "term/integer.h"
@@ -114,6 +117,18 @@ QPoint openingplace(QPoint place, QSize frame, const QRect& area)
     place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - frame.width())));
     place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - frame.height())));
     return place;
+}
+
+// Forgets the term and gives back to the system the memory that it and its steps held:
+// the pools, the steps' scratch space, and the allocator's free pages, also those of the
+// worker's arena.
+void releaseterm()
+{
+    abandonterm(stepping);
+    trimmemory(stepping);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void execinformation(QWidget* parent, const QString& text)
@@ -599,7 +614,7 @@ void Tbeta_reduction::newtermbClick()
 {
     if (clicking)
         return;  // the click at hand owns the term
-    abandonterm(stepping);
+    releaseterm();
     awaitinginput = true;
     sedit->clear();
     tedit->hide();
