@@ -595,6 +595,8 @@ void Tbeta_reduction::finishclick(clickresultrec result)
         }
     }
     if (!arrowstays) {
+        // No click contracts the redex any more: its marks go with the arrow.
+        tedit->setovermarks(tedit->linecount() - 1, {});
         // Stepping from the keyboard goes on in the transcript: left to Qt, the focus would
         // pass to the red X, where one press too many starts a new term.
         if (focusWidget() == onestepb)

@@ -342,6 +342,9 @@ void tst_betastepping::toolargeatfirstclick()
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
     QCOMPARE(stepstate, 0);
+    // The redex's marks went with the arrow: its abstraction and its argument.
+    QCOMPARE(form->transcriptformat(0, 1), QTextCharFormat());
+    QCOMPARE(form->transcriptformat(0, input.indexOf(QStringLiteral(")λf")) + 1), QTextCharFormat());
 }
 
 void tst_betastepping::toolargeaftersteps()
@@ -354,12 +357,21 @@ void tst_betastepping::toolargeaftersteps()
     QCOMPARE(lines(transcript()).size(), 2);
     QCOMPARE(lines(transcript()).last(), "->  (λx.(x)(x)(x)(x)(x)(x)(x)x)" + argument);
     QVERIFY(shown("onestepb"));
+    // The newest line marks its redex, the argument over the copy that the step put in.
+    const qsizetype argumentat = lines(transcript()).last().indexOf(QStringLiteral(")λf")) + 1;
+    QTextCharFormat copiedargument = stepformat();
+    copiedargument.merge(argumentformat());
+    QCOMPARE(form->transcriptformat(1, 5), abstractionformat());
+    QCOMPARE(form->transcriptformat(1, argumentat), copiedargument);
     click("onestepb");
     QCOMPARE(lines(transcript()).size(), 3);
     QCOMPARE(lines(transcript()).last(), QStringLiteral("TERM TOO LARGE"));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
     QCOMPARE(stepstate, 1);
+    // That redex is never contracted: its marks went with the arrow, the step's stayed.
+    QCOMPARE(form->transcriptformat(1, 5), QTextCharFormat());
+    QCOMPARE(form->transcriptformat(1, argumentat), stepformat());
 }
 
 void tst_betastepping::focusafterarrowgoes_data()
