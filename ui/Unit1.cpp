@@ -495,8 +495,13 @@ clickresultrec playclick(const std::string* input)
 
 void Tbeta_reduction::onestepbClick()
 {
-    if (clicking)
-        return;  // the click at hand owns the term
+    if (clicking) {
+        if (!dropping)
+            return;  // the click at hand owns the term
+        // The step that New term dropped still owns the term library: this click waits
+        // until it ends and its term is released, then reads the input line.
+        endclick(clickserial);
+    }
     takereserve();
     std::string line;
     bool intext = false;  // the typed line is in the code page
@@ -524,19 +529,37 @@ void Tbeta_reduction::onestepbClick()
         worker.join();
     clickinput = std::move(line);
     try {
-        worker = std::thread([this, intext] {
-            // workresult is the GUI thread's again once the finishing call is queued.
+        worker = std::thread([this, intext, serial = clickserial + 1] {
+            // workresult is the GUI thread's again once the ending call is queued.
             workresult = playclick(intext ? &clickinput : nullptr);
             QMetaObject::invokeMethod(
-                this, [this] { finishclick(std::move(workresult)); }, Qt::QueuedConnection);
+                this, [this, serial] { endclick(serial); }, Qt::QueuedConnection);
         });
     } catch (const std::exception&) {
         // No thread to be had (memory is short): the click steps here.
         finishclick(playclick(intext ? &clickinput : nullptr));
         return;
     }
+    ++clickserial;
     clicking = true;
     QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void Tbeta_reduction::endclick(std::uint64_t serial)
+{
+    if (!clicking || serial != clickserial)
+        return;      // a click that waited for this one has ended it already
+    waitforclick();  // the worker queued this call as its last act, or is waited for here
+    if (!dropping) {
+        finishclick(std::move(workresult));
+        return;
+    }
+    dropping = false;
+    clicking = false;
+    QApplication::restoreOverrideCursor();
+    workresult = clickresultrec();
+    releaseterm();
+    keepheadroom();
 }
 
 namespace {
@@ -614,9 +637,12 @@ void Tbeta_reduction::waitforclick()
 
 void Tbeta_reduction::newtermbClick()
 {
+    // A click still stepping on its thread owns the term: the entry view comes back at
+    // once, and the click's result and term go when the thread ends (endclick).
     if (clicking)
-        return;  // the click at hand owns the term
-    releaseterm();
+        dropping = true;
+    else
+        releaseterm();
     awaitinginput = true;
     sedit->clear();
     tedit->hide();
