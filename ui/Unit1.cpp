@@ -195,8 +195,16 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent) : QMainWindow(parent)
     // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen
     // when the window fits there (a screen scaled up may be too small for it).
     resize(528, MainMenu1->sizeHint().height() + 348);
-    winId();  // the platform's window, whose frame counts in the fit
-    move(openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry()));
+    // The place is the frame's, as a window manager frames the window. Qt places the frame
+    // of a window moved before its platform window exists, and the client area of one moved
+    // after; the frame's size, which the fit needs, comes with the platform window (where
+    // the platform knows it before the window shows). So the platform window made for the
+    // fit goes again, and the window is made anew when it shows.
+    winId();
+    const QPoint place =
+        openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry());
+    destroy();
+    move(place);
     FormCreate();
 }
 

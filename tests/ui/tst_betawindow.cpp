@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -98,6 +99,7 @@ private slots:
     void controls_data();
     void controls();
     void windowatstart();
+    void windowplace();
     void fonts();
     void taborder();
     void resizingmovesnothing();
@@ -224,6 +226,22 @@ void tst_betawindow::windowatstart()
         if (child->isWidgetType())
             top = static_cast<QWidget*>(child);
     QCOMPARE(top, static_cast<QWidget*>(transcript()));
+}
+
+// The window's frame at 166, 111: under a window manager (BETA_WINDOWMANAGER names the one
+// that the test runs under) once it has framed the window, and at once where the platform
+// frames the window itself or not at all. The client area lies inside the frame.
+void tst_betawindow::windowplace()
+{
+    QWindow* window = form->windowHandle();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (qEnvironmentVariableIsSet("BETA_WINDOWMANAGER"))
+        QTRY_VERIFY(!window->frameMargins().isNull());
+    const QMargins frame = window->frameMargins();
+    QTRY_COMPARE(form->geometry().topLeft(), QPoint(166 + frame.left(), 111 + frame.top()));
+    QCOMPARE(form->frameGeometry().topLeft(), QPoint(166, 111));
+    QCOMPARE(window->framePosition(), QPoint(166, 111));
+    QCOMPARE(form->centralWidget()->size(), QSize(528, 348));
 }
 
 void tst_betawindow::fonts()
