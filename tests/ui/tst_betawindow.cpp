@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -120,6 +121,8 @@ private slots:
     void keypress();
     void firstkeypress_data();
     void firstkeypress();
+    void backtabfromthefirstpalettebutton_data();
+    void backtabfromthefirstpalettebutton();
     void inputbeyondkeys_data();
     void inputbeyondkeys();
     void nocontextmenu();
@@ -702,6 +705,53 @@ void tst_betawindow::firstkeypress()
     QCOMPARE(picturebuttonsshown(), counts);
     QCOMPARE(picturebuttonshidden(), !counts);
     QCOMPARE(awaitinginput, !counts);
+}
+
+void tst_betawindow::backtabfromthefirstpalettebutton_data()
+{
+    // What came first: a palette button pressed with Space (it inserts its text and gives
+    // the input line the focus), or a term stepped and New term.
+    QTest::addColumn<QString>("before");
+    QTest::newRow("nothing") << "";
+    for (const char* name : {"ib", "kb", "thb", "chb", "nextb", "lb", "ob"})
+        QTest::addRow("Space on %s", name) << QString::fromLatin1(name);
+    QTest::newRow("a long line, its scroll bar shown") << "long";
+    QTest::newRow("New term after a step") << "newterm";
+}
+
+// From the input line, Tab reaches "I", the first palette button, and Shift+Tab from
+// there the input line again, whatever came before; the next key goes into the line.
+void tst_betawindow::backtabfromthefirstpalettebutton()
+{
+    QFETCH(QString, before);
+
+    Tinputview* sedit = inputeditor();
+    const bool longline = before == QLatin1String("long");
+    if (longline) {
+        control<QLineEdit>("che")->setText(QStringLiteral("10000"));
+        before = QStringLiteral("chb");
+    }
+    if (before == QLatin1String("newterm")) {
+        typetext(sedit, QStringLiteral("(λx.x)y"));
+        click("onestepb");
+        click("newtermb");
+    } else if (!before.isEmpty()) {
+        QWidget* button = control<QWidget>(before.toLatin1().constData());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(!sedit->toPlainText().isEmpty());
+        if (longline)
+            QTRY_VERIFY(sedit->horizontalScrollBar()->isVisibleTo(sedit));
+    }
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(sedit));
+    QTest::keyClick(sedit, Qt::Key_Tab);
+    QCOMPARE(form->focusWidget(), control<QWidget>("ib"));
+    QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(sedit));
+    const QString text = sedit->toPlainText();
+    QTest::keyClick(form->focusWidget(), Qt::Key_Q);
+    QCOMPARE(sedit->toPlainText().size(), text.size() + 1);
+    QVERIFY(sedit->toPlainText().contains(QLatin1Char('q')));
 }
 
 void tst_betawindow::inputbeyondkeys_data()
