@@ -2,7 +2,7 @@
 # Quits the real window while a long click steps, by xdotool under Xvfb, and prints how
 # long the program took to end after the click on Quit. The term is (λx.(x)x) applied to
 # the numeral 900,000, whose first click (2.7 million characters read, the numeral copied)
-# steps on the click's thread for seconds; Quit comes half a second into it.
+# steps on the click's thread for seconds; Quit comes a fifth of a second into it.
 #   tests/ui/quitrun.sh [program] [display number] [runs]
 set -u
 program=${1:-build/bin/beta-reduction}
@@ -33,7 +33,7 @@ for run in $(seq "$runs"); do
     at 284 188                    # "Church numeral"
     sleep 3
     at 503 84                     # the arrow: the click steps on its thread
-    sleep 0.5
+    sleep 0.2
     start=$(now)
     xdotool mousemove --window "$window" 250 10 click 1   # "Quit" on the menu bar
     wait "$pid"
