@@ -646,6 +646,12 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize)
     return checkedstep(root, redex, termsize, spliced);
 }
 
+void releasestepscratch()
+{
+    scratch() = stepscanrec();
+    releasesummaryscratch();
+}
+
 bool laststepmayrename()
 {
     return scratch().captures;

@@ -322,6 +322,16 @@ void abandonterm(steprec& state)
     state.inputmarks = linemarksrec();
 }
 
+void trimmemory(steprec& state)
+{
+    // swaps with empty strings and vectors: shrink_to_fit is only a request
+    std::string().swap(state.line);
+    std::string().swap(state.middle);
+    std::vector<std::size_t>().swap(state.shadows);
+    releasestepscratch();
+    trimpools();
+}
+
 void appendstepline(const steprec& state, std::string& text)
 {
     text += steplineprefix;

@@ -8,7 +8,7 @@ betapackages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xauth
+  xvfb xauth openbox
   fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream man-db groff-base
   emscripten node-acorn chromium chromium-driver python3

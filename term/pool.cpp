@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +83,13 @@ void reservationrec::commit(std::size_t bytes)
     madvise(from, end - committed_, MADV_HUGEPAGE);  // only advice: no huge pages is no failure
 #endif
     committed_ = end;
+}
+
+void reservationrec::decommit(std::size_t from)
+{
+    const std::size_t begin = roundup(from, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+    if (begin < committed_)
+        madvise(start_ + begin, committed_ - begin, MADV_DONTNEED);
 }
 
 // Below a huge page the allocator serves better: small scratch vectors come and go. A

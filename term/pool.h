@@ -47,6 +47,9 @@ public:
     void reserve(std::size_t bytes);
     // Makes the first bytes usable (the reservation must hold them).
     void commit(std::size_t bytes);
+    // Gives the memory of the usable part from byte from on (rounded up to a page) back to
+    // the system. It stays usable: a page touched again comes back filled with zeros.
+    void decommit(std::size_t from);
 
     unsigned char* start() const { return start_; }
     std::size_t reserved() const { return reserved_; }
@@ -127,6 +130,22 @@ public:
     }
 
     std::size_t count() const { return live; }
+
+    // Gives the memory of the free records above the highest record in use back to the
+    // system, for when a large tree has gone. They stay usable and keep their numbers: a
+    // record is raw storage until handed out. Linear in the free records at the end.
+    void trim()
+    {
+        // Word 0 holds record 0, never free, so some word has a record in use.
+        std::size_t word = made_ / 64;
+        while (word > 0 && words_[word - 1] == ~std::uint64_t{0})
+            --word;
+        if (word == 0)
+            return;  // no room made yet
+        const std::uint64_t used = ~words_[word - 1];
+        const std::size_t highest = (word - 1) * 64 + 63 - std::countl_zero(used);
+        space.decommit((highest + 1) * slotbytes);
+    }
 
     // Calls visit with every record handed out and not yet released, lowest address first.
     template <class Visit>

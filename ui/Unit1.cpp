@@ -21,6 +21,9 @@
 #include <string>
 
 #include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "term/codepage.h"
 #include "term/integer.h"
@@ -116,6 +119,18 @@ QPoint openingplace(QPoint place, QSize frame, const QRect& area)
     return place;
 }
 
+// Forgets the term and gives back to the system the memory that it and its steps held:
+// the pools, the steps' scratch space, and the allocator's free pages, also those of the
+// worker's arena.
+void releaseterm()
+{
+    abandonterm(stepping);
+    trimmemory(stepping);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void execinformation(QWidget* parent, const QString& text)
 {
     informationbox(parent, text)->exec();
@@ -183,8 +198,16 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent) : QMainWindow(parent)
     // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen
     // when the window fits there (a screen scaled up may be too small for it).
     resize(clientwidth, MainMenu1->sizeHint().height() + clientheight);
-    winId();  // the platform's window, whose frame counts in the fit
-    move(openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry()));
+    // The place is the frame's, as a window manager frames the window. Qt places the frame
+    // of a window moved before its platform window exists, and the client area of one moved
+    // after; the frame's size, which the fit needs, comes with the platform window (where
+    // the platform knows it before the window shows). So the platform window made for the
+    // fit goes again, and the window is made anew when it shows.
+    winId();
+    const QPoint place =
+        openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry());
+    destroy();
+    move(place);
     FormCreate();
 }
 
@@ -481,8 +504,13 @@ clickresultrec playclick(const std::string* input)
 
 void Tbeta_reduction::onestepbClick()
 {
-    if (clicking)
-        return;  // the click at hand owns the term
+    if (clicking) {
+        if (!dropping)
+            return;  // the click at hand owns the term
+        // The step that New term dropped still owns the term library: this click waits
+        // until it ends and its term is released, then reads the input line.
+        endclick(clickserial);
+    }
     takereserve();
     std::string line;
     bool intext = false;  // the typed line is in the code page
@@ -510,19 +538,37 @@ void Tbeta_reduction::onestepbClick()
         worker.join();
     clickinput = std::move(line);
     try {
-        worker = std::thread([this, intext] {
-            // workresult is the GUI thread's again once the finishing call is queued.
+        worker = std::thread([this, intext, serial = clickserial + 1] {
+            // workresult is the GUI thread's again once the ending call is queued.
             workresult = playclick(intext ? &clickinput : nullptr);
             QMetaObject::invokeMethod(
-                this, [this] { finishclick(std::move(workresult)); }, Qt::QueuedConnection);
+                this, [this, serial] { endclick(serial); }, Qt::QueuedConnection);
         });
     } catch (const std::exception&) {
         // No thread to be had (memory is short): the click steps here.
         finishclick(playclick(intext ? &clickinput : nullptr));
         return;
     }
+    ++clickserial;
     clicking = true;
     QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void Tbeta_reduction::endclick(std::uint64_t serial)
+{
+    if (!clicking || serial != clickserial)
+        return;      // a click that waited for this one has ended it already
+    waitforclick();  // the worker queued this call as its last act, or is waited for here
+    if (!dropping) {
+        finishclick(std::move(workresult));
+        return;
+    }
+    dropping = false;
+    clicking = false;
+    QApplication::restoreOverrideCursor();
+    workresult = clickresultrec();
+    releaseterm();
+    keepheadroom();
 }
 
 namespace {
@@ -581,6 +627,8 @@ void Tbeta_reduction::finishclick(clickresultrec result)
         }
     }
     if (!arrowstays) {
+        // No click contracts the redex any more: its marks go with the arrow.
+        tedit->setovermarks(tedit->linecount() - 1, {});
         // Stepping from the keyboard goes on in the transcript: left to Qt, the focus would
         // pass to the red X, where one press too many starts a new term.
         if (focusWidget() == onestepb)
@@ -598,9 +646,12 @@ void Tbeta_reduction::waitforclick()
 
 void Tbeta_reduction::newtermbClick()
 {
+    // A click still stepping on its thread owns the term: the entry view comes back at
+    // once, and the click's result and term go when the thread ends (endclick).
     if (clicking)
-        return;  // the click at hand owns the term
-    abandonterm(stepping);
+        dropping = true;
+    else
+        releaseterm();
     awaitinginput = true;
     sedit->clear();
     tedit->hide();

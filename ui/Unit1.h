@@ -104,8 +104,9 @@ public:
     void pasteClick();
     void obClick();
 
-    // True while a click runs off the GUI thread: it owns the term until it finishes, and
-    // the arrow and red X buttons ignore clicks meanwhile.
+    // True while a click runs off the GUI thread: it owns the term until it finishes.
+    // Meanwhile the arrow ignores clicks; the red X shows the entry view at once and drops
+    // the click's result, and the arrow of the next term then waits for that click to end.
     bool clickrunning() const { return clicking; }
 
     // The look that the transcript shows at column of line (counted from 0 among the lines
@@ -127,12 +128,18 @@ private:
     void addtermline(const QString& line, std::vector<markrangerec> marks,
                      std::vector<markrangerec> redexmarks);
     void finishclick(clickresultrec result);
+    // The end of the click on worker numbered serial: its lines go to the transcript, or,
+    // when New term dropped it, its result and its term are released. Ignored when that
+    // click has ended already.
+    void endclick(std::uint64_t serial);
     void waitforclick();
 
     QWidget* client;  // the client area below the menu bar
     std::unique_ptr<Tmenubarstyle> menubarstyle;
     transcriptrec transcriptlines;  // what the transcript holds
     bool clicking = false;          // a click runs on worker
+    bool dropping = false;          // New term came during that click: its result goes
+    std::uint64_t clickserial = 0;  // the number of the last click sent to worker
     std::thread worker;             // the thread of the last long click
     QString clicktyped;             // the input line of the click at hand, as typed
     std::string clickinput;         // the same in the code page, for the worker

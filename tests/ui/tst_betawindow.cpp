@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -99,6 +102,7 @@ private slots:
     void controls_data();
     void controls();
     void windowatstart();
+    void windowplace();
     void fonts();
     void taborder();
     void resizingmovesnothing();
@@ -116,6 +120,10 @@ private slots:
     void longline();
     void keypress_data();
     void keypress();
+    void firstkeypress_data();
+    void firstkeypress();
+    void backtabfromthefirstpalettebutton_data();
+    void backtabfromthefirstpalettebutton();
     void inputbeyondkeys_data();
     void inputbeyondkeys();
     void nocontextmenu();
@@ -208,6 +216,22 @@ void tst_betawindow::windowatstart()
         if (child->isWidgetType())
             top = static_cast<QWidget*>(child);
     QCOMPARE(top, static_cast<QWidget*>(transcript()));
+}
+
+// The window's frame at 166, 111: under a window manager (BETA_WINDOWMANAGER names the one
+// that the test runs under) once it has framed the window, and at once where the platform
+// frames the window itself or not at all. The client area lies inside the frame.
+void tst_betawindow::windowplace()
+{
+    QWindow* window = form->windowHandle();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (qEnvironmentVariableIsSet("BETA_WINDOWMANAGER"))
+        QTRY_VERIFY(!window->frameMargins().isNull());
+    const QMargins frame = window->frameMargins();
+    QTRY_COMPARE(form->geometry().topLeft(), QPoint(166 + frame.left(), 111 + frame.top()));
+    QCOMPARE(form->frameGeometry().topLeft(), QPoint(166, 111));
+    QCOMPARE(window->framePosition(), QPoint(166, 111));
+    QCOMPARE(form->centralWidget()->size(), QSize(528, 348));
 }
 
 void tst_betawindow::fonts()
@@ -542,6 +566,170 @@ void tst_betawindow::keypress()
     QTest::keyClick(inputeditor(), Qt::Key_Backspace);
     QVERIFY(picturebuttonsshown());
     QVERIFY(inputeditor()->toPlainText().endsWith(QLatin1Char('a')));
+}
+
+namespace {
+
+// A key press as the keyboard delivers it to the window: the key, the text that comes with
+// it (as the xcb platform gives it: control characters for Escape, Backspace, Enter, Tab,
+// Delete and Control with a letter) and the modifiers; known is false for a name that the
+// key table may not use.
+struct keypressrec {
+    Qt::Key key = Qt::Key_unknown;
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+    bool known = true;
+};
+
+keypressrec keypressof(const QString& name, const QString& modifiers)
+{
+    keypressrec press;
+    if (modifiers.contains(QLatin1String("Shift")))
+        press.modifiers |= Qt::ShiftModifier;
+    if (modifiers.contains(QLatin1String("Control")))
+        press.modifiers |= Qt::ControlModifier;
+    struct namedrec {
+        const char* name;
+        Qt::Key key;
+        const char* text;
+    };
+    // clang-format off
+    static const namedrec named[] = {
+        {"Space", Qt::Key_Space, " "},       {"Backspace", Qt::Key_Backspace, "\b"},
+        {"Enter", Qt::Key_Return, "\r"},     {"Escape", Qt::Key_Escape, "\x1b"},
+        {"Tab", Qt::Key_Tab, "\t"},          {"Delete", Qt::Key_Delete, "\x7f"},
+        {"ArrowLeft", Qt::Key_Left, ""},     {"ArrowRight", Qt::Key_Right, ""},
+        {"ArrowUp", Qt::Key_Up, ""},         {"ArrowDown", Qt::Key_Down, ""},
+        {"Home", Qt::Key_Home, ""},          {"End", Qt::Key_End, ""},
+        {"PageUp", Qt::Key_PageUp, ""},      {"PageDown", Qt::Key_PageDown, ""},
+        {"Insert", Qt::Key_Insert, ""},      {"F1", Qt::Key_F1, ""},
+        {"F2", Qt::Key_F2, ""},              {"Shift", Qt::Key_Shift, ""},
+        {"Control", Qt::Key_Control, ""},
+    };
+    // clang-format on
+    for (const namedrec& n : named) {
+        if (name != QLatin1String(n.name))
+            continue;
+        press.key = n.key;
+        press.text = QString::fromLatin1(n.text);
+        if (n.key == Qt::Key_Tab && (press.modifiers & Qt::ShiftModifier)) {
+            press.key = Qt::Key_Backtab;  // Shift+Tab brings no character
+            press.text.clear();
+        }
+        if (n.key == Qt::Key_Shift)
+            press.modifiers |= Qt::ShiftModifier;
+        if (n.key == Qt::Key_Control)
+            press.modifiers |= Qt::ControlModifier;
+        return press;
+    }
+    if (name.size() != 1) {
+        press.known = false;
+        return press;
+    }
+    const QChar c = name.front();
+    press.key = Qt::Key(c.toUpper().unicode());
+    const bool control = (press.modifiers & Qt::ControlModifier) != 0;
+    if (control && c.unicode() < 128 && c.isLetter())
+        press.text = QChar(c.toUpper().unicode() - 64);  // Control+A is 1, ...
+    else
+        press.text = c;
+    return press;
+}
+
+}  // namespace
+
+// The key table that the window and the page share: each row's key, pressed in the empty
+// input line after start, shows the red X and the arrow exactly when the table says so.
+void tst_betawindow::firstkeypress_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("modifiers");
+    QTest::addColumn<bool>("counts");
+
+    QFile file(QStringLiteral(BETA_KEYTABLE));
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), BETA_KEYTABLE);
+    const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    bool header = true;
+    int count = 0;
+    for (const QString& row : rows) {
+        if (row.isEmpty() || row.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        QVERIFY2(fields.size() == 3, qPrintable(row));
+        if (header) {
+            QCOMPARE(fields, QStringList({"key", "modifiers", "counts"}));
+            header = false;
+            continue;
+        }
+        QVERIFY2(fields[2] == QLatin1String("yes") || fields[2] == QLatin1String("no"),
+                 qPrintable(row));
+        QTest::addRow("%s %s", qPrintable(fields[0]), qPrintable(fields[1]))
+            << fields[0] << fields[1] << (fields[2] == QLatin1String("yes"));
+        ++count;
+    }
+    QVERIFY(count > 0);
+}
+
+void tst_betawindow::firstkeypress()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, modifiers);
+    QFETCH(bool, counts);
+
+    const keypressrec press = keypressof(key, modifiers);
+    QVERIFY2(press.known, "the table names a key that this test does not know");
+    QVERIFY(picturebuttonshidden());
+    QTest::sendKeyEvent(QTest::Click, inputeditor(), press.key, press.text, press.modifiers);
+    QCOMPARE(picturebuttonsshown(), counts);
+    QCOMPARE(picturebuttonshidden(), !counts);
+    QCOMPARE(awaitinginput, !counts);
+}
+
+void tst_betawindow::backtabfromthefirstpalettebutton_data()
+{
+    // What came first: a palette button pressed with Space (it inserts its text and gives
+    // the input line the focus), or a term stepped and New term.
+    QTest::addColumn<QString>("before");
+    QTest::newRow("nothing") << "";
+    for (const char* name : {"ib", "kb", "thb", "chb", "nextb", "lb", "ob"})
+        QTest::addRow("Space on %s", name) << QString::fromLatin1(name);
+    QTest::newRow("a long line, its scroll bar shown") << "long";
+    QTest::newRow("New term after a step") << "newterm";
+}
+
+// From the input line, Tab reaches "I", the first palette button, and Shift+Tab from
+// there the input line again, whatever came before; the next key goes into the line.
+void tst_betawindow::backtabfromthefirstpalettebutton()
+{
+    QFETCH(QString, before);
+
+    Tinputview* sedit = inputeditor();
+    const bool longline = before == QLatin1String("long");
+    if (longline) {
+        control<QLineEdit>("che")->setText(QStringLiteral("10000"));
+        before = QStringLiteral("chb");
+    }
+    if (before == QLatin1String("newterm")) {
+        typetext(sedit, QStringLiteral("(λx.x)y"));
+        click("onestepb");
+        click("newtermb");
+    } else if (!before.isEmpty()) {
+        QWidget* button = control<QWidget>(before.toLatin1().constData());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(!sedit->toPlainText().isEmpty());
+        if (longline)
+            QTRY_VERIFY(sedit->horizontalScrollBar()->isVisibleTo(sedit));
+    }
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(sedit));
+    QTest::keyClick(sedit, Qt::Key_Tab);
+    QCOMPARE(form->focusWidget(), control<QWidget>("ib"));
+    QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(sedit));
+    const QString text = sedit->toPlainText();
+    QTest::keyClick(form->focusWidget(), Qt::Key_Q);
+    QCOMPARE(sedit->toPlainText().size(), text.size() + 1);
+    QVERIFY(sedit->toPlainText().contains(QLatin1Char('q')));
 }
 
 void tst_betawindow::inputbeyondkeys_data()

@@ -41,8 +41,8 @@ BACKSPACE, ENTER, LEFT, RIGHT, DELETE, HOME, END = "\ue003", "\ue007", "\ue012",
 KEYCODES = {"Space": " ", "Backspace": BACKSPACE, "Tab": "\ue004", "Enter": ENTER, "Escape": "\ue00c",
             "Delete": DELETE, "ArrowLeft": LEFT, "ArrowRight": RIGHT, "ArrowUp": "\ue013", "ArrowDown": "\ue015",
             "Home": HOME, "End": END, "PageUp": "\ue00e", "PageDown": "\ue00f", "Insert": "\ue016",
-            "F2": "\ue032", "Shift": "\ue008", "Control": "\ue009", "Alt": "\ue00a"}
-MODIFIERS = {"Shift": "\ue008", "Ctrl": "\ue009", "Alt": "\ue00a"}
+            "F1": "\ue031", "F2": "\ue032", "Shift": "\ue008", "Control": "\ue009", "Alt": "\ue00a"}
+MODIFIERS = {"Shift": "\ue008", "Control": "\ue009", "Alt": "\ue00a"}
 FIRSTKEYS = Path(__file__).resolve().parent.parent / "keys" / "firstkeys.tsv"
 
 tests = []
@@ -461,7 +461,7 @@ def firstkeysasinthewindow(p):
     # Every key of the shared table, pressed in the input editor while it awaits the first
     # input: the red X and the arrow appear for exactly the keys that the window counts.
     rows = [line.split("\t") for line in FIRSTKEYS.read_text(encoding="utf-8").splitlines()
-            if line and not line.startswith("#")]
+            if line and not line.startswith("#")][1:]  # the first row names the columns
     check(len(rows) > 20, "the key table")
     wrong = []
     for key, modifiers, counts in rows:
