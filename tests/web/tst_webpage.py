@@ -145,9 +145,11 @@ class Page:
         self.arrow()
 
     def product(self):
-        """What product.js exports."""
-        return self.b.jsasync("const done = arguments[0];"
-                              "import('./product.js').then((m) => done(JSON.parse(JSON.stringify(m))));")
+        """What product.js exports, each table in its order (WebDriver sorts an object's keys)."""
+        exports = self.b.jsasync("const done = arguments[0];"
+                                 "import('./product.js').then((m) => done(Object.entries(m).map(([name, value]) =>"
+                                 "  [name, typeof value === 'object' ? Object.entries(value) : value])));")
+        return {name: dict(value) if isinstance(value, list) else value for name, value in exports}
 
     def together(self, *steps):
         """Clicks on controls (a name) and key presses (a one-item tuple of WebDriver key codes) in
