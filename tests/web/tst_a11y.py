@@ -258,12 +258,10 @@ def keyboardonly(p):
     p.b.keys("x.x)" + TAB + ENTER)
     p.b.keys(")y")
     equal((p.input(), p.focus()), (TERM, "sedit"), "I by its button")
-    # The arrow by Enter, then Space on it until the normal form; the focus goes on in the
-    # transcript when the arrow goes.
+    # The arrow by Enter, then Space on it until the normal form: the arrow keeps the focus
+    # while it stays, and the transcript takes it when the arrow goes.
     press(p, TAB * TABORDER.index("onestepb") + TAB + ENTER)
-    equal(p.focus(), "tedit", "after the first step")
-    p.b.keys(TAB)
-    equal(p.focus(), "onestepb", "back to the arrow")
+    equal(p.focus(), "onestepb", "after the first step")
     press(p, SPACE)
     press(p, SPACE)
     equal((p.transcript(), p.shown(), p.focus()), (TERMLINES, FINISHED, "tedit"), "at the normal form")
