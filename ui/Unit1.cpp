@@ -242,6 +242,7 @@ void Tbeta_reduction::createcontrols()
     // painted only to be covered.
     tedit->setAutoFillBackground(true);
     tedit->setmarklooks(marklooks());
+    tedit->setAccessibleName(QStringLiteral("Transcript"));
     tedit->hide();
 
     // clang-format off
@@ -262,6 +263,7 @@ void Tbeta_reduction::createcontrols()
     QFont bold = font();
     bold.setBold(true);
     slabel->setFont(bold);
+    slabel->setBuddy(sedit);  // what names the input editor for a screen reader
 
     // The arrow sits on its button's top edge; the red X is centred, as by default.
     // clang-format off
@@ -272,12 +274,16 @@ void Tbeta_reduction::createcontrols()
                           new Tpicturebutton(redxpicture(), Tpicturebutton::centredmargin, client));
     // clang-format on
     newtermb->hide();
+    // The picture buttons have no caption: a screen reader needs a name for each.
+    onestepb->setAccessibleName(QStringLiteral("One step"));
+    newtermb->setAccessibleName(QStringLiteral("New term"));
 
     chb = makebutton("chb", QStringLiteral("Church numeral"), QRect(240, 176, 89, 25), true,
                      &Tbeta_reduction::chbClick);
     che = new QLineEdit(QStringLiteral("1"), client);
     che->setObjectName(QStringLiteral("che"));
     che->setGeometry(328, 177, 25, 21);
+    che->setAccessibleName(QStringLiteral("Church numeral count"));
 
     // clang-format off
     nextb = makebutton("nextb", QStringLiteral("S+"), QRect(24, 176, 33, 25), false, &Tbeta_reduction::nextbClick);
