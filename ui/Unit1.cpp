@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <algorithm>
 #include <atomic>
@@ -338,6 +339,10 @@ void Tbeta_reduction::createmenu()
 
     MainMenu1->addMenu(Variables1);
     MainMenu1->addActions({cp, paste, quit});
+    // F10 opens the first menu, as on the desktops; from there the arrow keys go on.
+    auto* menukey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menukey, &QShortcut::activated, this,
+            [this] { MainMenu1->setActiveAction(Variables1->menuAction()); });
 }
 
 void Tbeta_reduction::settaborder()
