@@ -325,9 +325,10 @@ void Tinputview::apply(qsizetype from, qsizetype to, const QString& text)
     const placerec b = placeof(std::max(from, to));
     // What assistive technology is told: the change as it reads, when it is not too large.
     const qsizetype at = positionof(a);
+    const qsizetype removing = positionof(b) - at;
+    const QString removed = toldtext(removing, [&] { return textbetween(from, to, u"\n"); });
     const bool telling =
-        accessibilityon() && positionof(b) - at <= eventtextlimit && text.size() <= eventtextlimit;
-    const QString removed = telling ? textbetween(from, to, u"\n") : QString();
+        text.size() <= eventtextlimit && removed.size() == removing && accessibilityon();
     std::vector<QString> parts = splitlines(text);
     const qsizetype endcolumn = parts.back().size() + (parts.size() == 1 ? a.column : 0);
     const qsizetype endline = a.line + qsizetype(parts.size()) - 1;
@@ -354,7 +355,8 @@ void Tinputview::apply(qsizetype from, qsizetype to, const QString& text)
     anchor = caret = positionof({endline, endcolumn});
     goalx = -1;
     if (telling)
-        announcechange(this, at, removed, withlinefeeds(text));
+        announcechange(this, at, removed,
+                       toldtext(text.size(), [&] { return withlinefeeds(text); }));
 }
 
 void Tinputview::changed()
@@ -369,8 +371,7 @@ void Tinputview::changed()
 
 void Tinputview::setPlainText(const QString& text)
 {
-    const QString removed =
-        accessibilityon() && endposition() <= eventtextlimit ? toPlainText() : QString();
+    const QString removed = toldtext(endposition(), [this] { return toPlainText(); });
     lines.assign(1, inputlinerec());
     measure(lines.front(), 0);
     announcechange(this, 0, removed, QString());

@@ -182,16 +182,11 @@ void Ttextview::appendline(QString line, std::vector<markrangerec> marks)
     lines.push_back(std::move(added));
     updatescrollbar();
     viewport()->update();
+    // The line comes after the break that ends the line before it.
     const QString& text = lines.back().text;
-    if (accessibilityon() && text.size() < eventtextlimit) {
-        try {
-            // The line comes after the break that ends the line before it.
-            const qsizetype at = linestart(linecount() - 1) - (first ? 0 : 1);
-            announcechange(this, at, QString(), first ? text : QLatin1Char('\n') + text);
-        } catch (const std::bad_alloc&) {
-            // The line is in; only the news of it is lost.
-        }
-    }
+    const QString news = toldtext(text.size() + (first ? 0 : 1),
+                                  [&] { return first ? text : QLatin1Char('\n') + text; });
+    announcechange(this, linestart(linecount() - 1) - (first ? 0 : 1), QString(), news);
 }
 
 void Ttextview::setmarks(qsizetype i, std::vector<markrangerec> marks)
@@ -273,11 +268,10 @@ void Ttextview::removefirstline()
         return;
     const qsizetype length = lines.front().text.size() + 1;
     const qsizetype rows = lines.front().rows();
-    QString removed;
-    if (accessibilityon() && length <= eventtextlimit) {
-        // The line and its break, or the break before it when it is the only line.
-        removed = lines.size() > 1 ? lines.front().text + QLatin1Char('\n') : lines.front().text;
-    }
+    // The line and the break after it; the only line has none.
+    const QString removed = toldtext(length, [this] {
+        return lines.size() > 1 ? lines.front().text + QLatin1Char('\n') : lines.front().text;
+    });
     lines.pop_front();
     removedchars += length;
     removedrows += rows;
@@ -294,8 +288,7 @@ void Ttextview::removefirstline()
 
 void Ttextview::clear()
 {
-    const QString removed =
-        accessibilityon() && length() <= eventtextlimit ? toPlainText() : QString();
+    const QString removed = toldtext(length(), [this] { return toPlainText(); });
     lines.clear();
     overmarks.clear();
     overstart = -1;
@@ -333,7 +326,7 @@ qsizetype Ttextview::length() const
 
 QString Ttextview::textrange(qsizetype from, qsizetype to) const
 {
-    return textbetween(from, to, u"\n");
+    return from < to ? textbetween(from, to, u"\n") : QString();
 }
 
 std::pair<qsizetype, qsizetype> Ttextview::linerange(qsizetype position) const

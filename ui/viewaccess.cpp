@@ -380,15 +380,19 @@ void announcechange(QWidget* view, qsizetype position, const QString& removed, c
     if ((removed.isEmpty() && added.isEmpty()) || !QAccessible::isActive())
         return;
     const int at = tooffset(position);
-    if (removed.isEmpty()) {
-        QAccessibleTextInsertEvent event(view, at, added);
-        QAccessible::updateAccessibility(&event);
-    } else if (added.isEmpty()) {
-        QAccessibleTextRemoveEvent event(view, at, removed);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        QAccessibleTextUpdateEvent event(view, at, removed, added);
-        QAccessible::updateAccessibility(&event);
+    try {
+        if (removed.isEmpty()) {
+            QAccessibleTextInsertEvent event(view, at, added);
+            QAccessible::updateAccessibility(&event);
+        } else if (added.isEmpty()) {
+            QAccessibleTextRemoveEvent event(view, at, removed);
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleTextUpdateEvent event(view, at, removed, added);
+            QAccessible::updateAccessibility(&event);
+        }
+    } catch (const std::bad_alloc&) {
+        // The change is made; only the news of it is lost.
     }
 }
 

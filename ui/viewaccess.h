@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <new>
+
 class QWidget;
 
 // Makes QAccessible answer for Tinputview and Ttextview with the interfaces of
@@ -21,8 +23,23 @@ inline constexpr qsizetype eventtextlimit = qsizetype(1) << 16;
 // True while assistive technology listens; nothing else here costs anything otherwise.
 bool accessibilityon();
 
+// make() when assistive technology listens and the text it makes has at most
+// eventtextlimit characters (length), else an empty text; also an empty text when memory
+// runs short, so that telling of a change never fails the change.
+template <class Make>
+QString toldtext(qsizetype length, Make make)
+{
+    if (length > eventtextlimit || !accessibilityon())
+        return QString();
+    try {
+        return make();
+    } catch (const std::bad_alloc&) {
+        return QString();
+    }
+}
+
 // Tells assistive technology that the text of view at position changed: removed gave way to
-// added (line breaks as "\n"); nothing when both are empty.
+// added (line breaks as "\n"); nothing when both are empty, or when memory runs short.
 void announcechange(QWidget* view, qsizetype position, const QString& removed,
                     const QString& added);
 
