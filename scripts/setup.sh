@@ -9,6 +9,7 @@ betapackages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth openbox
+  at-spi2-core python3-pyatspi dbus-daemon dbus-session-bus-common
   fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream man-db groff-base
   emscripten node-acorn chromium chromium-driver python3

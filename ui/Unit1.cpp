@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <algorithm>
 #include <atomic>
@@ -267,6 +268,7 @@ void Tbeta_reduction::createcontrols()
     // painted only to be covered.
     tedit->setAutoFillBackground(true);
     tedit->setmarklooks(marklooks());
+    tedit->setAccessibleName(QStringLiteral("Transcript"));
     tedit->hide();
 
     // clang-format off
@@ -287,6 +289,7 @@ void Tbeta_reduction::createcontrols()
     QFont bold = font();
     bold.setBold(true);
     slabel->setFont(bold);
+    slabel->setBuddy(sedit);  // what names the input editor for a screen reader
 
     // The arrow sits on its button's top edge; the red X is centred, as by default.
     // clang-format off
@@ -297,11 +300,15 @@ void Tbeta_reduction::createcontrols()
                           new Tpicturebutton(redxpicture(), Tpicturebutton::centredmargin, client));
     // clang-format on
     newtermb->hide();
+    // The picture buttons have no caption: a screen reader needs a name for each.
+    onestepb->setAccessibleName(QStringLiteral("One step"));
+    newtermb->setAccessibleName(QStringLiteral("New term"));
 
     chb = makebutton(layoutof("chb"), true, &Tbeta_reduction::chbClick);
     che = new QLineEdit(fromcodepage(layoutof("che").caption), client);
     che->setObjectName(QStringLiteral("che"));
     che->setGeometry(boxof(layoutof("che")));
+    che->setAccessibleName(QStringLiteral("Church numeral count"));
 
     // clang-format off
     nextb = makebutton(layoutof("nextb"), false, &Tbeta_reduction::nextbClick);
@@ -356,6 +363,10 @@ void Tbeta_reduction::createmenu()
 
     MainMenu1->addMenu(Variables1);
     MainMenu1->addActions({cp, paste, quit});
+    // F10 opens the first menu, as on the desktops; from there the arrow keys go on.
+    auto* menukey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menukey, &QShortcut::activated, this,
+            [this] { MainMenu1->setActiveAction(Variables1->menuAction()); });
 }
 
 void Tbeta_reduction::settaborder()

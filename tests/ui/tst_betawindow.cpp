@@ -112,6 +112,7 @@ private slots:
     void picturemargins();
     void menubar();
     void menubarshowspictureandcaption();
+    void menubarbykeyboard();
 
     void palette_data();
     void palette();
@@ -414,6 +415,38 @@ void tst_betawindow::menubarshowspictureandcaption()
         QVERIFY2(picture, qPrintable(e.action->text()));
         QVERIFY2(captionpixels > 10, qPrintable(e.action->text()));
     }
+}
+
+// The menu is reached without a mouse: Alt puts the focus on the bar, and the entry it is on
+// shows it, where the pointer passing over an entry shows nothing; F10 opens the first menu.
+void tst_betawindow::menubarbykeyboard()
+{
+    QApplication::setActiveWindow(form.get());
+    QMenuBar* bar = form->menuBar();
+    const QRect first = bar->actionGeometry(bar->actions().at(0));
+    const QRect second = bar->actionGeometry(bar->actions().at(1));
+    const auto look = [bar](const QRect& r) { return bar->grab(r).toImage(); };
+    const QImage plain = look(first);
+    const QImage plainsecond = look(second);
+    QTest::mouseMove(bar, second.center());
+    QCOMPARE(look(second), plainsecond);
+
+    QTest::keyPress(inputeditor(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(inputeditor(), Qt::Key_Alt, Qt::NoModifier);
+    QVERIFY(bar->hasFocus());
+    QVERIFY(look(first) != plain);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QVERIFY(look(second) != plainsecond);
+    QCOMPARE(look(first), plain);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QVERIFY(!bar->hasFocus());
+    QCOMPARE(look(second), plainsecond);
+
+    QMenu* instructions = control<QMenu>("Variables1");
+    QTest::keyClick(inputeditor(), Qt::Key_F10);
+    QVERIFY(instructions->isVisible());
+    QTest::keyClick(instructions, Qt::Key_Escape);
+    QVERIFY(!instructions->isVisible());
 }
 
 void tst_betawindow::palette_data()
