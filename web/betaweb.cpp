@@ -39,6 +39,7 @@ EMSCRIPTEN_KEEPALIVE const char* webclick(const char* typed, std::size_t length)
     const std::string_view line(typed, length);
     std::string input;
     const bool incodepage = utf8tocp1253(line, input);
+    stepping.keepline = true;  // every step adds its line: each is made from the one before
     const clickrec click = onestepclick(stepping, incodepage ? &input : nullptr);
     result.clear();
     for (int i = 0; i < click.count; ++i)
