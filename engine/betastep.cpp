@@ -656,3 +656,8 @@ bool laststepmayrename()
 {
     return scratch().captures;
 }
+
+std::size_t laststepoccurrences()
+{
+    return scratch().occurrences.size();
+}

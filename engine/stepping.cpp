@@ -231,6 +231,9 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
                     printtermutf8(spliced, state.middle, nullptr, unused);
                 }
             } else {
+                // one copy for each occurrence: the list is made once at its size
+                if (state.marking)
+                    copies.reserve(laststepoccurrences());
                 const std::string_view line = state.line;
                 substitutetext(line.substr(form.bodyat, form.bodyend - form.bodyat), bound,
                                line.substr(form.bodyend + 1, form.end - form.bodyend - 1),
