@@ -71,6 +71,8 @@ inline void summarize(termrec* node)
 // Makes room in the scratch space of summarize and copysummarized for terms of up to nodes
 // nodes, so that neither moves it while it works.
 void sizesummaryscratch(std::size_t nodes);
+// Gives that scratch space back (it is made again as the walks need it).
+void releasesummaryscratch();
 
 // Drops the summary of every node of the subtree.
 void forgetsummaries(termrec* node);

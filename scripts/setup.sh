@@ -8,7 +8,8 @@ betapackages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xauth
+  xvfb xauth openbox
+  at-spi2-core python3-pyatspi dbus-daemon dbus-session-bus-common
   fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream man-db groff-base
   emscripten node-acorn chromium chromium-driver python3

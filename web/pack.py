@@ -93,8 +93,9 @@ def onefile(dist):
             raise SystemExit("pack.py: index.html has no %r" % old)
         html = html.replace(old, new)
 
-    css = (dist / "page.css").read_text(encoding="utf-8")
-    replace('<link rel="stylesheet" href="page.css">', "<style>\n%s</style>" % css)
+    for sheet in ("product.css", "page.css"):
+        css = (dist / sheet).read_text(encoding="utf-8")
+        replace('<link rel="stylesheet" href="%s">' % sheet, "<style>\n%s</style>" % css)
     replace('<script src="startfailure.js"></script>',
             "<script>\n%s</script>" % (dist / "startfailure.js").read_text(encoding="utf-8"))
     replace('<script type="module" src="main.js"></script>',

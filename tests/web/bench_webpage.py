@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Timings of the page in headless Chromium, by hand (tests never time): the page's load
-until the engine is ready, one click of the arrow on terms of 10^3, 10^4 and 10^5 nodes,
-and factorial 5 through Y clicked to its normal form. Medians; the shared machine is noisy.
+until the engine is ready, a fresh worker's start, the first click of a fresh page, arrow
+clicks from the click to the paint that shows their lines (the first click of a term
+included) on terms of 10^3 to 10^5 nodes, a click after 10 and 1,000 transcript lines, and
+factorial 5 through Y clicked to its normal form, in the page and in the worker alone.
+With --large: the 100 KB and 300 KB lines without a break opportunity, terms nested 10^5
+and 10^6 levels, the numeral 10^6 applied to g, 10^6 nodes of Omega, and a click after
+10,000 lines. Each case gives its median and the longest task of the page's thread
+(PerformanceObserver long tasks); a case that measured nothing fails the run. Medians; the
+shared machine is noisy.
 
-    bench_webpage.py DIST [--runs N]"""
+    bench_webpage.py DIST [--runs N] [--large] [--only CASE ...] [--fact-clicks N]"""
 
 import argparse
 import os
@@ -26,6 +33,16 @@ def repeatingterm(nodes):
     return "((" + L + "x.(x)x)" + L + "x.(x)x)" + L + "f." + L + "x." + "(f)" * ((nodes - 13) // 2) + "x"
 
 
+def nobreak(abstractions):
+    """A line without a blank or any other break opportunity: 3 characters an abstraction."""
+    return "(" + L + "y.y)" + (L + "x.") * abstractions + "x"
+
+
+def nested(levels):
+    """levels applications nested through their function parts."""
+    return "(" + L + "y.y)" + "(" * levels + "x" + ")x" * levels
+
+
 def fact(count):
     l = L
     return ("((" + l + "f.(" + l + "x.(f)(x)x)" + l + "x.(f)(x)x)" + l + "r." + l + "n.(((" + l +
@@ -38,69 +55,185 @@ READY = ("const done = arguments[0];"
          "const wait = () => document.body.dataset.ready ? done(performance.now()) : setTimeout(wait, 1);"
          "wait();")
 
-# Types the term, then clicks: the first click reads the line; each later one is timed from
-# the click until its line is in the transcript (laid out: the page scrolls to it).
-CLICKS = """
-const [text, clicks, done] = arguments;
-sedit.value = text; sedit.focus();
-sedit.dispatchEvent(new KeyboardEvent('keydown', {key: 'x'}));
-const times = [];
-let started = 0;
-const observer = new MutationObserver(() => {
-  if (started === 0) return;
-  times.push(performance.now() - started);
-  started = 0;
-  if (times.length === clicks) { observer.disconnect(); return done({times}); }
-  setTimeout(click, 20);
+# What the measuring scripts share, in the page: a click of the arrow awaited until the page
+# has its answer and has painted the frame after it, and the page thread's long tasks. The
+# page's data-busy attribute is "1" while an answer is due; a task queued from the frame's
+# animation callback runs after that frame's paint.
+PRELUDE = """
+const done = arguments[arguments.length - 1];
+function painted() {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+function clickandpaint() {
+  return new Promise((resolve, reject) => {
+    const started = performance.now();
+    const observer = new MutationObserver(() => {
+      if (document.body.dataset.busy !== '0') return;
+      observer.disconnect();
+      painted().then(() => resolve(performance.now() - started));
+    });
+    observer.observe(document.body, {attributes: true, attributeFilter: ['data-busy']});
+    onestepb.click();
+    if (document.body.dataset.busy !== '1') {
+      observer.disconnect();
+      reject(new Error('the click asked the engine nothing'));
+    }
+  });
+}
+const arrowshows = () => !onestepb.classList.contains('hidden');
+let longest = 0;
+const longtasks = new PerformanceObserver((list) => {
+  for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
 });
-const click = () => { started = performance.now(); onestepb.click(); };
-observer.observe(tedit, {childList: true});
-onestepb.click();
-setTimeout(click, 200);
+longtasks.observe({type: 'longtask'});
+async function finish(result) {
+  await painted();
+  for (const entry of longtasks.takeRecords()) longest = Math.max(longest, entry.duration);
+  longtasks.disconnect();
+  result.longest = longest;
+  return result;
+}
+function run(body) {
+  body().then(finish).then(done, (error) => done({error: String(error)}));
+}
+"""
+
+# The term entered: its first click (the one that reads it), clicks up to before in all,
+# and one more; the first and the last are timed from the click to the paint.
+CLICKS = PRELUDE + """
+const [before] = arguments;
+run(async () => {
+  await painted();
+  const first = [await clickandpaint()], times = [];
+  for (let i = 1; i < before && arrowshows(); ++i) await clickandpaint();
+  if (arrowshows()) times.push(await clickandpaint());
+  return {first, times};
+});
+"""
+
+# A fresh worker, as the page starts one: from its making until its engine says it is ready.
+WORKER = """
+const done = arguments[0];
+const started = performance.now();
+const worker = new Worker('worker.js');
+worker.onmessage = (event) => {
+  if (event.data.op !== 'ready') return;
+  done(performance.now() - started);
+  worker.terminate();
+};
 """
 
 # The engine alone, through the worker's messages as the page sends them, without the
-# transcript: factorial 5 to its normal form.
+# transcript: factorial 5 to its normal form, in a worker of its own (the page's worker is
+# private to its module), timed from its "ready".
 ENGINEONLY = """
 const [text, done] = arguments;
+const engine = new Worker('worker.js');
 let clicks = 0;
-const started = performance.now();
+let started = 0;
 engine.onmessage = (event) => {
+  if (event.data.op === 'ready') {
+    started = performance.now();
+    return engine.postMessage({op: 'click', id: -1, typed: text});
+  }
   if (event.data.op !== 'click') return;
   ++clicks;
   if (event.data.arrowstays) return engine.postMessage({op: 'click', id: -1, typed: ''});
+  engine.terminate();
   done({ms: performance.now() - started, clicks, last: event.data.lines});
 };
-engine.postMessage({op: 'newterm'});
-engine.postMessage({op: 'click', id: -1, typed: text});
 """
 
-# Clicks to the normal form as fast as the page answers; the time to the last line.
-TONORMALFORM = """
-const [text, limit, done] = arguments;
-sedit.value = text; sedit.focus();
-sedit.dispatchEvent(new KeyboardEvent('keydown', {key: 'x'}));
-const started = performance.now();
-let clicks = 0;
-const step = () => {
-  if (document.body.dataset.busy === '1') return setTimeout(step, 0);
-  if (onestepb.classList.contains('hidden') || clicks === limit)
-    return requestAnimationFrame(() => done({ms: performance.now() - started, clicks,
-      last: betapage.transcript.at(-1), lines: betapage.transcript.length}));
-  ++clicks; onestepb.click(); setTimeout(step, 0);
-};
-step();
+# The term entered clicked to its normal form (or limit clicks, 0 for none), each click as
+# soon as the last has been painted; the time to the last paint.
+TONORMALFORM = PRELUDE + """
+const [limit] = arguments;
+run(async () => {
+  await painted();
+  const started = performance.now();
+  let clicks = 0, slowest = 0;
+  while (arrowshows() && (limit === 0 || clicks < limit)) {
+    slowest = Math.max(slowest, await clickandpaint());
+    ++clicks;
+  }
+  return {ms: performance.now() - started, clicks, slowest};
+});
 """
+
+
+class Nothingmeasured(Exception):
+    pass
+
+
+def checked(name, result, *keys):
+    """result, or Nothingmeasured when the page failed or a list of times is empty."""
+    if isinstance(result, dict) and "error" in result:
+        raise Nothingmeasured("%s: %s" % (name, result["error"]))
+    for key in keys:
+        if not result.get(key):
+            raise Nothingmeasured("%s: no %s measured" % (name, key))
+    return result
+
+
+def enterterm(browser, text):
+    """A new term in the input editor, as the page's tests type one: the red X when it shows,
+    then all but the last character put in directly and the last one typed."""
+    browser.js("if (!newtermb.classList.contains('hidden')) newtermb.click();")
+    browser.js("sedit.value = arguments[0]; sedit.setSelectionRange(sedit.value.length, sedit.value.length);"
+               "sedit.focus();", text[:-1])
+    browser.keys(text[-1])
+
+
+def clicks(browser, text, runs, before):
+    """CLICKS on text, runs times, each a new term: the first clicks and the later ones."""
+    first, times, longest = [], [], 0
+    for _ in range(runs):
+        enterterm(browser, text)
+        result = browser.jsasync(CLICKS, before)
+        if "error" in result:
+            return result
+        first += result["first"]
+        times += result["times"]
+        longest = max(longest, result["longest"])
+    return {"first": first, "times": times, "longest": longest}
+
+
+def listed(times):
+    return ", ".join("%.1f" % t for t in times)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("dist")
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--skip-fact", action="store_true")
-    parser.add_argument("--skip-clicks", action="store_true")
-    parser.add_argument("--fact-clicks", type=int, default=0, help="stop the page's run after this many clicks")
+    parser.add_argument("--large", action="store_true", help="the cases of long lines and 10^6 nodes too")
+    parser.add_argument("--only", nargs="+", metavar="CASE",
+                        help="only the cases whose names start with one of these")
+    parser.add_argument("--fact-clicks", type=int, default=0,
+                        help="stop fact5 in the page after this many clicks (0: at its normal form)")
     args = parser.parse_args()
+
+    # name, term, clicks before the last timed one (the first included), large
+    clickcases = [
+        ("one click, 10^3 nodes", repeatingterm(1000), 1, False),
+        ("one click, 10^4 nodes", repeatingterm(10000), 1, False),
+        ("one click, 10^5 nodes", repeatingterm(100000), 1, False),
+        ("a click after 10 lines", "(" + L + "x.(x)x)" + L + "x.(x)x", 10, False),
+        ("a click after 1,000 lines", "(" + L + "x.(x)x)" + L + "x.(x)x", 1000, False),
+        ("a click after 10,000 lines", "(" + L + "x.(x)x)" + L + "x.(x)x", 10000, True),
+        ("one click, 10^6 nodes", repeatingterm(1000000), 1, True),
+        ("100 KB line without a break", nobreak(33333), 1, True),
+        ("300 KB line without a break", nobreak(100000), 1, True),
+        ("nested 10^5 levels", nested(100000), 1, True),
+        ("nested 10^6 levels", nested(1000000), 1, True),
+        ("the numeral 10^6 applied to g", "(" + numeral(1000000) + ")g", 1, True),
+    ]
+
+    def wanted(name, large=False):
+        if args.only:
+            return any(name.startswith(prefix) for prefix in args.only)
+        return args.large or not large
+
     wasm = os.path.getsize(os.path.join(args.dist, "betaengine.wasm"))
     js = sum(os.path.getsize(os.path.join(args.dist, f)) for f in os.listdir(args.dist) if f.endswith(".js"))
     print("betaengine.wasm: %d bytes; the page's JavaScript: %d bytes" % (wasm, js))
@@ -108,36 +241,65 @@ def main():
     browser = Browser()
     url = server.url + "index.html"
     try:
-        loads = []
-        for _ in range(0 if args.skip_clicks else args.runs):
-            browser.open("about:blank")
-            browser.open(url)
-            loads.append(browser.jsasync(READY))
-        if loads:
+        if wanted("load"):
+            loads = []
+            for _ in range(args.runs):
+                browser.open("about:blank")
+                browser.open(url)
+                loads.append(browser.jsasync(READY))
             print("load until the engine is ready: median %.0f ms (runs: %s)" %
-                  (statistics.median(loads), ", ".join("%.0f" % t for t in loads)))
-        for nodes in () if args.skip_clicks else (1000, 10000, 100000):
+                  (statistics.median(loads), listed(loads)))
+        if wanted("worker"):
             browser.open(url)
             browser.jsasync(READY)
-            result = browser.jsasync(CLICKS, repeatingterm(nodes), args.runs)
-            print("one click, %d nodes: median %.2f ms (runs: %s)" %
-                  (nodes, statistics.median(result["times"]), ", ".join("%.1f" % t for t in result["times"])))
-        if not args.skip_fact:
+            starts = [browser.jsasync(WORKER) for _ in range(args.runs)]
+            print("a fresh worker until its engine is ready: median %.1f ms (runs: %s)" %
+                  (statistics.median(starts), listed(starts)))
+        if wanted("first click in a fresh page"):
+            firsts = []
+            for _ in range(args.runs):
+                browser.open("about:blank")
+                browser.open(url)
+                browser.jsasync(READY)
+                result = checked("first click in a fresh page", clicks(browser, "(" + L + "x.x)y", 1, 1),
+                                 "first")
+                firsts.append(result["first"][0])
+            print("first click on (%sx.x)y in a fresh page: median %.1f ms (runs: %s)" %
+                  (L, statistics.median(firsts), listed(firsts)))
+        for name, text, before, large in clickcases:
+            if not wanted(name, large):
+                continue
             browser.open(url)
             browser.jsasync(READY)
-            result = browser.jsasync(TONORMALFORM, fact(5), args.fact_clicks)
-            print("fact5 in the page: %.0f ms for %d clicks, %d transcript lines kept, last line %.60r" %
-                  (result["ms"], result["clicks"], result["lines"], result["last"]))
-        for _ in range(3):
+            runs = 1 if before > 10 else args.runs
+            result = checked(name, clicks(browser, text, runs, before), "first", "times")
+            print("%s: the first click %.1f ms, the click after it %.1f ms (medians; runs: %s | %s);"
+                  " longest task %.0f ms" %
+                  (name, statistics.median(result["first"]), statistics.median(result["times"]),
+                   listed(result["first"]), listed(result["times"]), result["longest"]))
+        if wanted("fact5 in the page"):
             browser.open(url)
             browser.jsasync(READY)
-            result = browser.jsasync(ENGINEONLY, fact(5))
-            print("fact5 to its normal form in the worker alone: %.0f ms, %d clicks, last %.60r" %
-                  (result["ms"], result["clicks"], result["last"]))
+            enterterm(browser, fact(5))
+            result = checked("fact5 in the page",
+                             browser.jsasync(TONORMALFORM, args.fact_clicks), "clicks")
+            print("fact5 in the page: %.0f ms for %d clicks, the slowest %.1f ms, longest task %.0f ms" %
+                  (result["ms"], result["clicks"], result["slowest"], result["longest"]))
+        if wanted("fact5 in the worker"):
+            for _ in range(3):
+                browser.open(url)
+                browser.jsasync(READY)
+                result = checked("fact5 in the worker", browser.jsasync(ENGINEONLY, fact(5)), "clicks")
+                print("fact5 to its normal form in the worker alone: %.0f ms, %d clicks, last %.60r" %
+                      (result["ms"], result["clicks"], result["last"]))
+    except Nothingmeasured as error:
+        print("measured nothing: %s" % error, file=sys.stderr)
+        return 1
     finally:
         browser.close()
         server.close()
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

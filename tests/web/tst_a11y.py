@@ -17,13 +17,14 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from webdriver import Browser, StaticServer  # noqa: E402
-from tst_webpage import ENTER, ENTRY, ENTRYGIVEN, FINISHED, HELP, HOME, END, LEFT, RIGHT, Page, check, equal  # noqa: E402
+from tst_webpage import (ENTER, ENTRY, ENTRYGIVEN, FINISHED, HOME, END, LEFT, RIGHT, PRODUCT, Page, check,  # noqa: E402
+                         equal, loadproduct)
 
 AXE = Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
 TAB, SHIFT, CONTROL, ESCAPE = "\ue004", "\ue008", "\ue009", "\ue00c"
 UP, DOWN, SPACE = "\ue013", "\ue015", " "
 ENTRIES = ["Variables1", "cp", "paste", "quit"]
-ITEMS = list(HELP)  # Variables2, Terms1, betareduction1, newterm1
+ITEMS = ["Variables2", "Terms1", "betareduction1", "newterm1"]
 # The window's tab order from the input editor on, in the entry view with the picture buttons.
 TABORDER = ["ib", "kb", "sb", "yb", "thb", "onestepb", "newtermb", "chb", "che", "nextb", "addb", "multb",
             "expb", "lb", "ob"]
@@ -218,7 +219,7 @@ def menubarfromthekeyboard(p):
     p.b.js("sedit.focus()")
     # Every help item, by Enter or Space; the box closes by Enter or Escape, and the focus
     # comes back to the menu's entry.
-    for index, (name, text) in enumerate(HELP.items()):
+    for index, (name, text) in enumerate(PRODUCT["helptexts"].items()):
         chord(p, SHIFT, TAB)
         p.b.keys(HOME + ENTER + DOWN * index + (ENTER if index % 2 else SPACE))
         equal((p.b.js("return information.open"), p.b.js("return informationtext.textContent")), (True, text), name)
@@ -257,12 +258,10 @@ def keyboardonly(p):
     p.b.keys("x.x)" + TAB + ENTER)
     p.b.keys(")y")
     equal((p.input(), p.focus()), (TERM, "sedit"), "I by its button")
-    # The arrow by Enter, then Space on it until the normal form; the focus goes on in the
-    # transcript when the arrow goes.
+    # The arrow by Enter, then Space on it until the normal form: the arrow keeps the focus
+    # while it stays, and the transcript takes it when the arrow goes.
     press(p, TAB * TABORDER.index("onestepb") + TAB + ENTER)
-    equal(p.focus(), "tedit", "after the first step")
-    p.b.keys(TAB)
-    equal(p.focus(), "onestepb", "back to the arrow")
+    equal(p.focus(), "onestepb", "after the first step")
     press(p, SPACE)
     press(p, SPACE)
     equal((p.transcript(), p.shown(), p.focus()), (TERMLINES, FINISHED, "tedit"), "at the normal form")
@@ -301,6 +300,7 @@ def main():
     try:
         passed = failed = 0
         page = Page(browser, server.url + "index.html")
+        loadproduct(page)
         for function in tests:
             if args.only and function.__name__ not in args.only:
                 continue

@@ -212,11 +212,13 @@ def stoponomega(p):
     # The page answers while it runs.
     p.b.js("sedit.focus()")
     equal(p.focus(), "sedit", "focus moves while it runs")
+    # From the press of the mouse button on Stop, before its click comes, to the last batch
+    # shown: the click waits its turn behind the batch under way.
+    p.b.js("runb.addEventListener('mousedown', () => { window.stoppressed = performance.now(); }, {once: true})")
     p.b.click("#runb")
     p.idle()
     equal(p.caption("runb"), "Run", "Stop becomes Run")
-    times = p.b.js("return betapage.runtimes")
-    latency = times["lastbatch"] - times["stopclicked"]
+    latency = p.b.js("return betapage.runtimes.lastbatch") - p.b.js("return window.stoppressed")
     check(0 <= latency < 100, "the last batch within 100 ms of Stop: %.1f ms" % latency)
     lines = p.transcript()
     equal(set(lines[1:]), {"->  " + OMEGA}, "every step gives Ω again")

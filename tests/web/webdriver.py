@@ -20,7 +20,7 @@ CHROMEDRIVER = os.environ.get("BETA_CHROMEDRIVER", "/usr/bin/chromedriver")
 CHROMIUM_FLAGS = [
     "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--window-size=800,600", "--force-device-scale-factor=1", "--hide-scrollbars=false",
+    "--window-size=800,600", "--force-device-scale-factor=1",
     "--lang=en-US",
 ]
 

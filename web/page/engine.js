@@ -5,8 +5,8 @@
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
 //   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, clicks}
 //   {op: "back", id, line}    -> {op: "back", id, ok}
-// At start the worker posts {op: "ready", texts}, the palette's texts in the buttons' order,
-// or {op: "failed", reason} when the engine cannot load.
+// At start the worker posts {op: "ready"}, or {op: "failed", reason} when the engine cannot
+// load.
 
 let outstanding = 0;  // questions to the engine not answered yet
 
@@ -60,7 +60,7 @@ export function listen(handlers) {
       return;
     }
     if (answer.op === "ready") {
-      document.body.dataset.busy = "0";
+      document.body.dataset.busy = outstanding === 0 ? "0" : "1";
       document.body.dataset.ready = "1";
     } else if (--outstanding === 0) {
       document.body.dataset.busy = "0";

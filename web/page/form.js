@@ -2,18 +2,32 @@
 // Copy, Paste and Quit. The engine answers in the worker; these only read and write controls.
 import { ask, tell } from "./engine.js";
 import { che, isvisible, newtermb, onestepb, sedit, setvisible, showpalette, tedit } from "./controls.js";
+import { initialcount } from "./layout.js";
+import { palettetexts } from "./product.js";
 import { transcript } from "./transcript.js";
 
 export const state = {
   stepstate: 0,         // 0 before the first step of a term, 1 after it
   awaitinginput: true,  // true until the first key press or insertion after start or New term
   copybuffer: "",       // the program's own copy buffer, not the system clipboard
-  palettetexts: null,   // the palette's texts, from the engine
   generation: 0,        // counts terms: the answer to a click for an abandoned term is dropped
   working: false,       // a click is with the engine
   arrowfocused: false,  // the arrow had the focus when it was clicked
   nextid: 0,            // numbers the Church numeral questions
+  numeralsdue: 0,       // Church numerals asked for and not inserted yet
 };
+
+// Whether an answer that the page acts on is due: the input that comes meanwhile waits.
+// None is, once the engine has failed to start.
+export function answerdue() {
+  return (state.working || state.numeralsdue !== 0) && !document.body.dataset.failed;
+}
+
+// Whether a click on control acts at once while an answer is due: the red X and Quit
+// abandon a step at once.
+export function actsatonce(control) {
+  return state.working && (control === newtermb || control.id === "quit");
+}
 
 export function FormCreate() {
   state.stepstate = 0;
@@ -50,9 +64,9 @@ export function inserttext(text) {
   endawaitinginput();
 }
 
-// The palette button number index inserts its text, once the engine has given the texts.
-export function paletteClick(index) {
-  if (state.palettetexts !== null) inserttext(state.palettetexts[index]);
+// The palette button named name inserts its text.
+export function paletteClick(name) {
+  inserttext(palettetexts[name]);
 }
 
 // Readies a click of the arrow button (one click or a run of them): on a term's first click
@@ -66,9 +80,6 @@ export function startclick() {
     showpalette(false);
     setvisible("tedit", true);
     transcript.clear();
-    // Stepping from the keyboard goes on in the transcript: the focus would otherwise pass
-    // to the red X, where one press too many starts a new term.
-    if (document.activeElement === onestepb) tedit.focus();
   } else if (state.stepstate !== 1) {
     return null;
   }
@@ -79,7 +90,8 @@ export function onestepbClick() {
   const typed = startclick();
   if (typed === null) return;
   state.working = true;
-  // Disabling the arrow takes its focus away; the answer gives it back.
+  // Disabling the arrow takes its focus away; the answer gives it back, unless the user
+  // has put it elsewhere meanwhile.
   state.arrowfocused = document.activeElement === onestepb;
   onestepb.disabled = true;
   ask({ op: "click", id: state.generation, typed });
@@ -93,14 +105,19 @@ export function clickdone(answer) {
   const lines = answer.lines.split("\n");
   lines.pop();  // every line ends with its break
   transcript.add(lines);
+  // The disabled arrow may still hold the focus, until the browser next lays out the page.
+  const focus = document.activeElement;
+  const focusback = state.arrowfocused && (focus === null || focus === document.body || focus === onestepb);
   if (answer.arrowstays) {
     state.stepstate = 1;
-    if (state.arrowfocused) onestepb.focus();
+    if (focusback) onestepb.focus();
   } else {
-    // The arrow goes; stepping from the keyboard ends in the transcript, not on the page.
-    if (state.arrowfocused) tedit.focus();
     setvisible("onestepb", false);
     setvisible("newtermb", true);
+    // Stepping from the keyboard ends in the transcript, as in the window: the focus would
+    // otherwise fall to the document, or pass to the red X, where one press too many starts
+    // a new term.
+    if (focusback) tedit.focus();
   }
 }
 
@@ -125,15 +142,17 @@ export function quitClick() {
   newtermbClick();
   transcript.clear();
   state.copybuffer = "";
-  che.value = "1";
+  che.value = initialcount;
   FormCreate();
 }
 
 export function chbClick() {
+  ++state.numeralsdue;
   ask({ op: "church", id: state.nextid++, count: che.value });
 }
 
 export function churchdone(answer) {
+  --state.numeralsdue;
   if (answer.text !== null) inserttext(answer.text);
 }
 

@@ -1,31 +1,35 @@
 // The window of beta reduction (left) in a page: wires the controls to their handlers and
 // starts. The engine works in a worker (engine.js, worker.js); the page only reads and
 // writes controls.
-import { control, newtermb, onestepb, palettebuttons, sedit, setvisible, tedit } from "./controls.js";
+import { control, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
 import { listen } from "./engine.js";
+import { deliverscharacter } from "./keys.js";
+import { showcaptions } from "./layout.js";
 import { wiremenu } from "./menu.js";
+import { palettetexts } from "./product.js";
+import { holdinput, play } from "./queue.js";
 import { transcript } from "./transcript.js";
-import { wiretoolbar } from "./toolbar.js";
+import * as toolbar from "./toolbar.js";
 import * as form from "./form.js";
 import "./offline.js";
 
 const { state } = form;
 let runstate = null;  // the toolbar's run, for the tests
 
+// A key at the input editor: seditKeyPress hears of those that deliver a character.
+function seditkey(key) {
+  if (deliverscharacter(key.key)) form.seditKeyPress(key.key);
+}
+
 function wire() {
-  palettebuttons.forEach((name, index) =>
-    control(name).addEventListener("click", () => form.paletteClick(index)));
+  for (const name of Object.keys(palettetexts))
+    control(name).addEventListener("click", () => form.paletteClick(name));
   control("chb").addEventListener("click", form.chbClick);
   onestepb.addEventListener("click", form.onestepbClick);
   newtermb.addEventListener("click", form.newtermbClick);
 
-  // Keys that deliver a character, Backspace and Enter among them; not those that only
-  // move the caret or delete forward.
   sedit.addEventListener("keydown", (event) => {
-    if (event.isComposing) return;
-    if (event.key === "Backspace" || event.key === "Enter" || event.key.length === 1 ||
-        [...event.key].length === 1)
-      form.seditKeyPress(event.key);
+    if (!event.isComposing) seditkey(event);
   });
   // Text typed through an input method or dropped arrives without such a key.
   sedit.addEventListener("input", (event) => {
@@ -44,28 +48,36 @@ function wire() {
     }
   });
 
-  const toolbar = wiretoolbar();
-  runstate = toolbar.runstate;
+  // Input waits while the engine builds a numeral, steps or reads a term back, and its turn
+  // comes once the answer has been handled; a run's next batch comes after it.
+  holdinput({
+    due: form.answerdue,
+    actsatonce: form.actsatonce,
+    keyplayed: (key) => { if (document.activeElement === sedit) seditkey(key); },
+  });
+  runstate = toolbar.wiretoolbar();
   listen({
-    run: toolbar.run,
-    back: toolbar.back,
-    ready: (answer) => { state.palettetexts = answer.texts; },
-    click: form.clickdone,
-    church: form.churchdone,
+    click: (answer) => { form.clickdone(answer); play(); },
+    church: (answer) => { form.churchdone(answer); play(); },
+    run: (answer) => { toolbar.rundone(answer); play(); toolbar.nextbatch(); },
+    back: (answer) => { toolbar.backdone(answer); play(); },
   });
 }
 
-// What tests and the console may read: the transcript's lines and the copy buffer.
+// What tests and the console may read: the transcript's lines, the copy buffer and the
+// times of the toolbar's last run.
 globalThis.betapage = Object.freeze({
   get transcript() { return transcript.lines.slice(); },
   get copybuffer() { return state.copybuffer; },
-  // when Stop was clicked and when the last batch of a run was shown (performance.now())
+  // when Stop acted and when the last batch of a run was shown (performance.now())
   get runtimes() { return { stopclicked: runstate.stopclicked, lastbatch: runstate.lastbatch }; },
 });
 
+showcaptions();
 setvisible("tedit", false);
 setvisible("onestepb", false);
 setvisible("newtermb", false);
 wire();
 form.FormCreate();
 sedit.focus();
+toolbar.openlink();  // a link's input line, inserted as the first insertion after start

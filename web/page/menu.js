@@ -7,22 +7,13 @@
 // back to its entry, Left and Right go on to the neighbouring entries, Tab and Shift+Tab
 // close it and leave the bar; Enter or Space act.
 import { control } from "./controls.js";
+import { helptexts } from "./product.js";
 
 const MainMenu1 = control("MainMenu1");
 const Variables1 = control("Variables1");
 const Variables1menu = control("Variables1menu");
 const entries = [...MainMenu1.querySelectorAll(".entry")];
 const items = [...Variables1menu.querySelectorAll(".item")];
-
-// The help items' texts.
-const helptexts = {
-  Variables2: "Each variable should be a character, eventually followed by an integer. In case of a " +
-    "bound variable's renaming during the beta-reduction, the renamed variable receives the " +
-    "same name followed by the next available integer.",
-  Terms1: "You can use combinators' buttons to add combinators to your term.",
-  betareduction1: "Click on the button with the arrow to perform a beta reduction (one step).",
-  newterm1: "Click on the button with the red X to insert a new term.",
-};
 
 // The information message box: title "Information", the text, one OK button; modal.
 function showinformation(text) {

@@ -3,8 +3,8 @@
 // loaded before the page's modules: a page opened from disk loads no module at all.
 "use strict";
 
-// The controls that need the engine: the palette (its texts come from the engine), the
-// arrow and the red X.
+// The controls that need the engine: the palette (the Church numeral is built by the
+// engine, and no term that the palette builds can be stepped), the arrow and the red X.
 const betaenginecontrols = ["lb", "ib", "kb", "sb", "yb", "thb", "ob", "nextb", "addb", "multb", "expb",
                             "chb", "che", "onestepb", "newtermb"];
 

@@ -2,6 +2,7 @@
 // Save, Link and the count of the steps in the transcript. The window's handlers do the
 // clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
 import { ask } from "./engine.js";
+import { inturn } from "./queue.js";
 import { control, isvisible, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
 import { transcript } from "./transcript.js";
 import * as form from "./form.js";
@@ -58,7 +59,7 @@ const refused = { lines: null, length: 0 };
 // transcript, shown, with a line to go back to.
 function maygoback() {
   const lines = transcript.lines;
-  return isvisible(tedit) && !state.working && lines.length >= 2 &&
+  return isvisible(tedit) && !run.running && lines.length >= 2 &&
          !(refused.lines === lines && refused.length === lines.length);
 }
 
@@ -66,71 +67,77 @@ function maygoback() {
 export function refresh() {
   stepcount.textContent = String(countsteps());
   backb.disabled = !maygoback();
-  runb.disabled = !run.running && (state.working || !isvisible(onestepb));
+  runb.disabled = !run.running && !isvisible(onestepb);
   runb.textContent = run.running ? "Stop" : "Run";
 }
 
 // --- Run and Stop.
+//
+// A run is a train of batches of clicks, each one question to the engine; like a click of
+// the arrow, each waits its turn with the input (queue.js): what comes while a batch is with
+// the engine is played once its lines are shown, and the next batch comes after it. Stop
+// is such a click too: the batch under way is the last.
 
 function runClick() {
   if (run.running) {
-    run.stopped = true;
     run.stopclicked = performance.now();
+    if (state.working) {
+      run.stopped = true;  // the batch under way ends the run
+    } else {
+      endrun();
+      onestepb.disabled = false;
+    }
     refresh();
     return;
   }
   const typed = form.startclick();
   if (typed === null) return;
-  state.working = true;
-  state.arrowfocused = false;
-  onestepb.disabled = true;
   run.running = true;
   run.stopped = false;
   run.generation = state.generation;
+  askbatch(typed);
+}
+
+function askbatch(typed) {
+  state.working = true;
+  state.arrowfocused = false;
+  onestepb.disabled = true;
   refresh();
   ask({ op: "run", id: state.generation, typed, max: batchclicks, ms: batchms });
 }
 
-function nextbatch() {
-  if (!run.running) return;
-  if (run.generation !== state.generation) {  // New term or Quit came in between
-    run.running = false;
-    refresh();
-    return;
-  }
-  if (run.stopped) {
-    // Stopped between batches: the arrow is back for the next click.
-    run.running = false;
-    run.lastbatch = performance.now();
-    state.working = false;
-    onestepb.disabled = false;
-    refresh();
-    return;
-  }
-  ask({ op: "run", id: state.generation, typed: "", max: batchclicks, ms: batchms });
+function endrun() {
+  run.running = false;
+  run.lastbatch = performance.now();
 }
 
-// A batch of clicks done: its lines are shown, and the run goes on unless it ended or was
-// stopped; the last batch is taken as the answer to one click of the arrow.
-function rundone(answer) {
+// The next batch, in its turn after the input that came meanwhile, unless the run has ended.
+export function nextbatch() {
+  inturn(() => {
+    if (run.running && !run.stopped && run.generation === state.generation && !state.working)
+      askbatch("");
+  });
+}
+
+// A batch of clicks done: its lines are shown; when the arrow went, or Stop came, the run
+// ends, and the last batch is taken as the answer to one click of the arrow.
+export function rundone(answer) {
   if (answer.id !== state.generation) {  // New term or Quit came in between
     run.running = false;
     refresh();
     return;
   }
-  run.lastbatch = performance.now();
   if (answer.arrowstays && !run.stopped) {
+    state.working = false;
     const lines = answer.lines.split("\n");
     lines.pop();  // every line ends with its break
     transcript.add(lines);
     state.stepstate = 1;
-    refresh();
-    // The next batch once the page has had its turn: it shows this one and hears input.
-    setTimeout(nextbatch, 0);
-    return;
+    run.lastbatch = performance.now();
+  } else {
+    endrun();
+    form.clickdone(answer);
   }
-  run.running = false;
-  form.clickdone(answer);
   refresh();
 }
 
@@ -144,7 +151,7 @@ function runabandoned() {
 // --- Back.
 
 function backClick() {
-  if (!maygoback()) return;
+  if (!maygoback() || state.working) return;
   const lines = transcript.lines;
   const before = lines[lines.length - 2];
   const term = before.startsWith(stepprefix) ? before.slice(stepprefix.length) : before;
@@ -154,7 +161,7 @@ function backClick() {
   ask({ op: "back", id: state.generation, line: term });
 }
 
-function backdone(answer) {
+export function backdone(answer) {
   if (answer.id !== state.generation) return;
   state.working = false;
   onestepb.disabled = false;
@@ -230,7 +237,7 @@ async function linkcopyClick() {
 
 // A link opened: its input line goes into the input editor as an insertion, and nothing
 // runs. A fragment that is not percent-encoded UTF-8 is left alone.
-function openlink() {
+export function openlink() {
   if (!location.hash.startsWith(linkkey)) return;
   let text = "";
   try {
@@ -265,7 +272,6 @@ export function wiretoolbar() {
   const observer = new MutationObserver(refresh);
   observer.observe(control("client"), { childList: true, subtree: true, attributes: true,
                                         attributeFilter: ["class", "disabled"] });
-  openlink();
   refresh();
-  return { run: rundone, back: backdone, runstate: run };
+  return run;
 }

@@ -3,9 +3,8 @@
 // joined by line feeds): the document has one selection, and the transcript's must survive
 // while the user selects in the input editor.
 import { tedit } from "./controls.js";
-
 // The transcript keeps its newest lines within this many characters, dropping the oldest.
-const transcriptcapacity = 2 ** 26;
+import { transcriptcapacity } from "./product.js";
 
 class transcriptview {
   lines = [];                         // the lines, oldest first

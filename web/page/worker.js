@@ -6,8 +6,7 @@
 //   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, clicks}
 //       clicks until the arrow goes, max clicks are made or ms milliseconds have passed
 //   {op: "back", id, line}    -> {op: "back", id, ok}  (the term read again from line)
-// At start it posts {op: "ready", texts}, the palette's texts in the buttons' order, or
-// {op: "failed", reason} when the engine cannot load.
+// At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 "use strict";
 
 // The single-file page's worker carries the engine's script ahead of this one and its
@@ -90,13 +89,7 @@ const settings = {};
 if (self.betawasm) settings.wasmBinary = self.betawasm;
 betaengine(settings).then((instance) => {
   engine = instance;
-  const texts = [];
-  for (let button = 0; ; ++button) {
-    const address = engine._webpalettetext(button);
-    if (address === 0) break;
-    texts.push(take(address, engine._webresultlength()));
-  }
-  postMessage({ op: "ready", texts });
+  postMessage({ op: "ready" });
   for (const message of pending.splice(0)) answer(message);
 }, (error) => {
   postMessage({ op: "failed", reason: String(error?.message ?? error) });
