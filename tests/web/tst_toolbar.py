@@ -18,6 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from webdriver import Browser, StaticServer  # noqa: E402
 from tst_webpage import EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal  # noqa: E402
 from bench_webpage import fact  # noqa: E402
+from tst_anywhere import desktop, phone  # noqa: E402
 
 ALT, SHIFT = "\ue00a", "\ue008"
 EXP22LINES = [EXP22] + ["->  " + step for step in EXP22STEPS] + ["NORMAL FORM"]
@@ -90,6 +91,42 @@ def buttonsbelowthewindow(p):
     equal((p.enabled("backb"), p.enabled("runb"), p.enabled("saveb"), p.enabled("linkb")),
           (False, False, True, True), "enabled at start")
     equal(p.steps(), 0, "count at start")
+
+
+TOOLBARBOXES = """
+const boxes = {};
+for (const e of document.querySelectorAll('#toolbar, #toolbar button, #steps, #linkfield, main')) {
+  const b = e.getBoundingClientRect();
+  boxes[e.id || e.tagName] = [b.left, b.top, b.right, b.bottom, parseFloat(getComputedStyle(e).fontSize)];
+}
+return [boxes, document.documentElement.scrollWidth, innerWidth];
+"""
+
+
+@test
+def thetoolbaronaphone(p):
+    # At 375 px the toolbar lies below the window, whole, within the screen, its buttons and
+    # the link's field of a finger's size, with the link shown.
+    phone(p)
+    try:
+        p.load()
+        p.settext(EXP22)
+        p.b.click("#runb")
+        p.click("linkb")
+        boxes, scrollwidth, width = p.b.js(TOOLBARBOXES)
+        equal(width, 375, "the phone's width")
+        check(scrollwidth <= width, "no sideways scrolling: %r" % scrollwidth)
+        check(boxes["toolbar"][1] >= boxes["beta_reduction"][3] - 0.5, "below the window: %r" % boxes)
+        for name, (left, top, right, bottom, font) in boxes.items():
+            if name == "beta_reduction":
+                continue
+            check(0 <= left and right <= width, "%s within the screen: %r" % (name, (left, right)))
+            check(font >= 16, "%s's text of 16 px: %r" % (name, font))
+            check(boxes["toolbar"][1] <= top and bottom <= boxes["toolbar"][3], "%s inside the toolbar" % name)
+            if name.endswith("b") or name == "linkfield":
+                check(right - left >= 44 and bottom - top >= 44, "%s of 44 by 44 px: %r" % (name, (right - left, bottom - top)))
+    finally:
+        desktop(p)
 
 
 @test
@@ -229,6 +266,27 @@ def stoponomega(p):
     equal(len(p.transcript()), stopped, "nothing comes after Stop")
     p.arrow()
     equal(len(p.transcript()), stopped + 1, "a click after Stop")
+
+
+@test
+def inputwaitsitsturnduringarun(p):
+    # Keys typed while a run's batch is with the engine wait for its lines, then act in the
+    # order in which they came; Stop from its key takes its place among them.
+    p.start(OMEGA)
+    p.b.click("#runb")
+    p.b.js("sedit.focus()")
+    p.b.keys("abc")
+    p.b.keys("def")
+    check(p.running(), "still running")
+    p.chord("r")
+    p.b.keys("ghi")
+    p.idle()
+    equal(p.caption("runb"), "Run", "stopped by its key")
+    equal(p.input(), OMEGA + "abcdefghi", "every key, in order")
+    stopped = p.transcript()
+    time.sleep(0.2)
+    equal(p.transcript(), stopped, "no batch after Stop")
+    equal(set(stopped[1:]), {"->  " + OMEGA}, "each line a step of Ω")
 
 
 @test
