@@ -19,6 +19,7 @@ from webdriver import Browser, StaticServer  # noqa: E402
 from tst_webpage import EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal  # noqa: E402
 from bench_webpage import fact  # noqa: E402
 from tst_anywhere import desktop, phone  # noqa: E402
+from tst_a11y import violations  # noqa: E402
 
 ALT, SHIFT = "\ue00a", "\ue008"
 EXP22LINES = [EXP22] + ["->  " + step for step in EXP22STEPS] + ["NORMAL FORM"]
@@ -125,6 +126,26 @@ def thetoolbaronaphone(p):
             check(boxes["toolbar"][1] <= top and bottom <= boxes["toolbar"][3], "%s inside the toolbar" % name)
             if name.endswith("b") or name == "linkfield":
                 check(right - left >= 44 and bottom - top >= 44, "%s of 44 by 44 px: %r" % (name, (right - left, bottom - top)))
+    finally:
+        desktop(p)
+
+
+@test
+def axefindsnoviolationinthetoolbar(p):
+    # axe-core (tests/web/node_modules, as tst_a11y.py) on the toolbar in each of its states:
+    # after Run with Back, with the link shown, and on a phone.
+    p.settext(EXP22)
+    p.rununtilstopped()
+    p.click("backb")
+    equal(violations(p), [], "after Run and Back")
+    p.click("linkb")
+    equal(violations(p), [], "the link shown")
+    phone(p)
+    try:
+        p.load()
+        p.settext(EXP22)
+        p.click("linkb")
+        equal(violations(p), [], "on a phone, the link shown")
     finally:
         desktop(p)
 
