@@ -59,20 +59,24 @@ onestepb.click();
 setTimeout(click, 200);
 """
 
-# The engine alone, through the worker's messages as the page sends them, without the
-# transcript: factorial 5 to its normal form.
+# The engine alone, in a worker of its own that is sent the messages the page sends,
+# without the transcript: factorial 5 to its normal form, timed from the engine's "ready".
 ENGINEONLY = """
 const [text, done] = arguments;
+const engine = new Worker('worker.js');
 let clicks = 0;
-const started = performance.now();
+let started = 0;
 engine.onmessage = (event) => {
+  if (event.data.op === 'ready') {
+    started = performance.now();
+    return engine.postMessage({op: 'click', id: -1, typed: text});
+  }
   if (event.data.op !== 'click') return;
   ++clicks;
   if (event.data.arrowstays) return engine.postMessage({op: 'click', id: -1, typed: ''});
+  engine.terminate();
   done({ms: performance.now() - started, clicks, last: event.data.lines});
 };
-engine.postMessage({op: 'newterm'});
-engine.postMessage({op: 'click', id: -1, typed: text});
 """
 
 # Clicks to the normal form as fast as the page answers; the time to the last line.
