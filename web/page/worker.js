@@ -1,6 +1,9 @@
 // The engine's thread: loads the WebAssembly engine and answers the page's messages one at
 // a time, so that a long step never blocks the page.
-//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
+//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays, marks}
+//     marks: a Uint32Array, four numbers a mark: the line's number among those added, the
+//     range's first and last-plus-one UTF-16 unit in that line, and its looks (bits: 1 what
+//     the step put in, 2 the next redex's abstraction, 4 its argument)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
 // At start it posts {op: "ready", texts}, the palette's texts in the buttons' order.
@@ -33,7 +36,10 @@ function answer(message) {
       const address = engine._webclick(typed.block, typed.length);
       engine._free(typed.block);
       const lines = take(address, engine._webresultlength());
-      postMessage({ op: "click", id: message.id, lines, arrowstays: engine._webarrowstays() !== 0 });
+      const at = engine._webmarks() / 4;
+      const marks = engine.HEAPU32.slice(at, at + 4 * engine._webmarkcount());
+      postMessage({ op: "click", id: message.id, lines, arrowstays: engine._webarrowstays() !== 0, marks },
+                  [marks.buffer]);
       break;
     }
     case "newterm":
