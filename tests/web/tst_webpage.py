@@ -139,13 +139,7 @@ class Page:
         if editor == "sedit":
             self.b.js("sedit.setSelectionRange(arguments[0], arguments[1], arguments[2])", start, end, direction)
             return
-        self.b.js("const point = (offset) => {"
-                  "  let line = tedit.firstChild;"
-                  "  while (offset > line.textContent.length) { offset -= line.textContent.length + 1; line = line.nextSibling; }"
-                  "  return line.firstChild ? [line.firstChild, offset] : [line, 0]; };"
-                  "const range = document.createRange();"
-                  "range.setStart(...point(arguments[0])); range.setEnd(...point(arguments[1]));"
-                  "document.getSelection().removeAllRanges(); document.getSelection().addRange(range);", start, end)
+        self.b.js("betapage.selecttranscript(arguments[0], arguments[1])", start, end)
 
     def settext(self, text):
         """Puts text in the input editor: all but its last character directly, that one by a key."""

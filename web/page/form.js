@@ -83,11 +83,12 @@ export function clickdone(answer) {
   onestepb.disabled = false;
   const lines = answer.lines.split("\n");
   lines.pop();  // every line ends with its break
-  transcript.add(lines);
+  transcript.add(lines, answer.marks);
   if (answer.arrowstays) {
     state.stepstate = 1;
     if (state.arrowfocused) onestepb.focus();
   } else {
+    transcript.endredex();
     setvisible("onestepb", false);
     setvisible("newtermb", true);
   }
@@ -132,7 +133,6 @@ function withbreaks(text) {
 }
 
 export function cpClick() {
-  transcript.followselection();
   // The input editor's selection first, even under the transcript; then the transcript's.
   let copied = "";
   if (sedit.selectionEnd > sedit.selectionStart)

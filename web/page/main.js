@@ -31,7 +31,6 @@ function wire() {
   });
 
   wiremenu({ cp: form.cpClick, paste: form.pasteClick, quit: form.quitClick });
-  document.addEventListener("selectionchange", () => transcript.followselection());
 
   listen({
     ready: (answer) => { state.palettetexts = answer.texts; },
@@ -40,10 +39,13 @@ function wire() {
   });
 }
 
-// What tests and the console may read: the transcript's lines and the copy buffer.
+// What tests and the console may read: the transcript's lines and the copy buffer; and the
+// transcript's selection (positions in its text, lines joined by line feeds) to set.
 globalThis.betapage = Object.freeze({
-  get transcript() { return transcript.lines.slice(); },
+  get transcript() { return transcript.lines; },
   get copybuffer() { return state.copybuffer; },
+  selecttranscript(anchor, position) { transcript.setselection(anchor, position); },
+  get transcriptselection() { return transcript.selection; },
 });
 
 setvisible("tedit", false);
