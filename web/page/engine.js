@@ -1,11 +1,12 @@
 // The engine's messages: the worker that holds the engine, and the count of questions not
 // answered yet, which the page's data-busy attribute shows (the tests wait on it).
-//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
+//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays, marks}  (worker.js)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
 // At start the worker posts {op: "ready", texts}, the palette's texts in the buttons' order.
 
-const worker = new Worker("worker.js");
+let worker = null;
+let handlers = {};
 let outstanding = 0;  // questions to the engine not answered yet
 
 // Sends a question whose answer is due; the answer goes to the handler given to listen.
@@ -20,12 +21,17 @@ export function tell(message) {
   worker.postMessage(message);
 }
 
-// Hands every answer to handlers[answer.op]; "ready" once, when the engine has loaded.
-export function listen(handlers) {
+// Hands every answer to handlers[answer.op]; "ready" once each worker has loaded the engine.
+export function listen(answerhandlers) {
+  handlers = answerhandlers;
+}
+
+function start() {
+  worker = new Worker("worker.js");
   worker.onmessage = (event) => {
     const answer = event.data;
     if (answer.op === "ready") {
-      document.body.dataset.busy = "0";
+      document.body.dataset.busy = outstanding === 0 ? "0" : "1";
       document.body.dataset.ready = "1";
     } else if (--outstanding === 0) {
       document.body.dataset.busy = "0";
@@ -33,3 +39,15 @@ export function listen(handlers) {
     handlers[answer.op]?.(answer);
   };
 }
+
+// Ends the engine's thread at once, whatever it does, and starts a fresh one with no term:
+// the questions asked of the old one go unanswered. Questions asked meanwhile wait in the
+// new worker until its engine has loaded.
+export function restart() {
+  worker.terminate();
+  outstanding = 0;
+  document.body.dataset.busy = "0";
+  start();
+}
+
+start();

@@ -1,6 +1,6 @@
 // The window's state and the handlers of its controls: stepping, New term, the palette,
 // Copy, Paste and Quit. The engine answers in the worker; these only read and write controls.
-import { ask, tell } from "./engine.js";
+import { ask, restart, tell } from "./engine.js";
 import { che, isvisible, newtermb, onestepb, sedit, setvisible, showpalette, tedit } from "./controls.js";
 import { transcript } from "./transcript.js";
 
@@ -96,9 +96,12 @@ export function clickdone(answer) {
 
 export function newtermbClick() {
   ++state.generation;
+  // A step under way is for a term being abandoned: the engine's thread is ended and a
+  // fresh one started, so that no later click waits behind it.
+  if (state.working) restart();
+  else tell({ op: "newterm" });
   state.working = false;
   onestepb.disabled = false;
-  tell({ op: "newterm" });
   state.stepstate = 0;
   state.awaitinginput = true;
   sedit.value = "";
