@@ -75,7 +75,7 @@ setTimeout(click, 200);
 # without the transcript: factorial 5 to its normal form, timed from the engine's "ready".
 ENGINEONLY = """
 const [text, done] = arguments;
-const engine = new Worker('worker.js');
+const engine = new Worker('worker.js', {type: 'module'});
 let clicks = 0;
 let started = 0;
 engine.onmessage = (event) => {

@@ -81,9 +81,7 @@ export function clickdone(answer) {
   if (answer.id !== state.generation) return;  // the term was abandoned meanwhile
   state.working = false;
   onestepb.disabled = false;
-  const lines = answer.lines.split("\n");
-  lines.pop();  // every line ends with its break
-  transcript.add(lines, answer.marks);
+  transcript.add(answer.lines, answer.marks, answer.breaks, answer.width);
   if (answer.arrowstays) {
     state.stepstate = 1;
     if (state.arrowfocused) onestepb.focus();

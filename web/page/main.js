@@ -2,7 +2,7 @@
 // starts. The engine works in a worker (engine.js, worker.js); the page only reads and
 // writes controls.
 import { control, newtermb, onestepb, palettebuttons, sedit, setvisible } from "./controls.js";
-import { listen } from "./engine.js";
+import { configure, listen } from "./engine.js";
 import { wiremenu } from "./menu.js";
 import { transcript } from "./transcript.js";
 import * as form from "./form.js";
@@ -31,6 +31,11 @@ function wire() {
   });
 
   wiremenu({ cp: form.cpClick, paste: form.pasteClick, quit: form.quitClick });
+
+  // The engine's thread wraps the lines it returns as the transcript's view would.
+  const layout = (setting) => configure({ op: "layout", ...setting });
+  transcript.onlayout = layout;
+  layout(transcript.layoutsetting());
 
   listen({
     ready: (answer) => { state.palettetexts = answer.texts; },

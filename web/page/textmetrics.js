@@ -1,7 +1,8 @@
 // Widths of characters in the editors' font and the wrapping of a line into rows, as the
 // window's views do it: without kerning and ligatures, so that a row is as wide as the sum
 // of its characters' advances and a column's x needs no layout of the line. The views draw
-// their rows with the same settings (page.css, .textrows).
+// their rows with the same settings (page.css, .textrows). A text is anything with length
+// and charCodeAt: a string or a longtext.
 
 // Advances of single characters in one font, measured once each on a canvas.
 export class widthtable {
@@ -21,7 +22,7 @@ export class widthtable {
     const c = text.charCodeAt(i);
     if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length) {
       const d = text.charCodeAt(i + 1);
-      if (d >= 0xdc00 && d < 0xe000) return this.context.measureText(text.substr(i, 2)).width;
+      if (d >= 0xdc00 && d < 0xe000) return this.context.measureText(String.fromCharCode(c, d)).width;
     } else if (c >= 0xdc00 && c < 0xe000 && i > 0) {
       const b = text.charCodeAt(i - 1);
       if (b >= 0xd800 && b < 0xdc00) return 0;

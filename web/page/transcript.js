@@ -19,7 +19,24 @@ const livecharacters = 2000;
 
 // The looks of the marks, by bit (page.css): what the step put in, the next redex's
 // abstraction and its argument.
+const steplook = 1;
+const abstractionlook = 2;
+const argumentlook = 4;
 const lookclasses = ["m1", "m2", "m4"];
+const nomarks = new Uint32Array(0);
+
+// The first of the ranges (pairs of first and last-plus-one column, in order, none
+// overlapping another) that ends after column, by halving.
+function firstending(ranges, column) {
+  let low = 0;
+  let high = ranges.length >> 1;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (ranges[2 * middle + 1] <= column) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
 
 function element(name, classname) {
   const made = document.createElement(name);
@@ -41,6 +58,7 @@ class transcriptview {
     this.widths = null;    // made at first use, once the page's styles apply
     this.wrapwidth = 0;    // the width the rows were wrapped at
     this.dragging = false;
+    this.onlayout = null;  // called with layoutsetting() when the wrapping width changes
     this.reset();
 
     view.addEventListener("scroll", () => this.render());
@@ -66,7 +84,8 @@ class transcriptview {
   }
 
   reset() {
-    this.store = [];          // the lines: {text, marks, breaks, start, firstrow}
+    // the lines: {text, marks (ranges of what the step put in), breaks, start, firstrow}
+    this.store = [];
     this.head = 0;            // store[head] is the oldest line kept
     this.size = 0;            // the kept lines' lengths with one break each
     this.removedchars = 0;    // characters, breaks included, of lines dropped
@@ -74,7 +93,8 @@ class transcriptview {
     this.anchor = 0;
     this.caret = 0;
     this.goalx = -1;          // x kept by Up and Down; negative: none
-    this.overmarks = [];      // the next redex's marks, drawn over one line's own
+    // the next redex's abstraction and argument, two ranges drawn over one line's own marks
+    this.overmarks = nomarks;
     this.overstart = -1;      // the start of that line; none when negative
   }
 
@@ -83,8 +103,8 @@ class transcriptview {
   get count() { return this.store.length - this.head; }
   line(i) { return this.store[this.head + i]; }
 
-  // The lines' texts, oldest first.
-  get lines() { return this.store.slice(this.head).map((line) => line.text); }
+  // The lines' texts, oldest first, as strings.
+  get lines() { return this.store.slice(this.head).map((line) => String(line.text)); }
 
   linestart(i) { return this.line(i).start - this.removedchars; }
   rowsof(line) { return line.breaks.length + 1; }
@@ -148,34 +168,38 @@ class transcriptview {
     return Math.max(1, this.view.clientWidth - 2 * padleft);
   }
 
-  // Adds lines at the end, with their marks: four numbers a mark (the line's number among
-  // lines, from, to, looks). The step's marks belong to their line; the next redex's are
-  // drawn over the newest line only, taken from the line that had them. Drops the oldest
-  // lines beyond the capacity (the newest line always stays) and brings the newest line
-  // into view. Time linear in the lines added.
-  add(lines, marks = new Uint32Array(0)) {
+  // What the engine's thread needs to wrap lines as the view does: the font and the width.
+  layoutsetting() {
+    if (this.wrapwidth <= 0) this.wrapwidth = this.textwidth();
+    return { font: fontof(this.view), width: this.wrapwidth };
+  }
+
+  // Adds lines at the end, with their marks: for each line {own, redex}, the ranges of what
+  // the step put in and those of the next redex's abstraction and argument (or null), each
+  // a Uint32Array of pairs of first and last-plus-one column. The step's marks belong to
+  // their line; the redex's are drawn over the newest line only. breaks, when given,
+  // are the lines' rows wrapped at width (layoutsetting); lines wrapped at another width
+  // are wrapped again here. Drops the oldest lines beyond the capacity (the newest line
+  // always stays) and brings the newest line into view. Time linear in the lines added
+  // when they come unwrapped, otherwise in the rows in sight.
+  add(lines, marks = null, breaks = null, width = 0) {
     if (lines.length === 0) return;
     const widths = this.measures();
     if (this.wrapwidth <= 0) this.wrapwidth = this.textwidth();
-    const own = lines.map(() => []);
-    const over = lines.map(() => []);
-    for (let m = 0; m + 3 < marks.length; m += 4) {
-      const range = { from: marks[m + 1], to: marks[m + 2], looks: marks[m + 3] };
-      (range.looks & 1 ? own : over)[marks[m]].push(range);
-    }
+    const wrapped = breaks !== null && width === this.wrapwidth;
     lines.forEach((text, i) => {
       const before = this.count === 0 ? null : this.line(this.count - 1);
       this.store.push({
         text,
-        marks: own[i],
-        breaks: wrap(text, this.wrapwidth, widths),
+        marks: marks?.[i]?.own ?? nomarks,
+        breaks: wrapped ? breaks[i] : wrap(text, this.wrapwidth, widths),
         start: before === null ? this.removedchars : before.start + before.text.length + 1,
         firstrow: before === null ? this.removedrows : before.firstrow + this.rowsof(before),
       });
       this.size += text.length + 1;
     });
     // The next redex is the newest line's: a line without one takes the marks away.
-    this.overmarks = over[lines.length - 1];
+    this.overmarks = marks?.[lines.length - 1]?.redex ?? nomarks;
     this.overstart = this.line(this.count - 1).start;
     while (this.size > transcriptcapacity && this.count > 1) this.dropfirst();
     if (this.head > 1024 && this.head * 2 > this.store.length) {
@@ -200,7 +224,7 @@ class transcriptview {
 
   // The redex's marks go: the arrow has gone, no click contracts that redex.
   endredex() {
-    this.overmarks = [];
+    this.overmarks = nomarks;
     this.overstart = -1;
     this.render();
   }
@@ -216,7 +240,7 @@ class transcriptview {
   addlive(lines) {
     for (const text of lines.slice(-livelines)) {
       const line = document.createElement("div");
-      line.textContent = text.length > livecharacters ? text.slice(0, livecharacters) + " …" : text;
+      line.textContent = text.length > livecharacters ? text.substring(0, livecharacters) + " …" : String(text);
       this.live.append(line);
     }
     while (this.live.childElementCount > livelines) this.live.firstElementChild.remove();
@@ -271,13 +295,12 @@ class transcriptview {
 
   resized() {
     const width = this.textwidth();
-    if (this.wrapwidth > 0 && width !== this.wrapwidth && this.count > 0) {
+    if (width !== this.wrapwidth) {
       const atend = this.position() >= this.contentheight() - this.view.clientHeight - 1;
       this.rewrapall(width);
       this.layout();
       if (atend) this.setposition(Infinity);
-    } else {
-      this.wrapwidth = width;
+      this.onlayout?.(this.layoutsetting());
     }
     this.layout();
   }
@@ -341,22 +364,23 @@ class transcriptview {
   pieces(line, s, e, selfrom, selto, lastrow) {
     const a = Math.min(Math.max(selfrom, s), e);
     const b = Math.min(Math.max(selto, s), e);
-    const lists = [{ marks: line.marks, at: 0 }];
-    if (line.start === this.overstart) lists.push({ marks: this.overmarks, at: 0 });
-    for (const list of lists) {
-      while (list.at < list.marks.length && list.marks[list.at].to <= s) ++list.at;
-    }
+    // Two lists of ranges are followed: the line's own and those drawn over it.
+    const lists = [{ ranges: line.marks, look: () => steplook }];
+    if (line.start === this.overstart)
+      lists.push({ ranges: this.overmarks, look: (k) => (k === 0 ? abstractionlook : argumentlook) });
+    for (const list of lists) list.at = firstending(list.ranges, s);
     const out = [];
     for (let p = s; p < e;) {
       let q = e;
       let looks = 0;
       for (const list of lists) {
-        while (list.at < list.marks.length && list.marks[list.at].to <= p) ++list.at;
-        if (list.at === list.marks.length) continue;
-        const mark = list.marks[list.at];
-        const inside = mark.from <= p;
-        q = Math.min(q, inside ? mark.to : mark.from);
-        if (inside) looks |= mark.looks;
+        const ranges = list.ranges;
+        while (2 * list.at < ranges.length && ranges[2 * list.at + 1] <= p) ++list.at;
+        if (2 * list.at === ranges.length) continue;
+        const from = ranges[2 * list.at];
+        const inside = from <= p;
+        q = Math.min(q, inside ? ranges[2 * list.at + 1] : from);
+        if (inside) looks |= list.look(list.at);
       }
       const selected = p >= a && p < b;
       if (p < a) q = Math.min(q, a);
@@ -478,8 +502,8 @@ class transcriptview {
     const start = this.linestart(place.line);
     let a = place.column;
     let b = a;
-    while (a > 0 && text[a - 1] !== " ") --a;
-    while (b < text.length && text[b] !== " ") ++b;
+    while (a > 0 && text.charCodeAt(a - 1) !== 32) --a;
+    while (b < text.length && text.charCodeAt(b) !== 32) ++b;
     this.anchor = start + a;
     this.movecaret(start + b, true);
   }
