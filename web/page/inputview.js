@@ -19,23 +19,9 @@ const padtop = 3;          // and above the first row
 // The widest scroll range given to the browser; a wider line scrolls in proportion.
 const largestscroll = 8_000_000;
 
-function isbreak(c) {
-  return c === 10 || c === 13 || c === 0x2028 || c === 0x2029;
-}
-
 // The lines of text: CR LF is one break, every other break character one each.
 function splitlines(text) {
-  const parts = [];
-  let start = 0;
-  for (let i = 0; i < text.length; ++i) {
-    const c = text.charCodeAt(i);
-    if (!isbreak(c)) continue;
-    parts.push(text.substring(start, i));
-    if (c === 13 && text.charCodeAt(i + 1) === 10) ++i;
-    start = i + 1;
-  }
-  parts.push(text.substring(start));
-  return parts;
+  return text.split(/\r\n|[\r\n\u2028\u2029]/);
 }
 
 const shadowstyle = `
@@ -77,6 +63,7 @@ class inputview extends HTMLElement {
     this.preeditmark.className = "preedit";
     this.layer.append(this.sink);
     this.rows = [];                // row elements, reused
+    this.widths = null;            // made at first use, once the page's styles apply
     this.lines = [this.newline("")];
     this.anchor = 0;
     this.caret = 0;
@@ -85,7 +72,6 @@ class inputview extends HTMLElement {
     this.redos = [];               // the changes taken back, latest last
     this.preedit = "";             // an input method's composition, shown at the caret
     this.toprow = 0;               // the first line in sight
-    this.widths = null;            // made at first use, once the page's styles apply
     this.dragging = false;
     this.sinkfrom = 0;             // the caret line's column where the inner textarea's text begins
 
@@ -215,9 +201,12 @@ class inputview extends HTMLElement {
     let i = Math.max(chunk, 0) * chunkcolumns;
     let x = i === 0 ? 0 : line.chunkx[i / chunkcolumns];
     const chunkx = line.chunkx;
+    const table = widths.widths;
     for (; i < n; ++i) {
       if (i % chunkcolumns === 0) chunkx[i / chunkcolumns] = x;
-      x += widths.advance(text, i);
+      const c = text.charCodeAt(i);
+      const w = table[c];
+      x += w >= 0 && (c < 0xd800 || c >= 0xe000) ? w : widths.advance(text, i);
     }
     if (n % chunkcolumns === 0) chunkx[n / chunkcolumns] = x;
     line.width = x;

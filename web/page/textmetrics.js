@@ -68,10 +68,16 @@ export function wrap(text, width, widths) {
   let afterblank = -1;  // just after the row's last blank; -1: none
   let x = 0;
   let i = 0;
+  const table = widths.widths;
   while (i < n) {
-    const count = issecondhalf(text, i + 1) ? 2 : 1;
-    const w = widths.advance(text, i);
-    if (text.charCodeAt(i) === blankcode) {
+    const c = text.charCodeAt(i);
+    let w = table[c];
+    let count = 1;
+    if (w < 0 || (c >= 0xd800 && c < 0xe000)) {  // not yet measured, or half of a pair
+      w = widths.advance(text, i);
+      if (issecondhalf(text, i + 1)) count = 2;
+    }
+    if (c === blankcode) {
       x += w;
       i += count;
       afterblank = i;

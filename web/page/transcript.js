@@ -15,14 +15,13 @@ const padleft = 4;  // and left of every row
 const largestscroll = 8_000_000;
 // The newest lines also stand as plain text for screen readers, each cut to this length.
 const livelines = 16;
-const livecharacters = 2000;
+const livecharacters = 1000;
 
 // The looks of the marks, by bit (page.css): what the step put in, the next redex's
 // abstraction and its argument.
-const steplook = 1;
 const abstractionlook = 2;
 const argumentlook = 4;
-const lookclasses = ["m1", "m2", "m4"];
+const lookclasses = ["m1", "m2", "m4"];  // by look >> 1; the step's look is a ground
 const nomarks = new Uint32Array(0);
 
 // The first of the ranges (pairs of first and last-plus-one column, in order, none
@@ -59,9 +58,17 @@ class transcriptview {
     this.wrapwidth = 0;    // the width the rows were wrapped at
     this.dragging = false;
     this.onlayout = null;  // called with layoutsetting() when the wrapping width changes
+    // The view's client size and scroll position as last read, so that painting reads no
+    // layout: the scroll position is set here or comes with a scroll event.
+    this.viewwidth = view.clientWidth;
+    this.viewheight = view.clientHeight;
+    this.scrolltop = view.scrollTop;
     this.reset();
 
-    view.addEventListener("scroll", () => this.render());
+    view.addEventListener("scroll", () => {
+      this.scrolltop = view.scrollTop;
+      this.render();
+    });
     view.addEventListener("focus", () => this.render());
     view.addEventListener("blur", () => this.render());
     view.addEventListener("keydown", (event) => this.keydown(event));
@@ -165,7 +172,7 @@ class transcriptview {
   }
 
   textwidth() {
-    return Math.max(1, this.view.clientWidth - 2 * padleft);
+    return Math.max(1, this.viewwidth - 2 * padleft);
   }
 
   // What the engine's thread needs to wrap lines as the view does: the font and the width.
@@ -233,6 +240,8 @@ class transcriptview {
     this.reset();
     this.live.replaceChildren();
     this.layout();
+    this.setposition(0);
+    this.render();
   }
 
   // The newest lines as text for screen readers (the view's role is log): lines added are
@@ -254,25 +263,24 @@ class transcriptview {
 
   // The range the browser scrolls through: the content's height, or less for a tall one.
   layout() {
-    const viewheight = this.view.clientHeight;
-    this.rowlayer.style.height = viewheight + "px";
-    this.space.style.height = Math.max(0, Math.min(this.contentheight(), largestscroll) - viewheight) + "px";
-    this.render();
+    this.rowlayer.style.height = this.viewheight + "px";
+    this.space.style.height = Math.max(0, Math.min(this.contentheight(), largestscroll) - this.viewheight) + "px";
   }
 
   // The content's y at the view's top, and setting it.
   position() {
-    const range = Math.min(this.contentheight(), largestscroll) - this.view.clientHeight;
-    const scrollable = this.contentheight() - this.view.clientHeight;
+    const range = Math.min(this.contentheight(), largestscroll) - this.viewheight;
+    const scrollable = this.contentheight() - this.viewheight;
     if (range <= 0) return 0;
-    return range === scrollable ? this.view.scrollTop : (this.view.scrollTop * scrollable) / range;
+    return range === scrollable ? this.scrolltop : (this.scrolltop * scrollable) / range;
   }
 
   setposition(y) {
-    const range = Math.min(this.contentheight(), largestscroll) - this.view.clientHeight;
-    const scrollable = this.contentheight() - this.view.clientHeight;
+    const range = Math.min(this.contentheight(), largestscroll) - this.viewheight;
+    const scrollable = this.contentheight() - this.viewheight;
     y = Math.min(Math.max(y, 0), Math.max(scrollable, 0));
     this.view.scrollTop = range === scrollable ? y : (y * range) / scrollable;
+    this.scrolltop = this.view.scrollTop;
   }
 
   // Scrolls so that the last row is in view, without moving the caret or the selection.
@@ -288,21 +296,23 @@ class transcriptview {
     const row = this.line(place.line).firstrow - this.removedrows + place.row;
     const y = padtop + row * this.rowheight;
     const top = this.position();
-    const height = this.view.clientHeight;
+    const height = this.viewheight;
     if (y < top) this.setposition(row === 0 ? 0 : y);
     else if (y + this.rowheight > top + height) this.setposition(y + this.rowheight - height + (row + 1 === this.totalrows() ? padtop : 0));
   }
 
   resized() {
+    const atend = this.position() >= this.contentheight() - this.viewheight - 1;
+    this.viewwidth = this.view.clientWidth;
+    this.viewheight = this.view.clientHeight;
     const width = this.textwidth();
     if (width !== this.wrapwidth) {
-      const atend = this.position() >= this.contentheight() - this.view.clientHeight - 1;
       this.rewrapall(width);
-      this.layout();
-      if (atend) this.setposition(Infinity);
       this.onlayout?.(this.layoutsetting());
     }
     this.layout();
+    if (atend) this.setposition(Infinity);
+    this.render();
   }
 
   rewrapall(width) {
@@ -327,7 +337,7 @@ class transcriptview {
     const top = this.position();
     const total = this.totalrows();
     const first = Math.max(0, Math.floor((top - padtop) / height));
-    const shown = Math.ceil(this.view.clientHeight / height) + 1;
+    const shown = Math.ceil(this.viewheight / height) + 1;
     const selfrom = Math.min(this.anchor, this.caret);
     const selto = Math.max(this.anchor, this.caret);
     let used = 0;
@@ -341,6 +351,7 @@ class transcriptview {
       const element = this.rowelement(used++);
       element.style.top = padtop + row * height - top + "px";
       element.replaceChildren(...this.pieces(line, s, e, selfrom - start, selto - start, lastrow));
+      element.style.backgroundImage = this.ground(line, s, e);
       if (++place.row === this.rowsof(line)) {
         place = place.line + 1 < this.count ? { line: place.line + 1, row: 0 } : null;
       }
@@ -359,44 +370,57 @@ class transcriptview {
     return this.rows[i];
   }
 
-  // The pieces of columns [s, e) of line: text, or spans with the classes of their looks;
-  // a selected line break shows as a selected blank after the last row.
+  // The pieces of columns [s, e) of line: text, or spans with the classes of their looks
+  // (the redex's abstraction and argument) or of the selection, which hides the marks; a
+  // selected line break shows as a selected blank after the last row.
   pieces(line, s, e, selfrom, selto, lastrow) {
     const a = Math.min(Math.max(selfrom, s), e);
     const b = Math.min(Math.max(selto, s), e);
-    // Two lists of ranges are followed: the line's own and those drawn over it.
-    const lists = [{ ranges: line.marks, look: () => steplook }];
-    if (line.start === this.overstart)
-      lists.push({ ranges: this.overmarks, look: (k) => (k === 0 ? abstractionlook : argumentlook) });
-    for (const list of lists) list.at = firstending(list.ranges, s);
+    const over = line.start === this.overstart ? this.overmarks : nomarks;
+    let at = firstending(over, s);
     const out = [];
     for (let p = s; p < e;) {
       let q = e;
       let looks = 0;
-      for (const list of lists) {
-        const ranges = list.ranges;
-        while (2 * list.at < ranges.length && ranges[2 * list.at + 1] <= p) ++list.at;
-        if (2 * list.at === ranges.length) continue;
-        const from = ranges[2 * list.at];
-        const inside = from <= p;
-        q = Math.min(q, inside ? ranges[2 * list.at + 1] : from);
-        if (inside) looks |= list.look(list.at);
+      while (2 * at < over.length && over[2 * at + 1] <= p) ++at;
+      if (2 * at < over.length) {
+        const from = over[2 * at];
+        q = Math.min(q, from <= p ? over[2 * at + 1] : from);
+        if (from <= p) looks = at === 0 ? abstractionlook : argumentlook;
       }
       const selected = p >= a && p < b;
       if (p < a) q = Math.min(q, a);
       else if (p < b) q = Math.min(q, b);
       const text = line.text.substring(p, q);
-      if (selected) {
-        out.push(this.span("sel", text));
-      } else if (looks !== 0) {
-        out.push(this.span(lookclasses.filter((_, bit) => looks & (1 << bit)).join(" "), text));
-      } else {
-        out.push(text);
-      }
+      if (selected) out.push(this.span("sel", text));
+      else if (looks !== 0) out.push(this.span(lookclasses[looks >> 1], text));
+      else out.push(text);
       p = q;
     }
     if (lastrow && selfrom <= e && selto > e) out.push(this.span("sel", " "));
     return out;
+  }
+
+  // The ground of columns [s, e) of line: what the step put in, as stripes of a gradient
+  // beneath the text (a box each would cost a layout of its own); none when it has none.
+  ground(line, s, e) {
+    const ranges = line.marks;
+    let at = firstending(ranges, s);
+    if (2 * at === ranges.length || ranges[2 * at] >= e) return "";
+    const widths = this.measures();
+    const stops = [];
+    let column = s;
+    let x = 0;
+    const xat = (to) => {
+      for (; column < to; ++column) x += widths.advance(line.text, column);
+      return x.toFixed(2) + "px";
+    };
+    for (; 2 * at < ranges.length && ranges[2 * at] < e; ++at) {
+      const from = xat(Math.max(ranges[2 * at], s));
+      const to = xat(Math.min(ranges[2 * at + 1], e));
+      stops.push(`transparent ${from}, var(--steplook) ${from} ${to}, transparent ${to}`);
+    }
+    return `linear-gradient(to right, ${stops.join(", ")})`;
   }
 
   span(classes, text) {
@@ -535,7 +559,7 @@ class transcriptview {
     const place = this.placeofposition(this.caret);
     const line = this.line(place.line);
     const start = this.linestart(place.line);
-    const visible = Math.max(1, Math.floor((this.view.clientHeight - 2 * padtop) / this.rowheight));
+    const visible = Math.max(1, Math.floor((this.viewheight - 2 * padtop) / this.rowheight));
     const step = (direction) => {
       let to = this.caret + direction;
       if (issecondhalf(line.text, to - start)) to += direction;
