@@ -275,8 +275,13 @@ const run = async () => {
   }
   for (let i = 0; i < 5; ++i)
     await time('caret to the middle', () => sedit.setSelectionRange(1500000 + i, 1500000 + i));
-  for (let i = 0; i < 3; ++i)
-    await time('paste 3 MB in the middle', () => document.execCommand('insertText', false, sedit.value.slice(0, 3000000)));
+  // Copy and Paste of the menu: the numeral copied whole, pasted in the line's middle.
+  for (let i = 0; i < 3; ++i) {
+    sedit.setSelectionRange(0, 3000009);
+    cp.click();
+    sedit.setSelectionRange(1500000, 1500000);
+    await time('paste 3 MB in the middle', () => paste.click());
+  }
   done({results, ...probe.longest()});
 };
 run();
