@@ -14,6 +14,7 @@ let handlers = {};
 let outstanding = 0;  // questions to the engine not answered yet
 let settings = null;  // the last layout message, for a fresh worker too
 let pieces = [];      // pieces of the long lines of the answer to come
+let started = 0;      // engine threads started, which data-engines shows (for the tests)
 
 // Sends a question whose answer is due; the answer goes to the handler given to listen.
 export function ask(message) {
@@ -40,6 +41,7 @@ export function listen(answerhandlers) {
 
 function start() {
   worker = new Worker("worker.js", { type: "module" });
+  document.body.dataset.engines = String(++started);
   if (settings !== null) worker.postMessage(settings);
   worker.onmessage = (event) => {
     const answer = event.data;

@@ -44,10 +44,12 @@ function wire() {
   });
 }
 
-// What tests and the console may read: the transcript's lines and the copy buffer; and the
-// transcript's selection (positions in its text, lines joined by line feeds) to set.
+// What tests and the console may read: the transcript's lines, their marks and the copy
+// buffer; and the transcript's selection (positions in its text, lines joined by line
+// feeds) to set.
 globalThis.betapage = Object.freeze({
   get transcript() { return transcript.lines; },
+  transcriptmarks(line) { return transcript.marksof(line); },
   get copybuffer() { return state.copybuffer; },
   selecttranscript(anchor, position) { transcript.setselection(anchor, position); },
   get transcriptselection() { return transcript.selection; },

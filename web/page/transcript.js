@@ -229,6 +229,14 @@ class transcriptview {
     this.caret = Math.max(0, this.caret - length);
   }
 
+  // The marks of line i as ranges [from, to]: what its step put in, and the next redex's
+  // abstraction and argument when the line shows them (null otherwise).
+  marksof(i) {
+    const pairs = (ranges) => Array.from({ length: ranges.length / 2 }, (_, k) => [ranges[2 * k], ranges[2 * k + 1]]);
+    const line = this.line(i);
+    return { step: pairs(line.marks), redex: line.start === this.overstart ? pairs(this.overmarks) : null };
+  }
+
   // The redex's marks go: the arrow has gone, no click contracts that redex.
   endredex() {
     this.overmarks = nomarks;
