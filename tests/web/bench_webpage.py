@@ -139,7 +139,7 @@ CASES = list(LARGE) + ["lines", "fact5", "typing"]
 # time of the next click of the arrow from its event to the frame painted after the
 # engine's answer has been shown.
 PROBE = """
-const probe = globalThis.benchprobe = {tasks: [], frames: [], clicks: []};
+const probe = globalThis.benchprobe = {tasks: [], frames: [], clicks: [], answers: []};
 new PerformanceObserver((list) => {
   for (const e of list.getEntries()) probe.tasks.push(e.duration);
 }).observe({type: 'longtask'});
