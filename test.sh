@@ -5,7 +5,9 @@
 #      (clang), with the fuzz targets;
 #   3. each fuzz target for a bounded time (BETA_FUZZ_SECONDS, default 60) from the seeds,
 #      the last third of it with small memory limits (-rss_limit_mb, -malloc_limit_mb);
-#   4. the web page (scripts/web.sh) in headless Chromium, with the golden cases played in it.
+#   4. the engine compiled to WebAssembly, its checks run with node; the web page
+#      (scripts/web.sh) in headless Chromium, with the golden cases played in it,
+#      and its accessibility (axe-core from npm, the keyboard alone).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -54,6 +56,15 @@ for target in notation reduction; do
 done
 echo "== web page"
 scripts/web.sh --build-only
+node build/wasm/betawebtests.js
 python3 tests/web/tst_webpage.py build/web tests/cli/golden
+python3 tests/web/tst_anywhere.py build/web
+# axe-core at the version that tests/web/package-lock.json pins, installed again only when
+# the lock changes.
+if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.json; then
+  npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+  cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
+fi
+python3 tests/web/tst_a11y.py build/web
 
 echo "all stages passed"

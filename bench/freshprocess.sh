@@ -6,7 +6,8 @@
 #
 # For each workload: hyperfine -N -w 3 -r 20 of --final to the normal form, then the
 # one step on the numeral of count 10^6 applied to g, then fact5 with every step printed
-# to /dev/null; page faults and peak memory from /usr/bin/time. With OTHER_CLI (an older
+# to /dev/null, then a batch of 200,000 short terms from a file and through a pipe; page
+# faults and peak memory from /usr/bin/time. With OTHER_CLI (an older
 # build, say) each case runs both in the same hyperfine invocation.
 set -eu
 build=${1:-build}
@@ -19,6 +20,10 @@ trap 'rm -rf "$dir"' EXIT
 for w in fact5 fact6 deep10k deep100k pow2_10 mult100 numeral1e6g; do
     "$build/bin/beta-workload" "$w" > "$dir/$w.txt"
 done
+# A batch of exercises: 200,000 lines, four short terms in turn (a million lines out).
+awk 'BEGIN { t[0] = "(λx.x)y"; t[1] = "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x"
+             t[2] = "λx.λy.x"; t[3] = "(λf.(f)f)λz.z"
+             for (i = 0; i < 200000; i++) print t[i % 4] }' > "$dir/batch200k.txt"
 
 # The medians of the last hyperfine call, in milliseconds (the shared machine makes means
 # and spreads noisy).
@@ -44,6 +49,17 @@ for w in fact5 fact6 deep10k deep100k pow2_10 mult100; do
     compare "$w" --final --steps 100000000
 done
 compare numeral1e6g --final --steps 1
+compare batch200k --batch
+# The same batch through a pipe, which the tool reads as it comes (a shell and cat included).
+if [ -n "$other" ]; then
+    hyperfine -w 3 -r 20 --export-json "$dir/last.json" \
+        -n "batch200k piped new" "cat $dir/batch200k.txt | $cli --batch" \
+        -n "batch200k piped other" "cat $dir/batch200k.txt | $other --batch"
+else
+    hyperfine -w 3 -r 20 --export-json "$dir/last.json" \
+        -n "batch200k piped" "cat $dir/batch200k.txt | $cli --batch"
+fi
+medians
 if [ -n "$other" ]; then
     hyperfine -N -w 3 -r 20 --output=null --export-json "$dir/last.json" \
         -n "fact5 every step new" "$feed $dir/fact5.txt $cli --steps 100000000" \

@@ -30,7 +30,7 @@ void appendsgr(const int counts[3], std::string& out)
 
 }  // namespace
 
-bool usecolor(colorwhen when, bool terminal, const char* nocolor)
+bool usecolor(colorwhen when, bool terminal, const char* nocolor, const char* term)
 {
     switch (when) {
     case colorwhen::always:
@@ -40,7 +40,9 @@ bool usecolor(colorwhen when, bool terminal, const char* nocolor)
     case colorwhen::automatic:
         break;
     }
-    return terminal && (nocolor == nullptr || nocolor[0] == '\0');
+    const bool colourterminal =
+        term != nullptr && term[0] != '\0' && std::string_view(term) != "dumb";
+    return terminal && colourterminal && (nocolor == nullptr || nocolor[0] == '\0');
 }
 
 void appendcolored(std::string_view line, const linemarksrec& marks, std::string& out)

@@ -9,9 +9,10 @@
 // What --color asks for.
 enum class colorwhen { automatic, always, never };
 
-// Whether to colour: always, never, or automatic: when standard output is a terminal and
-// NO_COLOR is unset or empty (nocolor is its value, nullptr when unset).
-bool usecolor(colorwhen when, bool terminal, const char* nocolor);
+// Whether to colour: always, never, or automatic: when standard output is a terminal,
+// NO_COLOR is unset or empty and TERM is set, not empty and not "dumb" (nocolor and term are
+// their values, nullptr when unset).
+bool usecolor(colorwhen when, bool terminal, const char* nocolor, const char* term);
 
 // SGR parameters of the marks: the redex's abstraction, its argument, and what the step
 // put in (copies and renamed binders).

@@ -1,81 +1,138 @@
 #include "cli/inputline.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
-// Reads up to the next "\n" or the end of the stream; false when it was the end.
-bool skipline(std::FILE* stream)
+// A file is read in large blocks: long lines in few reads. A pipe, a terminal or a socket
+// is read a page at a time, as stdio does: taking all that a pipe holds at once leaves its
+// writer to refill it from empty, and on a busy machine a batch through a pipe then took
+// twice as long.
+constexpr std::size_t filebuffersize = std::size_t{1} << 20;
+constexpr std::size_t streambuffersize = std::size_t{1} << 12;
+
+std::size_t buffersizefor(int fd)
 {
-    int c;
-    while ((c = getc_unlocked(stream)) != EOF)
-        if (c == '\n')
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? filebuffersize : streambuffersize;
+}
+
+// A line that has grown past this gets room for the rest of its file at once.
+constexpr std::size_t longline = std::size_t{1} << 16;
+
+}  // namespace
+
+inputrec::inputrec(int fd) : fd_(fd), buffersize_(buffersizefor(fd)), buffer_(new char[buffersize_])
+{}
+
+// Reads more into the empty buffer; false at the end of the input or when the read failed.
+// An input that has been left non-blocking is waited for as a blocking one would be.
+bool inputrec::fill()
+{
+    at_ = end_ = 0;
+    while (!ended_ && error_ == 0) {
+        const ssize_t got = read(fd_, buffer_.get(), buffersize_);
+        if (got > 0) {
+            end_ = static_cast<std::size_t>(got);
             return true;
+        }
+        if (got == 0) {
+            ended_ = true;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd ready{fd_, POLLIN, 0};
+            poll(&ready, 1, -1);
+        } else if (errno != EINTR) {
+            error_ = errno;
+        }
+    }
     return false;
 }
 
-// A line longer than one block read from a file gets room for the rest of the file at
-// once, instead of growing by doubling: a 100 MB line is then copied once, not twice. Where
-// that room cannot be had, the line grows as usual.
-void makeroom(std::FILE* stream, std::string& text)
+bool inputrec::wouldwait()
+{
+    if (at_ != end_ || ended_ || error_ != 0)
+        return false;
+    pollfd ready{fd_, POLLIN, 0};
+    return poll(&ready, 1, 0) == 0;
+}
+
+// Reads up to the next "\n" or the end of the input.
+void inputrec::skipline()
+{
+    while (at_ != end_ || fill()) {
+        const void* newline = std::memchr(buffer_.get() + at_, '\n', end_ - at_);
+        if (newline != nullptr) {
+            at_ = static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_.get()) + 1;
+            return;
+        }
+        at_ = end_;
+    }
+}
+
+// A line longer than longline read from a file gets room for the rest of the file at once,
+// instead of growing by doubling: a 100 MB line is then copied once, not twice. Where that
+// room cannot be had, the line grows as usual.
+void inputrec::makeroom(std::string& text)
 {
     struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    const off_t at = ftello(stream);
-    if (at < 0 || info.st_size <= at)
+    const off_t read = lseek(fd_, 0, SEEK_CUR);
+    if (read < 0 || info.st_size <= read)
         return;
     try {
-        text.reserve((std::size_t{1} << 16) + static_cast<std::size_t>(info.st_size - at));
+        text.reserve(text.size() + (end_ - at_) + static_cast<std::size_t>(info.st_size - read));
     } catch (const std::exception&) {
         // no room at once: doubling may still get there
     }
 }
 
-}  // namespace
-
-bool readline(std::FILE* stream, std::string& line)
+bool inputrec::readline(std::string& line)
 {
     std::string text;
     bool ended = false;  // a "\n" closed the line
     bool any = false;    // a byte was read
-    // Byte by byte, since a line may hold any byte, "\0" included, but into a block that
-    // goes into the line whole: a line of 100 MB is read in a fraction of a second. The
-    // stream is the tool's alone, so it is read without its lock.
-    char block[1 << 16];
-    std::size_t filled = 0;
+    bool roomy = false;  // makeroom has been tried
     try {
-        int c;
-        while ((c = getc_unlocked(stream)) != EOF) {
+        while (at_ != end_ || fill()) {
             any = true;
-            if (c == '\n') {
+            const char* from = buffer_.get() + at_;
+            const void* newline = std::memchr(from, '\n', end_ - at_);
+            const std::size_t size =
+                newline != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char*>(newline) - from)
+                    : end_ - at_;
+            if (!roomy && text.size() + size >= longline) {
+                makeroom(text);
+                roomy = true;
+            }
+            text.append(from, size);
+            at_ += size;
+            if (newline != nullptr) {
+                ++at_;
                 ended = true;
                 break;
             }
-            block[filled++] = static_cast<char>(c);
-            if (filled == sizeof block) {
-                if (text.empty())
-                    makeroom(stream, text);
-                text.append(block, filled);
-                filled = 0;
-            }
         }
-        text.append(block, filled);
     } catch (const std::bad_alloc&) {
         if (!ended)
-            skipline(stream);
+            skipline();
         throw;
     }
-    if (!any)
+    if (!any || (!ended && error_ != 0))
         return false;
     if (!text.empty() && text.back() == '\r')
-        text.pop_back();  // "\r\n", or a last "\r" at the end of the stream
+        text.pop_back();  // "\r\n", or a last "\r" at the end of the input
     line = std::move(text);
     return true;
 }

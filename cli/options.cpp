@@ -1,38 +1,60 @@
 #include "cli/options.h"
 
+#include <getopt.h>
+
 #include <charconv>
 #include <system_error>
 #include <utility>
 
+// Every line fits 80 columns.
 const std::string_view usagetext =
-    "Usage: beta-reduction-cli [--steps N] [--final] [--] [TERM]\n"
-    "       beta-reduction-cli --batch [--steps N] [--final] < FILE\n"
+    "Usage: beta-reduction-cli [OPTION]... [TERM]\n"
+    "  or:  beta-reduction-cli [OPTION]... --batch\n"
+    "  or:  beta-reduction-cli [OPTION]... -f FILE [-f FILE]...\n"
+    "Reduce a lambda-term by leftmost-outermost beta steps and write the transcript:\n"
+    "the input line, one \"->  \" line per step, then \"NORMAL FORM\" when no redex is\n"
+    "left. The term is the first line of TERM or, without TERM or when TERM is -, of\n"
+    "standard input. Text is UTF-8; type λ as U+03BB.\n"
     "\n"
-    "Reduces a lambda-term by leftmost-outermost beta steps and writes the transcript:\n"
-    "the input line, one \"->  \" line per step, then \"NORMAL FORM\" when no redex is left.\n"
-    "The term is the first line of TERM, or else of standard input; text is UTF-8 (λ is U+03BB).\n"
+    "  -s, --steps=N       make at most N steps per term (default 1000)\n"
+    "      --final         of the step lines, write only the last\n"
+    "      --batch         take every line of standard input as a term of its own,\n"
+    "                        each transcript followed by an empty line\n"
+    "  -f, --file=FILE     take every line of FILE as a term, as --batch does with\n"
+    "                        standard input; FILE may be given again, and - is\n"
+    "                        standard input\n"
+    "      --color[=WHEN]  mark the term lines: the abstraction of the redex that\n"
+    "                        the next step contracts underlined in blue, its\n"
+    "                        argument in bold red, and what the step before put in\n"
+    "                        (copies of the argument, renamed binders) in reverse\n"
+    "                        video; WHEN is auto (the default: when standard output\n"
+    "                        is a terminal, NO_COLOR is unset or empty and the TERM\n"
+    "                        variable is set and not dumb), always (what --color\n"
+    "                        alone means) or never\n"
+    "  -h, --help          write this help and exit\n"
+    "  -V, --version       write the version, copyright and licence and exit\n"
+    "      --              end of the options, for a term that begins with \"-\"\n"
     "\n"
-    "  --steps N  make at most N steps per term (default 1000)\n"
-    "  --final    of the step lines, write only the last\n"
-    "  --batch    take every line of standard input as a term of its own,\n"
-    "             each transcript followed by an empty line\n"
-    "  --color[=WHEN]\n"
-    "             mark each term line: the abstraction of the redex that the next step\n"
-    "             contracts underlined in blue, its argument in bold red, and what the\n"
-    "             step before put in (copies of the argument, renamed binders) in reverse\n"
-    "             video; WHEN is auto (the default: when standard output is a terminal\n"
-    "             and NO_COLOR is unset or empty), always (--color alone) or never\n"
-    "  --         end of the options, for a term that begins with \"-\"\n"
-    "  --help     write this text\n"
-    "  --version  write the program's name and version\n"
-    "\n"
-    "Exit status: 0 every term reached its normal form; otherwise the highest of\n"
-    "1 (an input was no lambda-term), 2 (the step limit stopped it), 3 (the term was too\n"
-    "large) and 4 (out of memory: that term was given up, with a message on standard error);\n"
-    "64 for a usage error; 74 when standard output cannot be written.\n";
+    "Exit status:\n"
+    "   0  every term reached its normal form\n"
+    "   1  an input line was no lambda-term\n"
+    "   2  the step limit stopped the stepping\n"
+    "   3  the term read, or a step, would pass 4,000,000 nodes (\"TERM TOO LARGE\")\n"
+    "   4  out of memory: that term was given up, with a message on standard error\n"
+    "  64  usage error\n"
+    "  66  an input file could not be opened\n"
+    "  74  an input could not be read, or standard output could not be written\n"
+    "With several terms the highest of 0 to 4 counts; 64, 66 and 74 stand alone.\n";
 
-// BETA_VERSION comes from the project's version in the top CMakeLists.txt.
-const std::string_view versiontext = "beta-reduction-cli " BETA_VERSION;
+// BETA_VERSION comes from the project's version in the top CMakeLists.txt, BETA_COPYRIGHT
+// from the copyright line of LICENSE.
+const std::string_view versiontext = "beta-reduction-cli " BETA_VERSION "\n" BETA_COPYRIGHT ".\n"
+                                     "License MIT: <https://opensource.org/license/mit>.\n"
+                                     "This is free software: you are free to change and "
+                                     "redistribute it.\n"
+                                     "There is NO WARRANTY, to the extent permitted by law.";
+
+const std::string_view usagehint = "Try 'beta-reduction-cli --help'.";
 
 namespace {
 
@@ -49,37 +71,81 @@ bool readcount(std::string_view text, std::uint64_t& count)
     return true;
 }
 
+// The long options without a short one.
+enum : int { finalopt = 256, batchopt, coloropt };
+
+// clang-format off
+const option longoptions[] = {
+    {"steps",   required_argument, nullptr, 's'},
+    {"final",   no_argument,       nullptr, finalopt},
+    {"batch",   no_argument,       nullptr, batchopt},
+    {"file",    required_argument, nullptr, 'f'},
+    {"color",   optional_argument, nullptr, coloropt},
+    {"help",    no_argument,       nullptr, 'h'},
+    {"version", no_argument,       nullptr, 'V'},
+    {nullptr,   0,                 nullptr, 0},
+};
+// clang-format on
+
+// The leading "-" hands over every argument that is no option in its place (as option 1),
+// so that a "-" before "--" (standard input) is told from one after it (the term "-").
+const char* const shortoptions = "-s:f:hV";
+
 }  // namespace
 
 void parseoptions(int argc, const char* const* argv, optionsrec& options, std::string& message,
                   bool& ok)
 {
+    // getopt_long permutes its copy of the arguments, and names the program by argv[0].
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>("beta-reduction-cli"));
+    for (int i = 1; i < argc; ++i)
+        args.push_back(const_cast<char*>(argv[i]));
+    args.push_back(nullptr);
+    const int count = static_cast<int>(args.size()) - 1;
+
     optionsrec seen;
-    bool optionsended = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (optionsended || arg.empty() || arg.front() != '-') {
-            if (seen.hasterm) {
-                message = "more than one TERM; quote a term that holds blanks";
-                ok = false;
-                return;
-            }
+    int terms = 0;  // TERM arguments, "-" included
+    auto fail = [&](std::string text) {
+        message = std::move(text);
+        ok = false;
+    };
+    auto addterm = [&](std::string_view arg, bool literal) {
+        if (++terms > 1)
+            return false;
+        if (literal || arg != "-") {  // "-" alone: the term is read from standard input
             seen.hasterm = true;
             seen.term = arg;
-        } else if (arg == "--") {
-            optionsended = true;
-        } else if (arg == "--help") {
-            seen.help = true;
-        } else if (arg == "--version") {
-            seen.version = true;
-        } else if (arg == "--final") {
+        }
+        return true;
+    };
+    optind = 0;  // getopt_long starts afresh
+    opterr = 1;  // and writes its own messages
+    for (;;) {
+        const int c = getopt_long(count, args.data(), shortoptions, longoptions, nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 1:
+            if (!addterm(optarg, false))
+                return fail("more than one TERM; quote a term that holds blanks");
+            break;
+        case 's':
+            if (!readcount(optarg, seen.steplimit))
+                return fail("--steps needs a count of 0 or more, not '" + std::string(optarg) +
+                            "'");
+            break;
+        case finalopt:
             seen.final = true;
-        } else if (arg == "--batch") {
+            break;
+        case batchopt:
             seen.batch = true;
-        } else if (arg == "--color") {
-            seen.color = colorwhen::always;
-        } else if (arg.starts_with("--color=")) {
-            const std::string_view when = arg.substr(8);
+            break;
+        case 'f':
+            seen.files.emplace_back(optarg);
+            break;
+        case coloropt: {
+            const std::string_view when = optarg == nullptr ? "always" : optarg;
             if (when == "auto") {
                 seen.color = colorwhen::automatic;
             } else if (when == "always") {
@@ -87,38 +153,28 @@ void parseoptions(int argc, const char* const* argv, optionsrec& options, std::s
             } else if (when == "never") {
                 seen.color = colorwhen::never;
             } else {
-                message = "--color takes auto, always or never, not '" + std::string(when) + "'";
-                ok = false;
-                return;
+                return fail("--color takes auto, always or never, not '" + std::string(when) + "'");
             }
-        } else if (arg == "--steps" || arg.starts_with("--steps=")) {
-            std::string_view count;
-            if (arg == "--steps") {
-                if (i + 1 == argc) {
-                    message = "--steps needs a count";
-                    ok = false;
-                    return;
-                }
-                count = argv[++i];
-            } else {
-                count = arg.substr(8);
-            }
-            if (!readcount(count, seen.steplimit)) {
-                message = "--steps needs a count of 0 or more, not '" + std::string(count) + "'";
-                ok = false;
-                return;
-            }
-        } else {
-            message = "unknown option '" + std::string(arg) +
-                      "'; put -- before a term that begins with '-'";
-            ok = false;
-            return;
+            break;
+        }
+        case 'h':
+            seen.help = true;
+            break;
+        case 'V':
+            seen.version = true;
+            break;
+        default:  // getopt_long has said what is wrong
+            return fail("");
         }
     }
-    if (seen.batch && seen.hasterm && !seen.help && !seen.version) {
-        message = "--batch reads its terms from standard input and takes no TERM";
-        ok = false;
-        return;
+    for (int i = optind; i < count; ++i)  // after "--": terms as they stand
+        if (!addterm(args[static_cast<std::size_t>(i)], true))
+            return fail("more than one TERM; quote a term that holds blanks");
+    if (terms > 0 && !seen.help && !seen.version) {
+        if (!seen.files.empty())
+            return fail("--file reads its terms from FILE and takes no TERM");
+        if (seen.batch)
+            return fail("--batch reads its terms from standard input and takes no TERM");
     }
     options = std::move(seen);
     ok = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/color.h"
 
@@ -12,6 +13,7 @@ struct optionsrec {
     std::uint64_t steplimit = 1000;          // most steps made for one input line
     bool final = false;                      // of the step lines, write only the last
     bool batch = false;                      // every line of standard input is a term of its own
+    std::vector<std::string> files;          // --file: every line of each is a term; "-" is stdin
     bool help = false;                       // write the usage and do nothing else
     bool version = false;                    // write the version and do nothing else
     colorwhen color = colorwhen::automatic;  // when to colour the marks of the term lines
@@ -21,10 +23,15 @@ struct optionsrec {
 
 // The text that --help writes.
 extern const std::string_view usagetext;
-// The line that --version writes: the program's name and version, without "\n".
+// The text that --version writes: the program's name and version, its copyright and its
+// licence, without the last "\n".
 extern const std::string_view versiontext;
+// The line after every usage error, without "\n".
+extern const std::string_view usagehint;
 
 // options := what args (argv[1..argc)) ask for and ok := true; otherwise ok := false,
-// message := one line saying what is wrong, and options is not written.
+// message := one line saying what is wrong, or nothing when getopt_long has written its
+// own message to standard error already, and options is not written. argv[0] is not read:
+// getopt_long's messages begin with "beta-reduction-cli:" whatever the program was called.
 void parseoptions(int argc, const char* const* argv, optionsrec& options, std::string& message,
                   bool& ok);

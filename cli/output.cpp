@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include <cerrno>
+
 #include "term/codepage.h"
 
 namespace {
@@ -41,8 +43,7 @@ void outputrec::line(std::string_view text, std::string_view suffix)
 {
     if (text.size() >= writesize) {
         writeout();
-        if (!failed_ && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
-            failed_ = true;
+        write(text);
         text = {};
     }
     addline([&](std::string& buffer) {
@@ -59,8 +60,10 @@ void outputrec::cp1253line(std::string_view text)
 bool outputrec::finish()
 {
     writeout();
-    if (std::fflush(stream_) != 0)
+    if (!failed_ && std::fflush(stream_) != 0) {
         failed_ = true;
+        error_ = errno;
+    }
     return !failed_;
 }
 
@@ -70,12 +73,21 @@ void outputrec::writeifbig()
         writeout();
 }
 
-// After a failed write the rest is dropped: the exit status reports it.
 void outputrec::writeout()
 {
-    if (!failed_ && !buffer_.empty() &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size())
-        failed_ = true;
+    write(buffer_);
     buffer_.clear();
     written_ = true;
+}
+
+// After a failed write the rest is dropped: the exit status and the message report it.
+void outputrec::write(std::string_view text)
+{
+    if (failed_ || text.empty())
+        return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
+        failed_ = true;
+        error_ = errno != 0 ? errno : EIO;
+    }
 }

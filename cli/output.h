@@ -6,7 +6,8 @@
 #include <string_view>
 
 // A buffered line writer over a stream; the stream is never flushed per line. The first
-// line goes out at once, so that a stream that cannot be written is known before any work.
+// line goes out at once, so that a stream that cannot be written is known before any work;
+// the others go out in large writes, or at flush (before the tool waits for input).
 // A line is added whole or, when an allocation fails, not at all (std::bad_alloc).
 class outputrec {
 public:
@@ -27,15 +28,19 @@ public:
     void flush() { finish(); }
     // True once a write has failed: what is collected after it is dropped.
     bool failed() const { return failed_; }
+    // The errno of the write that failed.
+    int error() const { return error_; }
 
 private:
     void writeifbig();
     void writeout();
+    void write(std::string_view text);
     template <class Append>
     void addline(Append append);
 
     std::FILE* stream_;
     std::string buffer_;
     bool failed_ = false;
+    int error_ = 0;
     bool written_ = false;  // something has gone out
 };

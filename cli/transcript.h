@@ -12,8 +12,9 @@ inline constexpr int exitnoterm = 1;       // an input was no lambda-term
 inline constexpr int exitsteplimit = 2;    // the step limit stopped the stepping
 inline constexpr int exittoolarge = 3;     // the term-size limit stopped the stepping
 inline constexpr int exitoutofmemory = 4;  // an allocation failed: that term was given up
-inline constexpr int exitusage = 64;       // unknown option or bad count
-inline constexpr int exitoutput = 74;      // standard output could not be written
+inline constexpr int exitusage = 64;       // unknown option, bad count, two TERMs...
+inline constexpr int exitnoinput = 66;     // an input file could not be opened
+inline constexpr int exitioerror = 74;     // an input could not be read or the output written
 
 // Clicks the arrow button for line (UTF-8, as given) until the button goes or the step
 // limit of options is reached, writing the transcript lines to out, each term line with

@@ -12,6 +12,7 @@ function(beta_library target folder)
   target_include_directories(${target} PUBLIC ${includes})
   target_link_libraries(${target} PUBLIC betaflags)
   # The engine's inner loops (copying, releasing and walking nodes) run a tenth faster or
-  # more with the inlining and loop work of -O3 in the optimised configurations.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+  # more with the inlining and loop work of -O3 in the optimised configurations, Debian's
+  # build among them (type None: dpkg-buildflags' -O2, which the -O3 after it overrides).
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,None>:-O3>)
 endfunction()

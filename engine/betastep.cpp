@@ -646,7 +646,18 @@ bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize)
     return checkedstep(root, redex, termsize, spliced);
 }
 
+void releasestepscratch()
+{
+    scratch() = stepscanrec();
+    releasesummaryscratch();
+}
+
 bool laststepmayrename()
 {
     return scratch().captures;
+}
+
+std::size_t laststepoccurrences()
+{
+    return scratch().occurrences.size();
 }

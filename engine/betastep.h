@@ -36,6 +36,14 @@ struct stepnotesrec {
 bool checkedstep(termrec*& root, termrec* redex, std::size_t& termsize, termrec*& spliced,
                  stepnotesrec* notes = nullptr);
 
-// Whether the last step of betastep or checkedstep may have given abstractions of the body
-// new names; false when every name of the term stayed as it was.
+// Whether the last step of checkedstep (or of the tests' plain betastep) may have given
+// abstractions of the body new names; false when every name of the term stayed as it was.
 bool laststepmayrename();
+
+// The number of occurrences of the bound variable that the last step of checkedstep (or
+// of the tests' plain betastep) replaced.
+std::size_t laststepoccurrences();
+
+// Gives back the scratch space that steps keep from one step to the next, which has grown
+// with the largest term stepped; the next step makes it again. Between terms.
+void releasestepscratch();

@@ -231,6 +231,9 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
                     printtermutf8(spliced, state.middle, nullptr, unused);
                 }
             } else {
+                // one copy for each occurrence: the list is made once at its size
+                if (state.marking)
+                    copies.reserve(laststepoccurrences());
                 const std::string_view line = state.line;
                 substitutetext(line.substr(form.bodyat, form.bodyend - form.bodyat), bound,
                                line.substr(form.bodyend + 1, form.end - form.bodyend - 1),
@@ -320,6 +323,16 @@ void abandonterm(steprec& state)
     state.notes = stepnotesrec();
     state.stepmarks = linemarksrec();
     state.inputmarks = linemarksrec();
+}
+
+void trimmemory(steprec& state)
+{
+    // swaps with empty strings and vectors: shrink_to_fit is only a request
+    std::string().swap(state.line);
+    std::string().swap(state.middle);
+    std::vector<std::size_t>().swap(state.shadows);
+    releasestepscratch();
+    trimpools();
 }
 
 void appendstepline(const steprec& state, std::string& text)

@@ -124,6 +124,11 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep = t
 // Forgets the term: what New term does to the stepping state.
 void abandonterm(steprec& state);
 
+// After abandonterm: gives back to the system what was kept for the next steps and grew
+// with the largest term, so that a process that stepped a large term shrinks again: the
+// free tail of the pools, the steps' scratch space and the kept step line.
+void trimmemory(steprec& state);
+
 // Appends the step line for the current term (prefix and printed term) to text.
 void appendstepline(const steprec& state, std::string& text);
 

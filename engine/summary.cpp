@@ -127,6 +127,11 @@ void sizesummaryscratch(std::size_t nodes)
     sizescratch(work.pending, nodes);
 }
 
+void releasesummaryscratch()
+{
+    scratch() = summarizerec();
+}
+
 void forgetsummaries(termrec* node)
 {
     walkterm(node, [](termrec* n) {

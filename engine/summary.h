@@ -22,9 +22,9 @@
 // The masks stay true without upkeep wherever a step changes a subtree below a node: a beta
 // step only loses free variables and brings no name that its redex did not hold, and the
 // renaming of a step keeps every variable that was bound bound. Only what a step adds to a
-// node's own subtree needs adding: betastep and checkedstep do that. Whoever changes a tree
-// in any other way (renamecaptures, the plain routines of the tests, writing fields) must call
-// forgetsummaries on its root before the next step.
+// node's own subtree needs adding: checkedstep (and the tests' plain betastep) does that.
+// Whoever changes a tree in any other way (renamecaptures, the plain routines of the tests,
+// writing fields) must call forgetsummaries on its root before the next step.
 
 // The mask of a name: one bit, chosen by the name's number. Numbers are handed out in
 // the order names are first met, so the names of a term take different bits as long as
@@ -71,6 +71,8 @@ inline void summarize(termrec* node)
 // Makes room in the scratch space of summarize and copysummarized for terms of up to nodes
 // nodes, so that neither moves it while it works.
 void sizesummaryscratch(std::size_t nodes);
+// Gives that scratch space back (it is made again as the walks need it).
+void releasesummaryscratch();
 
 // Drops the summary of every node of the subtree.
 void forgetsummaries(termrec* node);

@@ -8,7 +8,8 @@ betapackages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xauth
+  xvfb xauth openbox
+  at-spi2-core python3-pyatspi dbus-daemon dbus-session-bus-common
   fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream man-db groff-base
   emscripten node-acorn chromium chromium-driver python3
@@ -18,6 +19,9 @@ betamissing=()
 for p in "${betapackages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || betamissing+=("$p")
 done
+# npm installs what the page's tests take from npm (tests/web/package.json); Node.js often
+# brings an npm of its own.
+command -v npm >/dev/null || betamissing+=(npm)
 if ((${#betamissing[@]})); then
   echo "Installing: ${betamissing[*]}"
   sudo=""

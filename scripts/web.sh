@@ -14,10 +14,12 @@ port="${1:-8018}"
 source scripts/setup.sh
 jobs="$(nproc)"
 
-# The pictures come from the window's own painting code, in the native build.
+# The pictures come from the window's own painting code, and the product's texts and
+# places from the header that the window reads, both in the native build.
 cmake --preset dev >/dev/null
-cmake --build build -j"$jobs" --target webpictures
+cmake --build build -j"$jobs" --target webpictures webproduct
 build/bin/webpictures build/web
+build/bin/webproduct build/web
 
 # The engine, in a build of its own.
 emcmake cmake -S web -B build/wasm -DBETA_WEB_DIST="$PWD/build/web" >/dev/null

@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +85,29 @@ void reservationrec::commit(std::size_t bytes)
     committed_ = end;
 }
 
+void reservationrec::decommit(std::size_t from)
+{
+    const std::size_t begin = roundup(from, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+    if (begin < committed_)
+        madvise(start_ + begin, committed_ - begin, MADV_DONTNEED);
+}
+
+#ifdef __EMSCRIPTEN__
+
+// WebAssembly has no pages to map or advise: what mmap gives there is the allocator's memory,
+// zeroed, and given back whole or not at all. Scratch vectors come from the allocator.
+void* scratchallocate(std::size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void scratchdeallocate(void* memory, std::size_t)
+{
+    ::operator delete(memory);
+}
+
+#else
+
 // Below a huge page the allocator serves better: small scratch vectors come and go. A
 // scratch vector is sized for the worst case and mostly filled far less: its first huge
 // page stays in small pages, so that a little use costs little memory, and only what lies
@@ -111,3 +135,5 @@ void scratchdeallocate(void* memory, std::size_t bytes)
     else
         munmap(memory, roundup(bytes, hugepagebytes));
 }
+
+#endif

@@ -2,7 +2,7 @@
 // (a term's number of nodes bounds every stack and list of a walk over it) and kept from
 // step to step, so that a hot loop never moves them by doubling. Large ones take their
 // memory straight from the system, advised for huge pages: a fresh process touches them in
-// a few large faults, and only as far as they are used.
+// a few large faults, and only as far as they are used (not so in WebAssembly; see below).
 #pragma once
 
 #include <cstddef>
@@ -39,10 +39,17 @@ struct scratchallocator {
 template <class T>
 using scratchvector = std::vector<T, scratchallocator<T>>;
 
-// Makes room for at least count elements, so that filling it moves nothing.
+// Makes room for at least count elements, so that filling it moves nothing. In WebAssembly
+// room is memory, taken whole at once and never given back, and a bound is mostly far
+// above what a walk uses: there a vector grows as it is filled.
 template <class T>
 void sizescratch(scratchvector<T>& v, std::size_t count)
 {
+#ifdef __EMSCRIPTEN__
+    (void)v;
+    (void)count;
+#else
     if (v.capacity() < count)
         v.reserve(count);
+#endif
 }

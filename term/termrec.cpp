@@ -44,6 +44,12 @@ void sweepnames()
     }
 }
 
+void trimpools()
+{
+    nodepool().trim();
+    linkpool().trim();
+}
+
 // clang-format off
 std::size_t livenodes() { return nodepool().count(); }
 std::size_t livelinks() { return linkpool().count(); }

@@ -182,6 +182,10 @@ inline void sweepnamesifdue()
         sweepnames();
 }
 
+// Gives the memory of the free nodes and list cells at the end of their pools back to the
+// system: after a large term has gone, between steps.
+void trimpools();
+
 // Nodes and list cells made and not yet released, for leak checks in tests.
 std::size_t livenodes();
 std::size_t livelinks();

@@ -1,6 +1,7 @@
 // The program's entry: the application, its title, the main window and the event loop.
 #include <QApplication>
 
+#include <cstdlib>
 #include <memory>
 
 #include "ui/Unit1.h"
@@ -15,5 +16,12 @@ int main(int argc, char* argv[])
     // The window registers itself in beta_reduction as it is created.
     const auto window = std::make_unique<Tbeta_reduction>();
     window->show();
-    return application->exec();
+    const int status = application->exec();
+    // Quit or the close box during a long click: the click's thread still steps, and it
+    // alone may touch the term library until it ends, seconds later perhaps. The program
+    // keeps nothing and writes nothing, so it ends here at once, without waiting for the
+    // thread and without running a destructor under it.
+    if (window->clickrunning())
+        std::_Exit(status);
+    return status;
 }

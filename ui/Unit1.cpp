@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,9 @@
 #include <string>
 
 #include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "term/codepage.h"
 #include "term/integer.h"
@@ -45,29 +49,23 @@ namespace {
 const QString windowcaption = QStringLiteral("   beta reduction (left)");
 
 // The palette's texts, in Unicode: they go straight into the input editor.
-const QString lambdatext = QStringLiteral("λ");
-const QString itext = QStringLiteral("λx.x");
-const QString ktext = QStringLiteral("λx.λy.x");
-const QString stext = QStringLiteral("λx.λy.λz.((x)z)(y)z");
-const QString ytext = QStringLiteral("λf.(λx.(f)(x)x)λx.(f)(x)x");
-const QString thetatext = QStringLiteral("(λx.λf.(f)((x)x)f)λx.λf.(f)((x)x)f");
-const QString omegatext = QStringLiteral("(λx.(x)x)λx.(x)x");
-const QString successortext = QStringLiteral("λv.λf.λx.(f)((v)f)x");
-const QString additiontext = QStringLiteral("λv.λw.λf.λx.((v)f)((w)f)x");
-const QString multiplicationtext = QStringLiteral("λx.λy.λf.(x)(y)f");
-const QString exponentiationtext = QStringLiteral("λx.λy.(y)x");
+const QString lambdatext = fromcodepage(palettetext("lb"));
+const QString itext = fromcodepage(palettetext("ib"));
+const QString ktext = fromcodepage(palettetext("kb"));
+const QString stext = fromcodepage(palettetext("sb"));
+const QString ytext = fromcodepage(palettetext("yb"));
+const QString thetatext = fromcodepage(palettetext("thb"));
+const QString omegatext = fromcodepage(palettetext("ob"));
+const QString successortext = fromcodepage(palettetext("nextb"));
+const QString additiontext = fromcodepage(palettetext("addb"));
+const QString multiplicationtext = fromcodepage(palettetext("multb"));
+const QString exponentiationtext = fromcodepage(palettetext("expb"));
 
 // The help items' texts.
-const QString variableshelp = QStringLiteral(
-    "Each variable should be a character, eventually followed by an integer. In case of a "
-    "bound variable's renaming during the beta-reduction, the renamed variable receives the "
-    "same name followed by the next available integer.");
-const QString combinatorshelp =
-    QStringLiteral("You can use combinators' buttons to add combinators to your term.");
-const QString betareductionhelp =
-    QStringLiteral("Click on the button with the arrow to perform a beta reduction (one step).");
-const QString newtermhelp =
-    QStringLiteral("Click on the button with the red X to insert a new term.");
+const QString variableshelp = fromcodepage(helptext("Variables2"));
+const QString combinatorshelp = fromcodepage(helptext("Terms1"));
+const QString betareductionhelp = fromcodepage(helptext("betareduction1"));
+const QString newtermhelp = fromcodepage(helptext("newterm1"));
 
 const QColor silver(192, 192, 192);
 const QColor aqua(0, 255, 255);
@@ -83,6 +81,12 @@ QFont windowfont(int pixelsize)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelsize);
     return font;
+}
+
+// A control's box in the client area.
+QRect boxof(const layoutrec& layout)
+{
+    return QRect(layout.left, layout.top, layout.width, layout.height);
 }
 
 QIcon pictureicon(const QImage& picture)
@@ -116,6 +120,18 @@ QPoint openingplace(QPoint place, QSize frame, const QRect& area)
     return place;
 }
 
+// Forgets the term and gives back to the system the memory that it and its steps held:
+// the pools, the steps' scratch space, and the allocator's free pages, also those of the
+// worker's arena.
+void releaseterm()
+{
+    abandonterm(stepping);
+    trimmemory(stepping);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void execinformation(QWidget* parent, const QString& text)
 {
     informationbox(parent, text)->exec();
@@ -134,12 +150,15 @@ std::unique_ptr<QMessageBox> informationbox(QWidget* parent, const QString& text
 QString churchnumeral(std::int32_t count)
 {
     const qsizetype applications = std::max<std::int32_t>(count, 0);
+    const QString head = fromcodepage(numeralhead);
+    const QString application = fromcodepage(numeralapplication);
+    const QString tail = fromcodepage(numeraltail);
     QString text;
-    text.reserve(7 + 3 * applications);
-    text += QStringLiteral("λf.λx.");
+    text.reserve(head.size() + application.size() * applications + tail.size());
+    text += head;
     for (qsizetype i = 0; i < applications; ++i)
-        text += QStringLiteral("(f)");
-    text += QLatin1Char('x');
+        text += application;
+    text += tail;
     return text;
 }
 
@@ -179,9 +198,17 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent) : QMainWindow(parent)
 
     // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen
     // when the window fits there (a screen scaled up may be too small for it).
-    resize(528, MainMenu1->sizeHint().height() + 348);
-    winId();  // the platform's window, whose frame counts in the fit
-    move(openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry()));
+    resize(clientwidth, MainMenu1->sizeHint().height() + clientheight);
+    // The place is the frame's, as a window manager frames the window. Qt places the frame
+    // of a window moved before its platform window exists, and the client area of one moved
+    // after; the frame's size, which the fit needs, comes with the platform window (where
+    // the platform knows it before the window shows). So the platform window made for the
+    // fit goes again, and the window is made anew when it shows.
+    winId();
+    const QPoint place =
+        openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry());
+    destroy();
+    move(place);
     FormCreate();
 }
 
@@ -199,14 +226,13 @@ Tbeta_reduction::~Tbeta_reduction()
         beta_reduction = nullptr;
 }
 
-QPushButton* Tbeta_reduction::makebutton(const char* name, const QString& caption,
-                                         const QRect& geometry, bool hand,
+QPushButton* Tbeta_reduction::makebutton(const layoutrec& layout, bool hand,
                                          void (Tbeta_reduction::*handler)(), QPushButton* button)
 {
     if (button == nullptr)
-        button = new QPushButton(caption, client);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
+        button = new QPushButton(fromcodepage(layout.caption), client);
+    button->setObjectName(QLatin1String(layout.name.data(), layout.name.size()));
+    button->setGeometry(boxof(layout));
     if (hand)
         button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, handler);
@@ -219,7 +245,7 @@ void Tbeta_reduction::createcontrols()
     // costs what shows, whatever the length of its lines.
     sedit = new Tinputview(client);
     sedit->setObjectName(QStringLiteral("sedit"));
-    sedit->setGeometry(QRect(24, 64, 441, 41));
+    sedit->setGeometry(boxof(layoutof("sedit")));
     sedit->setFont(windowfont(13));
     sedit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -234,7 +260,7 @@ void Tbeta_reduction::createcontrols()
     // a place to break, cost it time linear in their length and a repaint only what shows.
     tedit = new Ttextview(client);
     tedit->setObjectName(QStringLiteral("tedit"));
-    tedit->setGeometry(QRect(24, 24, 441, 313));
+    tedit->setGeometry(boxof(layoutof("tedit")));
     tedit->setFont(windowfont(13));
     tedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tedit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -242,50 +268,55 @@ void Tbeta_reduction::createcontrols()
     // painted only to be covered.
     tedit->setAutoFillBackground(true);
     tedit->setmarklooks(marklooks());
+    tedit->setAccessibleName(QStringLiteral("Transcript"));
     tedit->hide();
 
     // clang-format off
-    ib = makebutton("ib", QStringLiteral("I"), QRect(64, 136, 25, 25), true, &Tbeta_reduction::ibClick);
-    kb = makebutton("kb", QStringLiteral("K"), QRect(104, 136, 25, 25), true, &Tbeta_reduction::kbClick);
-    sb = makebutton("sb", QStringLiteral("S"), QRect(144, 136, 25, 25), true, &Tbeta_reduction::sbClick);
-    yb = makebutton("yb", QStringLiteral("Y"), QRect(184, 136, 25, 25), true, &Tbeta_reduction::ybClick);
-    thb = makebutton("thb", fromcodepage("\xC8"), QRect(224, 136, 25, 25), true, &Tbeta_reduction::thbClick);
+    ib = makebutton(layoutof("ib"), true, &Tbeta_reduction::ibClick);
+    kb = makebutton(layoutof("kb"), true, &Tbeta_reduction::kbClick);
+    sb = makebutton(layoutof("sb"), true, &Tbeta_reduction::sbClick);
+    yb = makebutton(layoutof("yb"), true, &Tbeta_reduction::ybClick);
+    thb = makebutton(layoutof("thb"), true, &Tbeta_reduction::thbClick);
     // clang-format on
     QPalette thetacolours = thb->palette();
     thetacolours.setColor(QPalette::ButtonText, aqua);
     thb->setPalette(thetacolours);
 
-    slabel = new QLabel(QStringLiteral("Type a lambda-term"), client);
+    slabel = new QLabel(fromcodepage(layoutof("slabel").caption), client);
     slabel->setObjectName(QStringLiteral("slabel"));
-    slabel->setGeometry(24, 24, 112, 13);
+    slabel->setGeometry(boxof(layoutof("slabel")));
     slabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = font();
     bold.setBold(true);
     slabel->setFont(bold);
+    slabel->setBuddy(sedit);  // what names the input editor for a screen reader
 
     // The arrow sits on its button's top edge; the red X is centred, as by default.
     // clang-format off
-    onestepb = makebutton("onestepb", QString(), QRect(488, 68, 31, 32), true, &Tbeta_reduction::onestepbClick,
+    onestepb = makebutton(layoutof("onestepb"), true, &Tbeta_reduction::onestepbClick,
                           new Tpicturebutton(arrowpicture(), 0, client));
     onestepb->hide();
-    newtermb = makebutton("newtermb", QString(), QRect(488, 24, 31, 32), true, &Tbeta_reduction::newtermbClick,
+    newtermb = makebutton(layoutof("newtermb"), true, &Tbeta_reduction::newtermbClick,
                           new Tpicturebutton(redxpicture(), Tpicturebutton::centredmargin, client));
     // clang-format on
     newtermb->hide();
+    // The picture buttons have no caption: a screen reader needs a name for each.
+    onestepb->setAccessibleName(QStringLiteral("One step"));
+    newtermb->setAccessibleName(QStringLiteral("New term"));
 
-    chb = makebutton("chb", QStringLiteral("Church numeral"), QRect(240, 176, 89, 25), true,
-                     &Tbeta_reduction::chbClick);
-    che = new QLineEdit(QStringLiteral("1"), client);
+    chb = makebutton(layoutof("chb"), true, &Tbeta_reduction::chbClick);
+    che = new QLineEdit(fromcodepage(layoutof("che").caption), client);
     che->setObjectName(QStringLiteral("che"));
-    che->setGeometry(328, 177, 25, 21);
+    che->setGeometry(boxof(layoutof("che")));
+    che->setAccessibleName(QStringLiteral("Church numeral count"));
 
     // clang-format off
-    nextb = makebutton("nextb", QStringLiteral("S+"), QRect(24, 176, 33, 25), false, &Tbeta_reduction::nextbClick);
-    addb = makebutton("addb", QStringLiteral("add"), QRect(72, 176, 41, 25), false, &Tbeta_reduction::addbClick);
-    multb = makebutton("multb", QStringLiteral("mult"), QRect(128, 176, 41, 25), false, &Tbeta_reduction::multbClick);
-    expb = makebutton("expb", QStringLiteral("exp"), QRect(184, 176, 41, 25), false, &Tbeta_reduction::expbClick);
-    lb = makebutton("lb", fromcodepage("\xEB"), QRect(24, 136, 25, 25), false, &Tbeta_reduction::lbClick);
-    ob = makebutton("ob", fromcodepage("\xF9"), QRect(264, 136, 25, 25), false, &Tbeta_reduction::obClick);
+    nextb = makebutton(layoutof("nextb"), false, &Tbeta_reduction::nextbClick);
+    addb = makebutton(layoutof("addb"), false, &Tbeta_reduction::addbClick);
+    multb = makebutton(layoutof("multb"), false, &Tbeta_reduction::multbClick);
+    expb = makebutton(layoutof("expb"), false, &Tbeta_reduction::expbClick);
+    lb = makebutton(layoutof("lb"), false, &Tbeta_reduction::lbClick);
+    ob = makebutton(layoutof("ob"), false, &Tbeta_reduction::obClick);
     // clang-format on
 
     // When shown, the transcript lies over the label, the input editor and the palette.
@@ -332,6 +363,10 @@ void Tbeta_reduction::createmenu()
 
     MainMenu1->addMenu(Variables1);
     MainMenu1->addActions({cp, paste, quit});
+    // F10 opens the first menu, as on the desktops; from there the arrow keys go on.
+    auto* menukey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menukey, &QShortcut::activated, this,
+            [this] { MainMenu1->setActiveAction(Variables1->menuAction()); });
 }
 
 void Tbeta_reduction::settaborder()
@@ -480,8 +515,13 @@ clickresultrec playclick(const std::string* input)
 
 void Tbeta_reduction::onestepbClick()
 {
-    if (clicking)
-        return;  // the click at hand owns the term
+    if (clicking) {
+        if (!dropping)
+            return;  // the click at hand owns the term
+        // The step that New term dropped still owns the term library: this click waits
+        // until it ends and its term is released, then reads the input line.
+        endclick(clickserial);
+    }
     takereserve();
     std::string line;
     bool intext = false;  // the typed line is in the code page
@@ -509,19 +549,37 @@ void Tbeta_reduction::onestepbClick()
         worker.join();
     clickinput = std::move(line);
     try {
-        worker = std::thread([this, intext] {
-            // workresult is the GUI thread's again once the finishing call is queued.
+        worker = std::thread([this, intext, serial = clickserial + 1] {
+            // workresult is the GUI thread's again once the ending call is queued.
             workresult = playclick(intext ? &clickinput : nullptr);
             QMetaObject::invokeMethod(
-                this, [this] { finishclick(std::move(workresult)); }, Qt::QueuedConnection);
+                this, [this, serial] { endclick(serial); }, Qt::QueuedConnection);
         });
     } catch (const std::exception&) {
         // No thread to be had (memory is short): the click steps here.
         finishclick(playclick(intext ? &clickinput : nullptr));
         return;
     }
+    ++clickserial;
     clicking = true;
     QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void Tbeta_reduction::endclick(std::uint64_t serial)
+{
+    if (!clicking || serial != clickserial)
+        return;      // a click that waited for this one has ended it already
+    waitforclick();  // the worker queued this call as its last act, or is waited for here
+    if (!dropping) {
+        finishclick(std::move(workresult));
+        return;
+    }
+    dropping = false;
+    clicking = false;
+    QApplication::restoreOverrideCursor();
+    workresult = clickresultrec();
+    releaseterm();
+    keepheadroom();
 }
 
 namespace {
@@ -580,6 +638,8 @@ void Tbeta_reduction::finishclick(clickresultrec result)
         }
     }
     if (!arrowstays) {
+        // No click contracts the redex any more: its marks go with the arrow.
+        tedit->setovermarks(tedit->linecount() - 1, {});
         // Stepping from the keyboard goes on in the transcript: left to Qt, the focus would
         // pass to the red X, where one press too many starts a new term.
         if (focusWidget() == onestepb)
@@ -597,9 +657,12 @@ void Tbeta_reduction::waitforclick()
 
 void Tbeta_reduction::newtermbClick()
 {
+    // A click still stepping on its thread owns the term: the entry view comes back at
+    // once, and the click's result and term go when the thread ends (endclick).
     if (clicking)
-        return;  // the click at hand owns the term
-    abandonterm(stepping);
+        dropping = true;
+    else
+        releaseterm();
     awaitinginput = true;
     sedit->clear();
     tedit->hide();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/product.h"
 #include "engine/stepping.h"
 #include "term/termrec.h"
 #include "ui/textview.h"
@@ -103,8 +104,9 @@ public:
     void pasteClick();
     void obClick();
 
-    // True while a click runs off the GUI thread: it owns the term until it finishes, and
-    // the arrow and red X buttons ignore clicks meanwhile.
+    // True while a click runs off the GUI thread: it owns the term until it finishes.
+    // Meanwhile the arrow ignores clicks; the red X shows the entry view at once and drops
+    // the click's result, and the arrow of the next term then waits for that click to end.
     bool clickrunning() const { return clicking; }
 
     // The look that the transcript shows at column of line (counted from 0 among the lines
@@ -112,9 +114,9 @@ public:
     QTextCharFormat transcriptformat(qsizetype line, qsizetype column) const;
 
 private:
-    // Names, places and wires a button: button, or a new push button with caption.
-    QPushButton* makebutton(const char* name, const QString& caption, const QRect& geometry,
-                            bool hand, void (Tbeta_reduction::*handler)(),
+    // Names, places and wires a button as layout says: button, or a new push button with
+    // the layout's caption.
+    QPushButton* makebutton(const layoutrec& layout, bool hand, void (Tbeta_reduction::*handler)(),
                             QPushButton* button = nullptr);
     QAction* makecommand(const char* name, const QString& caption, const QImage& picture,
                          void (Tbeta_reduction::*handler)());
@@ -126,12 +128,18 @@ private:
     void addtermline(const QString& line, std::vector<markrangerec> marks,
                      std::vector<markrangerec> redexmarks);
     void finishclick(clickresultrec result);
+    // The end of the click on worker numbered serial: its lines go to the transcript, or,
+    // when New term dropped it, its result and its term are released. Ignored when that
+    // click has ended already.
+    void endclick(std::uint64_t serial);
     void waitforclick();
 
     QWidget* client;  // the client area below the menu bar
     std::unique_ptr<Tmenubarstyle> menubarstyle;
     transcriptrec transcriptlines;  // what the transcript holds
     bool clicking = false;          // a click runs on worker
+    bool dropping = false;          // New term came during that click: its result goes
+    std::uint64_t clickserial = 0;  // the number of the last click sent to worker
     std::thread worker;             // the thread of the last long click
     QString clicktyped;             // the input line of the click at hand, as typed
     std::string clickinput;         // the same in the code page, for the worker
@@ -165,14 +173,9 @@ extern QString copybuffer;
 // or New term shows the red X and arrow buttons.
 void inserttext(const QString& text);
 
-// The text of the Church numeral of count: "λf.λx.", count times "(f)", then "x".
+// The text of the Church numeral of count: numeralhead, count times numeralapplication,
+// then numeraltail.
 QString churchnumeral(std::int32_t count);
-
-// The largest count for which the "Church numeral" button inserts anything.
-inline constexpr std::int32_t largestnumeral = 1'000'000;
-
-// The transcript keeps its newest lines within this many characters, dropping the oldest.
-inline constexpr qsizetype transcriptcapacity = qsizetype(1) << 26;
 
 // Counts a line of length characters just added at the end of view, then removes the
 // oldest lines until the rest holds at most capacity characters; the newest line stays.

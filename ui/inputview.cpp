@@ -112,6 +112,7 @@ Tinputview::Tinputview(QWidget* parent) : QAbstractScrollArea(parent), lines(1)
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(1);
     measure(lines.front(), 0);
+    installviewaccess();
 }
 
 // --- lines and positions
@@ -216,6 +217,18 @@ qsizetype Tinputview::endposition() const
     return linestart(linecount() - 1) + lines.back().text.size();
 }
 
+qsizetype Tinputview::length() const
+{
+    return endposition();
+}
+
+std::pair<qsizetype, qsizetype> Tinputview::linerange(qsizetype position) const
+{
+    const placerec place = placeof(position);
+    const qsizetype start = linestart(place.line);
+    return {start, start + line(place.line).size()};
+}
+
 QString Tinputview::toPlainText() const
 {
     QString text;
@@ -248,6 +261,11 @@ QString Tinputview::selectedtext() const
     return textbetween(anchor, caret, u"\r\n");
 }
 
+QString Tinputview::textrange(qsizetype from, qsizetype to) const
+{
+    return from < to ? textbetween(from, to, u"\n") : QString();
+}
+
 // --- changes
 
 // Replaces the text between positions from and to by text, caret right after it, and
@@ -262,6 +280,7 @@ void Tinputview::replace(qsizetype from, qsizetype to, const QString& text, bool
     edit.caret = caret;
     edit.typed = typed && edit.removed.isEmpty();
     apply(from, to, text);
+    changed();
     redos.clear();
     if (edit.typed && !undos.empty() && undos.back().typed &&
         undos.back().from + undos.back().added.size() == edit.from) {
@@ -292,17 +311,24 @@ void Tinputview::redo()
     editrec edit = std::move(redos.back());
     redos.pop_back();
     apply(edit.from, edit.from + edit.removed.size(), edit.added);
+    changed();
     edit.typed = false;
     undos.push_back(std::move(edit));
 }
 
 // Replaces the text between positions from and to by text, caret right after it; the
 // lines outside the change keep their measures, the changed ones are measured from the
-// change on.
+// change on. The caller ends with changed(), once its caret is in place.
 void Tinputview::apply(qsizetype from, qsizetype to, const QString& text)
 {
     const placerec a = placeof(std::min(from, to));
     const placerec b = placeof(std::max(from, to));
+    // What assistive technology is told: the change as it reads, when it is not too large.
+    const qsizetype at = positionof(a);
+    const qsizetype removing = positionof(b) - at;
+    const QString removed = toldtext(removing, [&] { return textbetween(from, to, u"\n"); });
+    const bool telling =
+        text.size() <= eventtextlimit && removed.size() == removing && accessibilityon();
     std::vector<QString> parts = splitlines(text);
     const qsizetype endcolumn = parts.back().size() + (parts.size() == 1 ? a.column : 0);
     const qsizetype endline = a.line + qsizetype(parts.size()) - 1;
@@ -328,7 +354,9 @@ void Tinputview::apply(qsizetype from, qsizetype to, const QString& text)
     }
     anchor = caret = positionof({endline, endcolumn});
     goalx = -1;
-    changed();
+    if (telling)
+        announcechange(this, at, removed,
+                       toldtext(text.size(), [&] { return withlinefeeds(text); }));
 }
 
 void Tinputview::changed()
@@ -338,12 +366,15 @@ void Tinputview::changed()
     restartblink();
     viewport()->update();
     updateMicroFocus();
+    announcecaret(this, told, anchor, caret);
 }
 
 void Tinputview::setPlainText(const QString& text)
 {
+    const QString removed = toldtext(endposition(), [this] { return toPlainText(); });
     lines.assign(1, inputlinerec());
     measure(lines.front(), 0);
+    announcechange(this, 0, removed, QString());
     preedit.clear();
     apply(0, 0, text);
     undos.clear();
@@ -357,6 +388,17 @@ void Tinputview::setPlainText(const QString& text)
 void Tinputview::clear()
 {
     setPlainText(QString());
+}
+
+void Tinputview::replacetext(qsizetype from, qsizetype to, const QString& text)
+{
+    const qsizetype end = endposition();
+    from = std::clamp<qsizetype>(from, 0, end);
+    to = std::clamp<qsizetype>(to, 0, end);
+    if (from == to && text.isEmpty())
+        return;
+    emit inserted();
+    replace(from, to, text);
 }
 
 void Tinputview::insertat(qsizetype line, qsizetype column, const QString& text)
@@ -388,6 +430,7 @@ void Tinputview::setselection(qsizetype newanchor, qsizetype position)
     restartblink();
     viewport()->update();
     updateMicroFocus();
+    announcecaret(this, told, anchor, caret);
 }
 
 void Tinputview::movecaret(qsizetype position, bool keepanchor)
@@ -399,6 +442,7 @@ void Tinputview::movecaret(qsizetype position, bool keepanchor)
     restartblink();
     viewport()->update();
     updateMicroFocus();
+    announcecaret(this, told, anchor, caret);
 }
 
 // The position one character on from position, a surrogate pair and a line break whole.
@@ -479,9 +523,31 @@ QRect Tinputview::caretrect() const
     return QRect(left, top, 1, rowheight());
 }
 
+QRect Tinputview::characterrect(qsizetype position) const
+{
+    const placerec place = placeof(position);
+    const inputlinerec& line = lines[std::size_t(place.line)];
+    const qreal x = xof(line, place.column);
+    qreal width = 0;
+    if (place.column < line.text.size()) {
+        qsizetype count = 1;
+        width = widths.advance(line.text, place.column, count);
+    } else {
+        width = QFontMetricsF(drawingfont(font())).horizontalAdvance(QLatin1Char(' '));
+    }
+    const int left = margin + int(std::floor(x)) - horizontalScrollBar()->value();
+    const int top = margin + int(place.line - verticalScrollBar()->value()) * rowheight();
+    return QRect(left, top, std::max(1, int(std::ceil(x + width) - std::floor(x))), rowheight());
+}
+
 void Tinputview::ensurecaretvisible()
 {
-    const placerec place = placeof(caret);
+    ensurevisible(caret);
+}
+
+void Tinputview::ensurevisible(qsizetype position)
+{
+    const placerec place = placeof(position);
     QScrollBar* down = verticalScrollBar();
     if (place.line < down->value())
         down->setValue(int(place.line));

@@ -8,9 +8,11 @@
 #include <QBasicTimer>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 #include "ui/textview.h"
+#include "ui/viewaccess.h"
 
 class QFocusEvent;
 class QInputMethodEvent;
@@ -41,6 +43,9 @@ public:
     void clear();
     qsizetype linecount() const { return qsizetype(lines.size()); }
     const QString& line(qsizetype i) const { return lines[std::size_t(i)].text; }
+    // The characters of toPlainText(), and those from position from to position to.
+    qsizetype length() const;
+    QString textrange(qsizetype from, qsizetype to) const;
     bool isReadOnly() const { return false; }
     bool wrapsatwidth() const { return false; }
 
@@ -53,9 +58,19 @@ public:
     qsizetype linestart(qsizetype line) const;
     // The selected text with each line break as carriage return and line feed.
     QString selectedtext() const;
+    // The start and the end (before its break) of the line that holds position; the lines
+    // are not wrapped, so a line is one row.
+    std::pair<qsizetype, qsizetype> linerange(qsizetype position) const;
+    std::pair<qsizetype, qsizetype> rowrange(qsizetype position) const
+    {
+        return linerange(position);
+    }
 
     // Inserts text into line at column, and puts the caret right after it with no selection.
     void insertat(qsizetype line, qsizetype column, const QString& text);
+    // Replaces the text between positions from and to as a paste would: raises inserted()
+    // first, keeps the change for undo and puts the caret right after it.
+    void replacetext(qsizetype from, qsizetype to, const QString& text);
     // Takes back the last change, or makes the last one taken back again (Ctrl+Z, Ctrl+Y);
     // setPlainText and clear forget them all.
     void undo();
@@ -66,6 +81,13 @@ public:
     // The caret's rectangle in viewport coordinates, and whether it shows at this moment.
     QRect caretrect() const;
     bool caretshown() const { return caretvisible && hasFocus(); }
+    // The box of the character at position in viewport coordinates; at the end of a line, a
+    // blank's width.
+    QRect characterrect(qsizetype position) const;
+    // The position nearest to a point of the viewport.
+    qsizetype positionat(const QPoint& point) const;
+    // Scrolls so that position is in view.
+    void ensurevisible(qsizetype position);
 
     // What an input method asks: the caret's rectangle, and the caret's line near the caret.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -76,7 +98,8 @@ signals:
     // or each character that an input method commits (dead keys, compose).
     void keypress(QChar key);
     // Raised before the editor takes text pasted from the system clipboard or the
-    // selection (Ctrl+V, the middle button) or dropped on it.
+    // selection (Ctrl+V, the middle button), dropped on it, or changed by assistive
+    // technology (replacetext).
     void inserted();
 
 protected:
@@ -119,7 +142,6 @@ private:
     void measure(inputlinerec& line, qsizetype from);
     qreal xof(const inputlinerec& line, qsizetype column) const;
     qsizetype columnat(const inputlinerec& line, qreal x) const;
-    qsizetype positionat(const QPoint& point) const;
     int rowheight() const;
     int visiblerows() const;
     qreal textwidth() const;
@@ -148,6 +170,7 @@ private:
     QString preedit;             // an input method's composition, shown at the caret
     QBasicTimer blink;
     bool caretvisible = true;  // the blink's phase
+    toldcaretrec told;         // the caret and selection assistive technology knows of
 };
 
 // True when a key press delivers a character to the editor.

@@ -2,8 +2,7 @@
 //
 //   makeicons FILE SIZE
 //
-// The icon is drawn at its own 32 by 32 pixels and scaled by whole pixels to SIZE by SIZE
-// (nearest neighbour), so that every size keeps the look of the window's icon.
+// Each size is drawn at its own scale from the design of the window's icon (themeicon).
 #include <QImage>
 #include <QString>
 
@@ -25,8 +24,7 @@ int main(int argc, char* argv[])
         return 64;
     }
     // Painting into a QImage needs no application object.
-    const QImage icon =
-        lambdaicon().scaled(int(size), int(size), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage icon = themeicon(int(size));
     if (!icon.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "makeicons: cannot write %s\n", argv[1]);
         return 1;

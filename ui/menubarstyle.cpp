@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyleOptionMenuItem>
+#include <QWidget>
 
 namespace {
 
@@ -40,13 +41,19 @@ void Tmenubarstyle::drawControl(ControlElement element, const QStyleOption* opti
         return;
     }
     // The base style paints the entry's face (and its highlight) without picture or caption.
+    // An entry reached from the keyboard (Alt, then the arrow keys) shows as if open: the
+    // base style would show it no different from the others, though the bar has the focus.
+    // The pointer passing over an entry selects it too, but gives the bar no focus.
+    const bool keyboard = (item->state & State_Selected) && widget != nullptr && widget->hasFocus();
     QStyleOptionMenuItem face = *item;
     face.icon = QIcon();
     face.text.clear();
+    if (keyboard)
+        face.state |= State_Sunken;
     QProxyStyle::drawControl(element, &face, painter, widget);
 
     const bool enabled = item->state & State_Enabled;
-    const bool open = (item->state & State_Selected) && (item->state & State_Sunken);
+    const bool open = keyboard || ((item->state & State_Selected) && (item->state & State_Sunken));
     const int picture = pixelMetric(PM_SmallIconSize, option, widget);
     const QSize caption = item->fontMetrics.size(Qt::TextSingleLine, item->text);
     const int width = picture + picturegap + caption.width();

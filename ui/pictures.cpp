@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QPointF>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -55,6 +59,48 @@ QImage blankpicture(int width, int height, const QColor& colour)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
+}
+
+// The lambda's design on the 32 by 32 grid of the icon: a short bar at the top, bending
+// into the long diagonal, and the short leg from the diagonal's middle down to the left;
+// each stroke twice, wide in dark cyan, then narrower in cyan, leaving a shaded edge.
+const QPointF barstart(6, 5);
+const QPointF bend(10, 5);
+const QPointF diagonalend(25, 27);
+const QPointF legtop(17, 15);
+const QPointF legfoot(7, 27);
+const std::pair<QColor, int> shades[] = {{darkcyan, 6}, {cyan, 3}};
+
+// The lambda as the window's icon draws it, in whole pixels: three separate lines, each
+// with square ends.
+void paintpixellambda(QPainter& painter)
+{
+    for (const auto& [colour, width] : shades) {
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawLine(barstart.toPoint(), bend.toPoint());
+        painter.drawLine(bend.toPoint(), diagonalend.toPoint());
+        painter.drawLine(legtop.toPoint(), legfoot.toPoint());
+    }
+}
+
+// The same lambda for any scale, where the corners that whole pixels hide would show: the
+// bar and the diagonal as one stroke mitred at the bend, the leg starting on the diagonal's
+// middle line with a flat end and keeping a square end at its foot.
+void paintsmoothlambda(QPainter& painter)
+{
+    QPainterPath bar;
+    bar.moveTo(barstart);
+    bar.lineTo(bend);
+    bar.lineTo(diagonalend);
+    const QPointF leg = legfoot - legtop;
+    const QPointF along = leg / std::hypot(leg.x(), leg.y());
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& [colour, width] : shades) {
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawPath(bar);
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.drawLine(QLineF(legtop, legfoot + along * (width / 2.0)));
+    }
 }
 
 }  // namespace
@@ -128,17 +174,35 @@ QImage lambdaicon()
 {
     QImage image = blankpicture(32, 32, black);
     QPainter painter(&image);
-    // The letter twice: wide in dark cyan, then narrower in cyan, leaving a shaded edge.
-    const auto letter = [&painter](const QColor& colour, int width) {
-        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawLine(6, 5, 10, 5);
-        painter.drawLine(10, 5, 25, 27);
-        painter.drawLine(17, 15, 7, 27);
-    };
-    letter(darkcyan, 6);
-    letter(cyan, 3);
+    paintpixellambda(painter);
     painter.end();
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage themeicon(int size)
+{
+    if (size == 32)
+        return lambdaicon();
+    // Too few pixels for the letter's two shades drawn afresh: the window's icon, every
+    // other pixel.
+    if (size == 16)
+        return lambdaicon().scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The 32 by 32 design scaled to the size, inside a margin of one design pixel (at least
+    // one pixel), on a black tile with rounded corners.
+    const qreal margin = std::max<qreal>(1, std::round(size / 32.0));
+    const qreal scale = (size - 2 * margin) / 32;
+    painter.translate(margin, margin);
+    painter.scale(scale, scale);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(black);
+    painter.drawRoundedRect(QRectF(0, 0, 32, 32), 4, 4);
+    paintsmoothlambda(painter);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage infopicture()

@@ -9,6 +9,10 @@ QImage arrowpicture();
 QImage redxpicture();
 // 32 by 32, opaque: a cyan lambda shaded dark cyan on black (window and program icon).
 QImage lambdaicon();
+// SIZE by SIZE: the same lambda for the desktop's icon theme. 32 is the window's icon and 16
+// every other pixel of it; other sizes draw its strokes afresh at their scale, smooth, on a
+// black tile with rounded corners and a transparent ground around it.
+QImage themeicon(int size);
 // 16 by 16: a white speech bubble with a grey rim and a blue letter i ("Instructions").
 QImage infopicture();
 // 16 by 16: two overlapping written sheets, outlined black and navy ("Copy").

@@ -64,6 +64,7 @@ Ttextview::Ttextview(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     widths.setfont(drawingfont(font()));
     verticalScrollBar()->setSingleStep(1);
+    installviewaccess();
 }
 
 int Ttextview::rowheight() const
@@ -177,9 +178,15 @@ void Ttextview::appendline(QString line, std::vector<markrangerec> marks)
         added.start = removedchars;
         added.firstrow = removedrows;
     }
+    const bool first = lines.empty();
     lines.push_back(std::move(added));
     updatescrollbar();
     viewport()->update();
+    // The line comes after the break that ends the line before it.
+    const QString& text = lines.back().text;
+    const QString news = toldtext(text.size() + (first ? 0 : 1),
+                                  [&] { return first ? text : QLatin1Char('\n') + text; });
+    announcechange(this, linestart(linecount() - 1) - (first ? 0 : 1), QString(), news);
 }
 
 void Ttextview::setmarks(qsizetype i, std::vector<markrangerec> marks)
@@ -261,6 +268,10 @@ void Ttextview::removefirstline()
         return;
     const qsizetype length = lines.front().text.size() + 1;
     const qsizetype rows = lines.front().rows();
+    // The line and the break after it; the only line has none.
+    const QString removed = toldtext(length, [this] {
+        return lines.size() > 1 ? lines.front().text + QLatin1Char('\n') : lines.front().text;
+    });
     lines.pop_front();
     removedchars += length;
     removedrows += rows;
@@ -271,10 +282,13 @@ void Ttextview::removefirstline()
     updatescrollbar();
     bar->setValue(value);
     viewport()->update();
+    announcechange(this, 0, removed, QString());
+    announcecaret(this, told, anchor, caret);
 }
 
 void Ttextview::clear()
 {
+    const QString removed = toldtext(length(), [this] { return toPlainText(); });
     lines.clear();
     overmarks.clear();
     overstart = -1;
@@ -285,6 +299,8 @@ void Ttextview::clear()
     updatescrollbar();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    announcechange(this, 0, removed, QString());
+    announcecaret(this, told, anchor, caret);
 }
 
 QString Ttextview::toPlainText() const
@@ -301,6 +317,35 @@ QString Ttextview::toPlainText() const
 qsizetype Ttextview::linestart(qsizetype line) const
 {
     return lines[std::size_t(line)].start - removedchars;
+}
+
+qsizetype Ttextview::length() const
+{
+    return lines.empty() ? 0 : linestart(linecount() - 1) + lines.back().text.size();
+}
+
+QString Ttextview::textrange(qsizetype from, qsizetype to) const
+{
+    return from < to ? textbetween(from, to, u"\n") : QString();
+}
+
+std::pair<qsizetype, qsizetype> Ttextview::linerange(qsizetype position) const
+{
+    if (lines.empty())
+        return {0, 0};
+    const qsizetype line = placeofposition(position).line;
+    const qsizetype start = linestart(line);
+    return {start, start + lines[std::size_t(line)].text.size()};
+}
+
+std::pair<qsizetype, qsizetype> Ttextview::rowrange(qsizetype position) const
+{
+    if (lines.empty())
+        return {0, 0};
+    const placerec place = placeofposition(position);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    const qsizetype start = linestart(place.line);
+    return {start + linerowstart(line, place.row), start + linerowend(line, place.row)};
 }
 
 Ttextview::placerec Ttextview::placeofrow(qsizetype row) const
@@ -364,6 +409,25 @@ QRect Ttextview::positionrect(qsizetype position) const
     return QRect(margin + int(std::floor(x)), y, 1, rowheight());
 }
 
+QRect Ttextview::characterrect(qsizetype position) const
+{
+    QRect box = positionrect(position);
+    if (lines.empty())
+        return box;
+    const placerec place = placeofposition(position);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    const qsizetype column = position - linestart(place.line);
+    qreal width = 0;
+    if (column >= 0 && column < line.text.size()) {
+        qsizetype count = 1;
+        width = widths.advance(line.text, column, count);
+    } else {
+        width = QFontMetricsF(drawingfont(font())).horizontalAdvance(QLatin1Char(' '));
+    }
+    box.setWidth(std::max(1, int(std::ceil(width))));
+    return box;
+}
+
 void Ttextview::scrolltoend()
 {
     updatescrollbar();
@@ -377,27 +441,34 @@ void Ttextview::setselection(qsizetype newanchor, qsizetype position)
     caret = std::clamp<qsizetype>(position, 0, end);
     goalx = -1;
     viewport()->update();
+    announcecaret(this, told, anchor, caret);
 }
 
 QString Ttextview::selectedtext() const
 {
+    return textbetween(anchor, caret, u"\r\n");
+}
+
+// The text between two positions, with linebreak for each line break it takes in.
+QString Ttextview::textbetween(qsizetype a, qsizetype b, QStringView linebreak) const
+{
     QString text;
-    if (lines.empty() || anchor == caret)
+    if (lines.empty() || a == b)
         return text;
-    const qsizetype from = std::min(anchor, caret);
-    const qsizetype to = std::max(anchor, caret);
+    const qsizetype from = std::max<qsizetype>(0, std::min(a, b));
+    const qsizetype to = std::min(std::max(a, b), length());
     qsizetype line = placeofposition(from).line;
     for (; line < linecount(); ++line) {
         const qsizetype start = linestart(line);
         if (start >= to)
             break;
         const QString& t = lines[std::size_t(line)].text;
-        const qsizetype a = std::max<qsizetype>(from - start, 0);
-        const qsizetype b = std::min<qsizetype>(to - start, t.size());
-        if (b > a)
-            text += QStringView(t).mid(a, b - a);
+        const qsizetype s = std::max<qsizetype>(from - start, 0);
+        const qsizetype e = std::min<qsizetype>(to - start, t.size());
+        if (e > s)
+            text += QStringView(t).mid(s, e - s);
         if (to > start + t.size() && start + t.size() >= from)
-            text += QStringLiteral("\r\n");
+            text += linebreak;
     }
     return text;
 }
@@ -562,10 +633,10 @@ void Ttextview::movecaret(qsizetype position, bool keepanchor)
         anchor = caret;
     ensurevisible(caret);
     viewport()->update();
+    announcecaret(this, told, anchor, caret);
 }
 
-// The position nearest to a point of the viewport.
-qsizetype Ttextview::positionat(const QPoint& point)
+qsizetype Ttextview::positionat(const QPoint& point) const
 {
     if (lines.empty())
         return 0;

@@ -8,7 +8,10 @@
 #include <QTextCharFormat>
 
 #include <deque>
+#include <utility>
 #include <vector>
+
+#include "ui/viewaccess.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -79,8 +82,15 @@ public:
 
     qsizetype linecount() const { return qsizetype(lines.size()); }
     const QString& line(qsizetype i) const { return lines[std::size_t(i)].text; }
-    // The whole text, lines joined by "\n".
+    // The whole text, lines joined by "\n"; its characters, and those from position from to
+    // position to.
     QString toPlainText() const;
+    qsizetype length() const;
+    QString textrange(qsizetype from, qsizetype to) const;
+    // The start and the end (before its break) of the line that holds position, and of the
+    // row, as wrapped at the view's width, that holds it.
+    std::pair<qsizetype, qsizetype> linerange(qsizetype position) const;
+    std::pair<qsizetype, qsizetype> rowrange(qsizetype position) const;
     bool isReadOnly() const { return true; }
     bool wrapsatwidth() const { return true; }
 
@@ -88,11 +98,19 @@ public:
     void setselection(qsizetype anchor, qsizetype position);
     bool hasselection() const { return anchor != caret; }
     qsizetype caretposition() const { return caret; }
+    qsizetype anchorposition() const { return anchor; }
     // The selected text with each line break as carriage return and line feed.
     QString selectedtext() const;
 
     // The caret's rectangle at position in viewport coordinates, as if the caret were there.
     QRect positionrect(qsizetype position) const;
+    // The box of the character at position in viewport coordinates; at the end of a line, a
+    // blank's width.
+    QRect characterrect(qsizetype position) const;
+    // The position nearest to a point of the viewport.
+    qsizetype positionat(const QPoint& point) const;
+    // Scrolls so that the row of position is in view.
+    void ensurevisible(qsizetype position);
     // Scrolls so that the last row is in view, without moving the caret or the selection.
     void scrolltoend();
 
@@ -125,9 +143,8 @@ private:
     qsizetype linerowstart(const viewlinerec& line, qsizetype row) const;
     qsizetype linerowend(const viewlinerec& line, qsizetype row) const;
     qreal xincolumns(const QString& text, qsizetype from, qsizetype to) const;
-    qsizetype positionat(const QPoint& point);
+    QString textbetween(qsizetype from, qsizetype to, QStringView linebreak) const;
     void movecaret(qsizetype position, bool keepanchor);
-    void ensurevisible(qsizetype position);
     void updateline(qsizetype i);
     unsigned looksat(const viewlinerec& line, qsizetype column) const;
 
@@ -142,4 +159,5 @@ private:
     std::vector<QTextCharFormat> merged{1};  // by set of bits: the looks of a mark merged
     std::vector<markrangerec> overmarks;     // drawn over the own marks of one line,
     qsizetype overstart = -1;                // the line whose start this is; none when negative
+    toldcaretrec told;  // the caret and selection assistive technology knows of
 };

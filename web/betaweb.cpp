@@ -1,5 +1,5 @@
-// The page's way into the engine: the arrow button's click, New term and the palette's
-// texts, with UTF-8 at the edge and the code page inside, as in the window. The worker
+// The page's way into the engine: the arrow button's click, New term and the Church
+// numeral, with UTF-8 at the edge and the code page inside, as in the window. The worker
 // calls these through the exported C names; every returned text stays valid until the
 // next call that returns one.
 #include <emscripten/emscripten.h>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/product.h"
 #include "engine/stepping.h"
 #include "term/codepage.h"
 #include "term/integer.h"
@@ -28,27 +29,6 @@ std::vector<std::uint32_t> marks;
 // The looks of a mark, as bits: what the step put in belongs to its line; the next redex's
 // abstraction and argument are drawn over the newest term line only.
 enum marklook : std::uint32_t { steplook = 1, abstractionlook = 2, argumentlook = 4 };
-
-// The palette's texts in the code page (0xEB is the abstraction sign), in the order of
-// the buttons lb, ib, kb, sb, yb, thb, ob, nextb, addb, multb, expb.
-// clang-format off
-constexpr std::string_view palettetexts[] = {
-    "\xEB",
-    "\xEBx.x",
-    "\xEBx.\xEBy.x",
-    "\xEBx.\xEBy.\xEBz.((x)z)(y)z",
-    "\xEB" "f.(\xEBx.(f)(x)x)\xEBx.(f)(x)x",
-    "(\xEBx.\xEB" "f.(f)((x)x)f)\xEBx.\xEB" "f.(f)((x)x)f",
-    "(\xEBx.(x)x)\xEBx.(x)x",
-    "\xEBv.\xEB" "f.\xEBx.(f)((v)f)x",
-    "\xEBv.\xEBw.\xEB" "f.\xEBx.((v)f)((w)f)x",
-    "\xEBx.\xEBy.\xEB" "f.(x)(y)f",
-    "\xEBx.\xEBy.(y)x",
-};
-// clang-format on
-
-// The largest count for which the "Church numeral" button inserts anything, as in the window.
-constexpr std::int32_t largestnumeral = 1'000'000;
 
 // Appends line and its break to result.
 void addline(std::string_view line)
@@ -175,19 +155,8 @@ EMSCRIPTEN_KEEPALIVE void webnewterm()
     arrowstays = false;
 }
 
-// The text that palette button number button inserts (lb, ib, kb, sb, yb, thb, ob, nextb,
-// addb, multb, expb), UTF-8; nullptr past the last.
-EMSCRIPTEN_KEEPALIVE const char* webpalettetext(int button)
-{
-    if (button < 0 || static_cast<std::size_t>(button) >= std::size(palettetexts))
-        return nullptr;
-    result = cp1253toutf8(palettetexts[button]);
-    return result.c_str();
-}
-
-// The Church numeral that the count field's text (length bytes of UTF-8) asks for:
-// "λf.λx.", count times "(f)", then "x"; nullptr when the count does not convert or is
-// larger than the largest numeral.
+// The Church numeral that the count field's text (length bytes of UTF-8) asks for, UTF-8;
+// nullptr when the count does not convert or is larger than the largest numeral.
 EMSCRIPTEN_KEEPALIVE const char* webchurchnumeral(const char* count, std::size_t length)
 {
     std::string text;
@@ -195,12 +164,10 @@ EMSCRIPTEN_KEEPALIVE const char* webchurchnumeral(const char* count, std::size_t
     if (!utf8tocp1253(std::string_view(count, length), text) || !readinteger(text, n) ||
         n > largestnumeral)
         return nullptr;
-    // clang-format off
-    text = "\xEB" "f.\xEBx.";
-    // clang-format on
+    text = numeralhead;
     for (std::int32_t i = 0; i < n; ++i)
-        text += "(f)";
-    text += 'x';
+        text += numeralapplication;
+    text += numeraltail;
     result = cp1253toutf8(text);
     return result.c_str();
 }

@@ -2,10 +2,11 @@
 //
 //   colormodes PROGRAM
 //
-// Each case runs PROGRAM with a --color option or none, NO_COLOR unset, empty or set, and
-// standard output on a pseudo-terminal (in raw mode, so that its bytes come through as
-// written) or on a pipe; it checks whether the output is coloured, and that without its
-// SGR codes it is byte for byte the output of --color=never.
+// Each case runs PROGRAM with a --color option or none, NO_COLOR unset, empty or set, TERM
+// a colour terminal's, "dumb", empty or unset, and standard output on a pseudo-terminal (in
+// raw mode, so that its bytes come through as written) or on a pipe; it checks whether the
+// output is coloured, and that without its SGR codes it is byte for byte the output of
+// --color=never.
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -21,6 +22,7 @@ namespace {
 struct caserec {
     const char* option;   // nullptr: no --color option
     const char* nocolor;  // NO_COLOR's value, nullptr: unset
+    const char* term;     // TERM's value, nullptr: unset
     bool terminal;
     bool coloured;  // expected
 };
@@ -28,7 +30,7 @@ struct caserec {
 // Runs program with args; output := what it wrote on standard output. Returns false
 // when it did not exit with status 0.
 bool run(const std::string& program, const std::vector<std::string>& args, const char* nocolor,
-         bool terminal, std::string& output)
+         const char* term, bool terminal, std::string& output)
 {
     int reading = -1;
     pid_t child;
@@ -57,6 +59,10 @@ bool run(const std::string& program, const std::vector<std::string>& args, const
             unsetenv("NO_COLOR");
         else
             setenv("NO_COLOR", nocolor, 1);
+        if (term == nullptr)
+            unsetenv("TERM");
+        else
+            setenv("TERM", term, 1);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -104,23 +110,29 @@ int main(int argc, char** argv)
     }
     const std::string program = argv[1];
     const std::string term = "((λx.λy.(y)x)λf.λx.(f)(f)x)λf.λx.(f)(f)x";
+    const char* const xterm = "xterm-256color";
     const caserec cases[] = {
-        {nullptr, nullptr, true, true},    // auto on a terminal
-        {nullptr, nullptr, false, false},  // auto on a pipe
-        {"--color=auto", nullptr, true, true},
-        {"--color=auto", nullptr, false, false},
-        {nullptr, "1", true, false},               // NO_COLOR set: no colour on a terminal
-        {nullptr, "", true, true},                 // NO_COLOR empty counts as unset
-        {"--color=auto", "0", true, false},        // any value but the empty one
-        {"--color=always", nullptr, false, true},  // always, also on a pipe
-        {"--color=always", "1", true, true},       // and whatever NO_COLOR says
-        {"--color", "1", false, true},             // --color alone is always
-        {"--color=never", nullptr, true, false},   // never, also on a terminal
-        {"--color=never", "", true, false},
+        {nullptr, nullptr, xterm, true, true},    // auto on a terminal
+        {nullptr, nullptr, xterm, false, false},  // auto on a pipe
+        {"--color=auto", nullptr, xterm, true, true},
+        {"--color=auto", nullptr, xterm, false, false},
+        {nullptr, "1", xterm, true, false},               // NO_COLOR set: no colour on a terminal
+        {nullptr, "", xterm, true, true},                 // NO_COLOR empty counts as unset
+        {"--color=auto", "0", xterm, true, false},        // any value but the empty one
+        {nullptr, nullptr, "dumb", true, false},          // a terminal without colour
+        {"--color=auto", nullptr, nullptr, true, false},  // TERM unset: nothing known of it
+        {nullptr, nullptr, "", true, false},              // TERM empty counts as unset
+        {nullptr, nullptr, "vt100", true, true},          // any other terminal
+        {"--color=always", nullptr, xterm, false, true},  // always, also on a pipe
+        {"--color=always", "1", xterm, true, true},       // and whatever NO_COLOR says
+        {"--color=always", nullptr, "dumb", true, true},  // or TERM
+        {"--color", "1", nullptr, false, true},           // --color alone is always
+        {"--color=never", nullptr, xterm, true, false},   // never, also on a terminal
+        {"--color=never", "", xterm, true, false},
     };
 
     std::string plain;
-    if (!run(program, {"--color=never", term}, nullptr, false, plain) ||
+    if (!run(program, {"--color=never", term}, nullptr, "xterm", false, plain) ||
         plain.find('\x1B') != std::string::npos) {
         std::fprintf(stderr, "colormodes: --color=never did not run plainly\n");
         return 1;
@@ -132,15 +144,16 @@ int main(int argc, char** argv)
             args.emplace_back(c.option);
         args.push_back(term);
         std::string output;
-        const bool ran = run(program, args, c.nocolor, c.terminal, output);
+        const bool ran = run(program, args, c.nocolor, c.term, c.terminal, output);
         const bool coloured = output.find("\x1B[") != std::string::npos;
         const bool ok = ran && coloured == c.coloured && withoutsgr(output) == plain;
         if (!ok) {
             ++failures;
-            std::fprintf(stderr, "FAILED: %s, NO_COLOR %s, %s: %s%s\n",
+            std::fprintf(stderr, "FAILED: %s, NO_COLOR %s, TERM %s, %s: %s%s\n",
                          c.option != nullptr ? c.option : "no option",
                          c.nocolor == nullptr ? "unset"
                                               : ("'" + std::string(c.nocolor) + "'").c_str(),
+                         c.term == nullptr ? "unset" : ("'" + std::string(c.term) + "'").c_str(),
                          c.terminal ? "terminal" : "pipe",
                          !ran                     ? "did not exit with 0"
                          : coloured != c.coloured ? (coloured ? "coloured" : "not coloured")

@@ -89,7 +89,8 @@ for final in --final ""; do
         >/dev/full 2>"$work/full.err"
     rc=$?
     [ "$rc" -eq 74 ] || fail "/dev/full $final: exit $rc"
-    [ "$(cat "$work/full.err")" = "beta-reduction-cli: cannot write the transcript" ] ||
+    message="beta-reduction-cli: cannot write the transcript to standard output"
+    [ "$(cat "$work/full.err")" = "$message: No space left on device" ] ||
         fail "/dev/full $final: message '$(cat "$work/full.err")'"
 done
 

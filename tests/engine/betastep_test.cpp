@@ -109,4 +109,38 @@ TEST(betareduction, sizeafterstepforetellsthesize)
     }
 }
 
+// The count of the bound variable's occurrences that a step replaced, those under an
+// abstraction that rebinds the name left out, with or without a renaming.
+TEST(betareduction, laststepoccurrencescountsthereplacedvariables)
+{
+    struct Case {
+        std::string_view text;
+        std::size_t occurrences;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"(λx.x)y", 1},
+        {"(λx.y)z", 0},
+        {"(λx.(x)x)λy.y", 2},
+        {"(λf.λx.(f)(f)(f)x)x", 3},
+        {"(λx.λx.x)y", 0},
+        {"(λx.(x)λx.x)y", 1},
+        {"(λx.λy.(x)(x)y)y", 2},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        termptr term = parsed(c.text);
+        std::size_t size = countnodes(term.get());
+        termrec* redex = nullptr;
+        bool found = false;
+        findredex(term.get(), redex, found);
+        ASSERT_TRUE(found);
+        termrec* root = term.release();
+        EXPECT_TRUE(checkedstep(root, redex, size));
+        term.reset(root);
+        EXPECT_EQ(laststepoccurrences(), c.occurrences);
+    }
+}
+
 }  // namespace

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
+#include "engine/stepping.h"
 #include "engine/termwalk.h"
 #include "tests/support/termtest.h"
+#include "tests/support/workloads.h"
 
 namespace {
 
@@ -68,6 +72,56 @@ TEST(memory, omegastepsinconstantspace)
     if (residentsizemeans && !undervalgrind()) {
         EXPECT_LE(after, pages + 4);  // a little noise at most
     }
+}
+
+// The lines of a term clicked to its end or the given number of clicks, as the window
+// clicks: lines kept from step to step, and marked.
+std::vector<std::string> playterm(steprec& state, const std::string& input, int clicks)
+{
+    state.keepline = true;
+    state.marking = true;
+    std::vector<std::string> lines;
+    for (int i = 0; i < clicks; ++i) {
+        const clickrec click = onestepclick(state, &input);
+        for (int k = 0; k < click.count; ++k)
+            lines.push_back(linetextutf8(click.lines[k], "typed", state));
+        if (!click.arrowstays)
+            break;
+    }
+    return lines;
+}
+
+// After a large term that ended with "TERM TOO LARGE", abandonterm and trimmemory give
+// back nearly all it took: its nodes, the steps' scratch space, the kept line. The next
+// term, the same again, steps as the first did, with everything made anew.
+TEST(memory, trimmemorygivesbackwhatalargetermtook)
+{
+    // Its first step copies the numeral, its second would copy it 300,000 times.
+    const std::string input = "(" + workloads::lambda + "x.(x)x)" + workloads::numeral(300'000);
+    steprec state;
+    playterm(state, "(" + workloads::lambda + "x.x)y", 5);  // the library's own first pages
+    abandonterm(state);
+    trimmemory(state);
+    const std::size_t nodes = livenodes();
+    const long before = residentpages();
+    const std::vector<std::string> lines = playterm(state, input, 5);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "TERM TOO LARGE");
+    const long peak = residentpages();
+    abandonterm(state);
+    trimmemory(state);
+    const long after = residentpages();
+    EXPECT_EQ(livenodes(), nodes);
+    if (residentsizemeans && !undervalgrind()) {
+        // 1.2 million nodes of 40 bytes and their scratch space: over 50 MB. What stays is
+        // mostly the lines that this test keeps, and free memory that the allocator holds.
+        EXPECT_GT(peak - before, (50L << 20) / sysconf(_SC_PAGESIZE));
+        EXPECT_LT(after - before, (peak - before) / 5);
+    }
+    EXPECT_EQ(playterm(state, input, 5), lines);
+    abandonterm(state);
+    trimmemory(state);
+    EXPECT_EQ(livenodes(), nodes);
 }
 
 // Renaming, clash lists, work lists and name lists leave nothing behind either: the only

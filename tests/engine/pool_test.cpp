@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "term/pool.h"
 
 namespace {
@@ -142,6 +145,71 @@ TEST(pool, siderecordsareclearedwhenarecordishandedout)
     pool.release(with);
     pool.release(b);
     EXPECT_EQ(pool.count(), 0u);
+}
+
+// The pages of a stretch of memory that are resident, one flag per page.
+std::vector<bool> residentpages(const void* from, const void* to)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(from) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
+    std::vector<unsigned char> flags((end - begin) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, flags.data()) != 0)
+        return {};
+    std::vector<bool> resident;
+    for (unsigned char f : flags)
+        resident.push_back((f & 1) != 0);
+    return resident;
+}
+
+// Trimming gives back the pages wholly above the highest record in use, also when the
+// records in use and the free ones share blocks; the records in use keep their contents,
+// and the free records are handed out again, lowest first, as usable as before.
+TEST(pool, trimgivesbackthepagesofthefreerecordsattheend)
+{
+    for (const std::size_t kept : {std::size_t{0}, std::size_t{1}, std::size_t{50'000}}) {
+        SCOPED_TRACE(kept);
+        poolrec<recordrec> pool;
+        std::vector<recordrec*> records;
+        for (std::size_t i = 0; i < 200'000; ++i) {  // several blocks, written to the last
+            records.push_back(pool.make());
+            records.back()->payload[1] = i;
+        }
+        // A hole below the records kept stays in use by the pool's count but is free.
+        if (kept > 10)
+            pool.release(records[kept / 2]);
+        for (std::size_t i = kept; i < records.size(); ++i)
+            pool.release(records[i]);
+        const void* end = records.back() + 1;
+        const std::vector<bool> before = residentpages(pool.base(), end);
+        ASSERT_FALSE(before.empty());
+        EXPECT_TRUE(before.back());
+        pool.trim();
+        // From the page after the highest record in use, nothing is resident.
+        const char* firstfree = reinterpret_cast<const char*>(
+            kept == 0 ? static_cast<const void*>(pool.base() + 1) : records[kept - 1] + 1);
+        const std::vector<bool> after = residentpages(firstfree, end);
+        EXPECT_EQ(std::count(after.begin() + 1, after.end(), true), 0);
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (i != kept / 2 || kept <= 10) {
+                ASSERT_EQ(records[i]->payload[1], i);
+            }
+        }
+        // The records come back at the same places, in order, and hold what is written.
+        if (kept > 10) {
+            EXPECT_EQ(pool.make(), records[kept / 2]);
+        }
+        for (std::size_t i = kept; i < records.size(); ++i) {
+            ASSERT_EQ(pool.make(), records[i]);
+            ASSERT_EQ(records[i]->payload[0], 7u);
+            records[i]->payload[1] = i;
+        }
+        for (std::size_t i = kept; i < records.size(); ++i)
+            ASSERT_EQ(records[i]->payload[1], i);
+        for (recordrec* r : records)
+            pool.release(r);
+        EXPECT_EQ(pool.count(), 0u);
+    }
 }
 
 #if defined(BETA_CHECKS)

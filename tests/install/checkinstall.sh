@@ -2,11 +2,13 @@
 # Installs a build under /usr in a temporary DESTDIR and checks the tree as a packager would:
 # exactly the expected files; the desktop entry and the AppStream metainfo valid and naming
 # each other, the icons and the programs; every icon of its size; the manual pages rendered
-# without a warning; the licence the same everywhere; the installed programs run.
+# without a warning; the licence the same everywhere; the installed programs run; every
+# installed file claimed by exactly one Debian package (debian/*.install) or left out on
+# purpose (debian/not-installed).
 #
-#   checkinstall.sh BUILD_DIR APPID VERSION LICENSE_FILE
+#   checkinstall.sh BUILD_DIR APPID VERSION LICENSE_FILE DEBIAN_DIR
 set -euo pipefail
-build="$1" appid="$2" version="$3" licence="$4"
+build="$1" appid="$2" version="$3" licence="$4" debian="$5"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -14,13 +16,14 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 usr="$root/usr"
-iconsizes=(32 48 64 128 256)
+iconsizes=(16 22 24 32 48 64 128 256)
 
 # Exactly these files, so nothing lands outside the prefix and nothing is forgotten.
 expected="$({
   echo usr/bin/beta-reduction
   echo usr/bin/beta-reduction-cli
   echo usr/share/applications/$appid.desktop
+  echo usr/share/bash-completion/completions/beta-reduction-cli
   echo usr/share/doc/beta-reduction/changelog.gz
   echo usr/share/doc/beta-reduction/copyright
   for s in "${iconsizes[@]}"; do echo usr/share/icons/hicolor/${s}x${s}/apps/$appid.png; done
@@ -52,9 +55,11 @@ grep -qF "<id>$appid</id>" "$metainfo" || fail "metainfo id is not $appid"
 grep -qF "<launchable type=\"desktop-id\">$appid.desktop</launchable>" "$metainfo" \
   || fail "metainfo launchable is not $appid.desktop"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
-for program in beta-reduction beta-reduction-cli; do
-  grep -qF "<binary>$program</binary>" "$metainfo" || fail "metainfo does not provide $program"
-done
+# The metainfo goes into the window's package, which does not hold the CLI.
+grep -qF "<binary>beta-reduction</binary>" "$metainfo" || fail "metainfo does not provide beta-reduction"
+if grep -qF "<binary>beta-reduction-cli</binary>" "$metainfo"; then
+  fail "metainfo provides beta-reduction-cli, which is in a package of its own"
+fi
 
 # Every icon a PNG of its own size (width and height from the IHDR chunk).
 for s in "${iconsizes[@]}"; do
@@ -94,15 +99,61 @@ copied="$(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed 's/^ \
   | tr -s ' \n' ' ')"
 [ "$terms" = "$copied" ] || fail "the copyright file's terms differ from LICENSE"
 
-# The installed programs: the CLI says its version and steps a term; the window links Qt
-# dynamically.
+# The installed programs: the CLI says its version and licence and steps a term; the window
+# links Qt dynamically.
 out="$("$usr/bin/beta-reduction-cli" --version)" || fail "beta-reduction-cli --version failed"
-[ "$out" = "beta-reduction-cli $version" ] || fail "--version says '$out'"
+[ "$(head -n 1 <<<"$out")" = "beta-reduction-cli $version" ] || fail "--version says '$out'"
+grep -qx "License MIT: .*" <<<"$out" || fail "--version names no MIT licence: '$out'"
+# The bash completion defines its function and completes the options.
+out="$(bash -c 'source "$1" && COMP_WORDS=(beta-reduction-cli --ver) COMP_CWORD=1 &&
+  _beta_reduction_cli && echo "${COMPREPLY[*]}"' bash \
+  "$usr/share/bash-completion/completions/beta-reduction-cli")" || fail "the bash completion failed"
+[ "$out" = "--version" ] || fail "the bash completion completes --ver to '$out'"
 out="$("$usr/bin/beta-reduction-cli" '(λx.(x)x)λy.y')" || fail "beta-reduction-cli failed on a term"
 [ "$out" = "$(printf '(λx.(x)x)λy.y\n->  (λy.y)λy.y\n->  λy.y\nNORMAL FORM')" ] \
   || fail "beta-reduction-cli wrote: $out"
 out="$(ldd "$usr/bin/beta-reduction")" || true
 grep -q 'libQt6Widgets\.so\.6 => /' <<<"$out" || fail "the window does not link Qt dynamically"
+
+# The Debian packages: dh_install takes each line of debian/PACKAGE.install (a file, a
+# folder or a pattern) from this same tree, and dh_missing refuses a file that no package
+# takes unless debian/not-installed names it. Each file in exactly one of them, and each
+# line taking something, so that a file added to the installation is not lost from the
+# packages nor packaged twice.
+claims() {
+  local file="$1" list pattern
+  for list in "$debian"/*.install "$debian"/not-installed; do
+    while read -r pattern; do
+      [ -n "$pattern" ] || continue
+      # shellcheck disable=SC2053  # the pattern is a glob on purpose
+      if [[ "$file" == $pattern || "$file" == "$pattern"/* ]]; then
+        echo "$(basename "$list")"
+      fi
+    done <"$list"
+  done
+}
+while read -r file; do
+  owners="$(claims "$file")"
+  case "$(grep -c . <<<"$owners")" in
+    1) ;;
+    0) fail "$file is in no debian/*.install nor in debian/not-installed" ;;
+    *) fail "$file is claimed by more than one list: $(tr '\n' ' ' <<<"$owners")" ;;
+  esac
+done <<<"$actual"
+for list in "$debian"/*.install "$debian"/not-installed; do
+  while read -r pattern; do
+    [ -n "$pattern" ] || continue
+    found=0
+    while read -r file; do
+      # shellcheck disable=SC2053
+      if [[ "$file" == $pattern || "$file" == "$pattern"/* ]]; then
+        found=1
+        break
+      fi
+    done <<<"$actual"
+    [ "$found" -eq 1 ] || fail "$(basename "$list"): $pattern takes no installed file"
+  done <"$list"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

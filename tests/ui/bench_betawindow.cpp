@@ -1,6 +1,7 @@
-// Costs of the window's work, offscreen: one arrow click on terms of growing size with the
-// transcript line, its layout and the repaint included; a click after many transcript
-// lines; the insertion of a long Church numeral. Run by hand, for instance
+// Costs of the window's work, offscreen: one arrow click on terms of growing size, timed
+// until the transcript has been repainted after it (the click's thread, when it steps on
+// one, included), so with the step, the line, its layout and the repaint; a click after
+// many transcript lines; the insertion of a long Church numeral. Run by hand, for instance
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_betawindow -median 5
 // (not a CTest test: it measures and asserts nothing about time).
 #include <QLineEdit>
@@ -22,21 +23,14 @@ QString repeatingterm(int nodes)
            QStringLiteral("x");
 }
 
-// One click of the arrow button, and the repaint it causes.
-void clickandpaint()
-{
-    click("onestepb");
-    QCoreApplication::processEvents();
-}
-
 // Puts text on the input line as a Paste does, takes the first click and one more, so that
 // the transcript view has been laid out and painted before the measured clicks.
-void start(const QString& text)
+void start(const QString& text, const paintcounter& painted)
 {
     copybuffer = text;
     beta_reduction->pasteClick();
-    clickandpaint();
-    clickandpaint();
+    clickandpaint(painted);
+    clickandpaint(painted);
 }
 
 }  // namespace
@@ -82,10 +76,11 @@ void bench_betawindow::arrowclick_data()
 void bench_betawindow::arrowclick()
 {
     QFETCH(int, nodes);
-    start(repeatingterm(nodes));
+    paintcounter painted(transcript()->viewport());
+    start(repeatingterm(nodes), painted);
     QCOMPARE(stepping.termsize, std::size_t(nodes - (nodes - 13) % 2));
     QBENCHMARK {
-        clickandpaint();
+        clickandpaint(painted);
     }
     QVERIFY(
         lines(transcript()).last().startsWith(QStringLiteral("->  ((λx.(x)x)λx.(x)x)λf.λx.(f)")));
@@ -102,13 +97,14 @@ void bench_betawindow::clickaftermanylines_data()
 void bench_betawindow::clickaftermanylines()
 {
     QFETCH(int, before);
-    start(QStringLiteral("(λx.(x)x)λx.(x)x"));
+    paintcounter painted(transcript()->viewport());
+    start(QStringLiteral("(λx.(x)x)λx.(x)x"), painted);
     for (int i = 0; i < before; ++i)
         click("onestepb");
     QCoreApplication::processEvents();
     QCOMPARE(transcript()->linecount(), before + 3);
     QBENCHMARK {
-        clickandpaint();
+        clickandpaint(painted);
     }
     QCOMPARE(lines(transcript()).last(), QStringLiteral("->  (λx.(x)x)λx.(x)x"));
 }

@@ -1,9 +1,10 @@
 // Costs of the real window with large terms, on the xcb platform under an X server (Xvfb),
 // where caret painting counts: the time from an arrow click to the repaint that shows its
-// lines, for terms of 10^4 to 10^6 nodes of several shapes; a key typed at the end or the
-// start of a long input line; a long line inserted from the palette, by Paste or by Ctrl+V;
-// the processor time used while the window idles with a long input line.
-// Run by hand, for instance
+// lines, for terms of 10^4 to 10^6 nodes of several shapes (the successor applied to a
+// numeral, Omega applied to one, the numeral 10^6 applied to g, long lines, deep nesting),
+// with the processor time of the click; a key typed at the end or the start of a long
+// input line; a long line inserted from the palette, by Paste or by Ctrl+V; the processor
+// time used while the window idles with a long input line. Run by hand, for instance
 //   Xvfb :41 -screen 0 1280x1024x24 &
 //   export DISPLAY=:41 QT_QPA_PLATFORM=xcb QTEST_FUNCTION_TIMEOUT=3600000
 //   build/bin/bench_largeterms -median 3
@@ -29,6 +30,10 @@ QString largeterm(const QString& shape, int size)
 {
     if (shape == QLatin1String("successor"))
         return QStringLiteral("(λv.λf.λx.(f)((v)f)x)") + numeral(size);
+    if (shape == QLatin1String("omega"))  // each step gives the same term again
+        return QStringLiteral("((λx.(x)x)λx.(x)x)") + numeral((size - 13) / 2);
+    if (shape == QLatin1String("applied"))  // a line of 3 MB at 10^6, each step as long
+        return QStringLiteral("(") + numeral(size) + QStringLiteral(")g");
     if (shape == QLatin1String("nobreak"))  // no break opportunity anywhere in its lines
         return QStringLiteral("(λy.y)") + QStringLiteral("λx.").repeated(size) +
                QStringLiteral("x");
@@ -37,30 +42,6 @@ QString largeterm(const QString& shape, int size)
                QStringLiteral(")x").repeated(size);
     qFatal("no shape %s", qPrintable(shape));
     return {};
-}
-
-// Counts the paint events of a widget, except those while a click runs off the GUI thread.
-class paintcounter : public QObject {
-public:
-    explicit paintcounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !beta_reduction->clickrunning())
-            ++paints;
-        return false;
-    }
-};
-
-// Runs the event loop until the click at hand has finished and the widget has been painted
-// after it.
-void waitforpaint(paintcounter& counter)
-{
-    const int before = counter.paints;
-    while (counter.paints == before)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 double processorseconds()
@@ -116,6 +97,9 @@ void bench_largeterms::arrowclick_data()
     QTest::newRow("successor 10^5, first click") << "successor" << 100000 << 0;
     QTest::newRow("successor 10^6, first click") << "successor" << 1000000 << 0;
     QTest::newRow("successor 10^6, second click") << "successor" << 1000000 << 1;
+    QTest::newRow("omega 10^6, first click") << "omega" << 1000000 << 0;
+    QTest::newRow("omega 10^6, second click") << "omega" << 1000000 << 1;
+    QTest::newRow("numeral 10^6 applied to g, first click") << "applied" << 1000000 << 0;
     QTest::newRow("nobreak 300 KB, first click") << "nobreak" << 100000 << 0;
     QTest::newRow("nobreak 300 KB, second click") << "nobreak" << 100000 << 1;
     QTest::newRow("nested 10^5, first click") << "nested" << 100000 << 0;
@@ -134,15 +118,16 @@ void bench_largeterms::arrowclick()
     beta_reduction->pasteClick();
     paintcounter painted(transcript()->viewport());
     QCoreApplication::processEvents();
-    for (int i = 0; i < before; ++i) {
-        QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
-        waitforpaint(painted);
-    }
+    for (int i = 0; i < before; ++i)
+        clickandpaint(painted);
     const qsizetype linesbefore = before == 0 ? 0 : lines(transcript()).size();
+    // The processor time of the whole process, its threads together, beside the wall time:
+    // on a busy machine the wall time is mostly waiting.
+    const double start = processorseconds();
     QBENCHMARK_ONCE {
-        QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
-        waitforpaint(painted);
+        clickandpaint(painted);
     }
+    qInfo("processor time of the click: %.0f ms", (processorseconds() - start) * 1000.0);
     QVERIFY(lines(transcript()).size() > linesbefore);
 }
 
@@ -163,10 +148,11 @@ void bench_largeterms::keyatend()
     click("chb");
     paintcounter painted(inputeditor()->viewport());
     QTest::keyClick(inputeditor(), Qt::Key(where));
-    waitforpaint(painted);
+    waitforpaint(painted, 0);
     QBENCHMARK_ONCE {
+        const int before = painted.paints;
         QTest::keyClick(inputeditor(), Qt::Key_A);
-        waitforpaint(painted);
+        waitforpaint(painted, before);
     }
     const QString text = inputeditor()->toPlainText();
     QVERIFY(where == Qt::Key_End ? text.endsWith(QLatin1String("xa"))
@@ -194,13 +180,14 @@ void bench_largeterms::insertion()
     inputeditor()->setFocus();
     QCoreApplication::processEvents();
     QBENCHMARK_ONCE {
+        const int before = painted.paints;
         if (route == QLatin1String("palette"))
             click("chb");
         else if (route == QLatin1String("paste"))
             beta_reduction->pasteClick();
         else
             QTest::keyClick(inputeditor(), Qt::Key_V, Qt::ControlModifier);
-        waitforpaint(painted);
+        waitforpaint(painted, before);
     }
     QCOMPARE(inputeditor()->toPlainText().size(), text.size());
 }

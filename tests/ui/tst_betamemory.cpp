@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ui/markformats.h"
 #include "windowtest.h"
 
 namespace {
@@ -116,6 +117,12 @@ void tst_betamemory::clickwithmemoryshort()
     }
     QCOMPARE(shown("onestepb"), !full);
     QVERIFY(!form->clickrunning());
+    if (full) {
+        // No click contracts the redex any more: the newest term line marks it no longer.
+        const int line = int(after.size()) - 2;
+        const QTextCharFormat head = form->transcriptformat(line, after[line].indexOf(u'λ'));
+        QVERIFY(head == QTextCharFormat() || head == stepformat());
+    }
 
     // The window answers: New term, and the next term is stepped.
     click("newtermb");

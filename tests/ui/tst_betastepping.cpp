@@ -18,7 +18,9 @@
 #include <memory>
 
 #include "engine/betastep.h"
+#include "engine/product.h"
 #include "ui/markformats.h"
+#include "ui/textedge.h"
 #include "windowtest.h"
 
 namespace {
@@ -83,6 +85,9 @@ private slots:
     void toolargeasread();
     void longclickoffthread();
     void quitduringlongclick();
+    void newtermduringlongclick_data();
+    void newtermduringlongclick();
+    void arrowwaitsforthedroppedclick();
     void caretblinkswithlongline();
 
     void marks_data();
@@ -342,6 +347,9 @@ void tst_betastepping::toolargeatfirstclick()
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
     QCOMPARE(stepstate, 0);
+    // The redex's marks went with the arrow: its abstraction and its argument.
+    QCOMPARE(form->transcriptformat(0, 1), QTextCharFormat());
+    QCOMPARE(form->transcriptformat(0, input.indexOf(QStringLiteral(")λf")) + 1), QTextCharFormat());
 }
 
 void tst_betastepping::toolargeaftersteps()
@@ -354,12 +362,21 @@ void tst_betastepping::toolargeaftersteps()
     QCOMPARE(lines(transcript()).size(), 2);
     QCOMPARE(lines(transcript()).last(), "->  (λx.(x)(x)(x)(x)(x)(x)(x)x)" + argument);
     QVERIFY(shown("onestepb"));
+    // The newest line marks its redex, the argument over the copy that the step put in.
+    const qsizetype argumentat = lines(transcript()).last().indexOf(QStringLiteral(")λf")) + 1;
+    QTextCharFormat copiedargument = stepformat();
+    copiedargument.merge(argumentformat());
+    QCOMPARE(form->transcriptformat(1, 5), abstractionformat());
+    QCOMPARE(form->transcriptformat(1, argumentat), copiedargument);
     click("onestepb");
     QCOMPARE(lines(transcript()).size(), 3);
     QCOMPARE(lines(transcript()).last(), QStringLiteral("TERM TOO LARGE"));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
     QCOMPARE(stepstate, 1);
+    // That redex is never contracted: its marks went with the arrow, the step's stayed.
+    QCOMPARE(form->transcriptformat(1, 5), QTextCharFormat());
+    QCOMPARE(form->transcriptformat(1, argumentat), stepformat());
 }
 
 void tst_betastepping::focusafterarrowgoes_data()
@@ -469,9 +486,8 @@ void tst_betastepping::longclickoffthread()
     QVERIFY(form->clickrunning());
     QVERIFY(QApplication::overrideCursor() != nullptr);
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    // Further clicks of the arrow and the red X wait for nothing and change nothing.
+    // A further click of the arrow waits for nothing and changes nothing.
     QTest::mouseClick(arrow, Qt::LeftButton);
-    QTest::mouseClick(control<QAbstractButton>("newtermb"), Qt::LeftButton);
     QVERIFY(shown("tedit") && shown("onestepb"));
     waitforclick();
     QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -517,6 +533,91 @@ void tst_betastepping::quitduringlongclick()
     QVERIFY(!form->isVisible());
     form.reset();  // waits for the click, which owns the term
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void tst_betastepping::newtermduringlongclick_data()
+{
+    QTest::addColumn<int>("before");  // clicks taken before the long one
+    QTest::newRow("the first click") << 0;
+    QTest::newRow("a later click") << 1;
+}
+
+// The red X during a click stepping on its thread: the entry view comes back at once, as
+// after any New term; the click's lines never reach the transcript, and its term is
+// released when the thread ends. Nothing here waits on time: the click cannot end before
+// the test lets events through, since it ends by a queued call.
+void tst_betastepping::newtermduringlongclick()
+{
+    QFETCH(int, before);
+
+    const QString input = "(λv.λf.λx.(f)((v)f)x)" + numeral(int(longclickcharacters / 3) + 100);
+    const std::size_t nodes = livenodes();
+    copybuffer = input;
+    clickmenubar("paste");
+    for (int i = 0; i < before; ++i)
+        click("onestepb");
+    const QStringList held = lines(transcript());
+    QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
+    QVERIFY(form->clickrunning());
+    QTest::mouseClick(control<QAbstractButton>("newtermb"), Qt::LeftButton);
+
+    // The entry view, while the click still runs.
+    QVERIFY(form->clickrunning());
+    QVERIFY(!shown("tedit"));
+    QVERIFY(palettevisible(true));
+    QVERIFY(!shown("onestepb") && !shown("newtermb"));
+    QVERIFY(shown("slabel") && shown("sedit"));
+    QCOMPARE(inputeditor()->toPlainText(), QString());
+    QVERIFY(awaitinginput);
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
+    QVERIFY(QApplication::overrideCursor() != nullptr);  // the thread still works
+    // Entry goes on meanwhile.
+    typetext(inputeditor(), QStringLiteral("ab"));
+    QVERIFY(shown("onestepb") && shown("newtermb"));
+
+    waitforclick();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(lines(transcript()), held);
+    QVERIFY(!shown("tedit"));
+    QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("ab"));
+    QVERIFY(shown("onestepb") && shown("newtermb") && palettevisible(true));
+    QCOMPARE(stepstate, 0);
+    QVERIFY(currentterm == nullptr);
+    QCOMPARE(livenodes(), nodes);
+
+    // The next term steps as usual.
+    click("newtermb");
+    typetext(inputeditor(), QStringLiteral("(λx.x)y"));
+    click("onestepb");
+    QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y"}));
+}
+
+// The arrow of the next term, clicked while the dropped click still steps, waits for it:
+// the clicks are taken one after the other, and neither is lost.
+void tst_betastepping::arrowwaitsforthedroppedclick()
+{
+    const std::size_t nodes = livenodes();
+    copybuffer = "(λv.λf.λx.(f)((v)f)x)" + numeral(int(longclickcharacters / 3) + 100);
+    clickmenubar("paste");
+    QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
+    QTest::mouseClick(control<QAbstractButton>("newtermb"), Qt::LeftButton);
+    QVERIFY(form->clickrunning());
+    typetext(inputeditor(), QStringLiteral("(λx.x)y"));
+    QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
+    // Done without letting an event through: the dropped click was waited for.
+    QVERIFY(!form->clickrunning());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y"}));
+    QCOMPARE(stepstate, 1);
+    // The dropped click's own ending call, still queued, changes nothing.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y"}));
+    QVERIFY(shown("tedit") && shown("onestepb"));
+    click("onestepb");
+    QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y", "NORMAL FORM"}));
+    click("newtermb");
+    QCOMPARE(livenodes(), nodes);
 }
 
 void tst_betastepping::caretblinkswithlongline()
@@ -848,19 +949,11 @@ void tst_betastepping::help_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Variables")
-        << "Variables2"
-        << "Each variable should be a character, eventually followed by an integer. In case of a "
-           "bound variable's renaming during the beta-reduction, the renamed variable receives the "
-           "same name followed by the next available integer.";
-    QTest::newRow("Combinators")
-        << "Terms1"
-        << "You can use combinators' buttons to add combinators to your term.";
-    QTest::newRow("Beta reduction")
-        << "betareduction1"
-        << "Click on the button with the arrow to perform a beta reduction (one step).";
-    QTest::newRow("New term") << "newterm1"
-                              << "Click on the button with the red X to insert a new term.";
+    // The texts as the product's table has them, for every help item of the menu.
+    for (const helprec& help : helptexts) {
+        const QString name = fromcodepage(help.name);
+        QTest::newRow(qPrintable(name)) << name << fromcodepage(help.text);
+    }
 }
 
 void tst_betastepping::help()
@@ -875,6 +968,7 @@ void tst_betastepping::help()
 
     QMenuBar* bar = form->menuBar();
     auto* instructions = control<QMenu>("Variables1");
+    QCOMPARE(instructions->actions().size(), qsizetype(std::size(helptexts)));
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->actionGeometry(instructions->menuAction()).center());
     QVERIFY(instructions->isVisible());
@@ -911,8 +1005,7 @@ void tst_betastepping::informationbox()
     });
     control<QAction>("Terms1")->trigger();
     QCOMPARE(title, QStringLiteral("Information"));
-    QCOMPARE(text,
-             QStringLiteral("You can use combinators' buttons to add combinators to your term."));
+    QCOMPARE(text, fromcodepage(helptext("Terms1")));
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(modal);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,12 +11,15 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
 #include <string>
 
+#include "engine/product.h"
 #include "term/notation.h"
 #include "ui/pictures.h"
 #include "ui/textedge.h"
@@ -98,6 +102,7 @@ private slots:
     void controls_data();
     void controls();
     void windowatstart();
+    void windowplace();
     void fonts();
     void taborder();
     void resizingmovesnothing();
@@ -107,6 +112,7 @@ private slots:
     void picturemargins();
     void menubar();
     void menubarshowspictureandcaption();
+    void menubarbykeyboard();
 
     void palette_data();
     void palette();
@@ -115,6 +121,10 @@ private slots:
     void longline();
     void keypress_data();
     void keypress();
+    void firstkeypress_data();
+    void firstkeypress();
+    void backtabfromthefirstpalettebutton_data();
+    void backtabfromthefirstpalettebutton();
     void inputbeyondkeys_data();
     void inputbeyondkeys();
     void nocontextmenu();
@@ -143,32 +153,15 @@ void tst_betawindow::controls_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("hand");
 
-    // clang-format off
-    struct row { const char* name; QRect geometry; QString text; bool visible; bool hand; };
-    // clang-format on
-    const row rows[] = {
-        {"slabel", {24, 24, 112, 13}, QStringLiteral("Type a lambda-term"), true, false},
-        {"sedit", {24, 64, 441, 41}, QString(), true, false},
-        {"tedit", {24, 24, 441, 313}, QString(), false, false},
-        {"ib", {64, 136, 25, 25}, QStringLiteral("I"), true, true},
-        {"kb", {104, 136, 25, 25}, QStringLiteral("K"), true, true},
-        {"sb", {144, 136, 25, 25}, QStringLiteral("S"), true, true},
-        {"yb", {184, 136, 25, 25}, QStringLiteral("Y"), true, true},
-        {"thb", {224, 136, 25, 25}, QStringLiteral("Θ"), true, true},
-        {"onestepb", {488, 68, 31, 32}, QString(), false, true},
-        {"newtermb", {488, 24, 31, 32}, QString(), false, true},
-        {"chb", {240, 176, 89, 25}, QStringLiteral("Church numeral"), true, true},
-        {"che", {328, 177, 25, 21}, QStringLiteral("1"), true, false},
-        {"nextb", {24, 176, 33, 25}, QStringLiteral("S+"), true, false},
-        {"addb", {72, 176, 41, 25}, QStringLiteral("add"), true, false},
-        {"multb", {128, 176, 41, 25}, QStringLiteral("mult"), true, false},
-        {"expb", {184, 176, 41, 25}, QStringLiteral("exp"), true, false},
-        {"lb", {24, 136, 25, 25}, QStringLiteral("λ"), true, false},
-        {"ob", {264, 136, 25, 25}, QStringLiteral("ω"), true, false},
-    };
-    for (const row& r : rows)
-        QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.geometry << r.text << r.visible
-                              << r.hand;
+    // Places and captions as the product's table has them, for every control of the window.
+    const QStringList hidden = {"tedit", "onestepb", "newtermb"};
+    const QStringList hand = {"ib", "kb", "sb", "yb", "thb", "onestepb", "newtermb", "chb"};
+    for (const layoutrec& c : windowlayout) {
+        const QString name = fromcodepage(c.name);
+        QTest::newRow(qPrintable(name))
+            << name << QRect(c.left, c.top, c.width, c.height) << fromcodepage(c.caption)
+            << !hidden.contains(name) << hand.contains(name);
+    }
 }
 
 void tst_betawindow::controls()
@@ -191,7 +184,7 @@ void tst_betawindow::windowatstart()
 {
     QCOMPARE(form->windowTitle(), QStringLiteral("   beta reduction (left)"));
     QCOMPARE(form->pos(), QPoint(166, 111));
-    QCOMPARE(form->centralWidget()->size(), QSize(528, 348));
+    QCOMPARE(form->centralWidget()->size(), QSize(clientwidth, clientheight));
     QCOMPARE(form->centralWidget()->y(), form->menuBar()->height());
     QCOMPARE(form->palette().color(QPalette::Window), QColor(192, 192, 192));
     QVERIFY(!form->windowIcon().isNull());
@@ -224,6 +217,22 @@ void tst_betawindow::windowatstart()
         if (child->isWidgetType())
             top = static_cast<QWidget*>(child);
     QCOMPARE(top, static_cast<QWidget*>(transcript()));
+}
+
+// The window's frame at 166, 111: under a window manager (BETA_WINDOWMANAGER names the one
+// that the test runs under) once it has framed the window, and at once where the platform
+// frames the window itself or not at all. The client area lies inside the frame.
+void tst_betawindow::windowplace()
+{
+    QWindow* window = form->windowHandle();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (qEnvironmentVariableIsSet("BETA_WINDOWMANAGER"))
+        QTRY_VERIFY(!window->frameMargins().isNull());
+    const QMargins frame = window->frameMargins();
+    QTRY_COMPARE(form->geometry().topLeft(), QPoint(166 + frame.left(), 111 + frame.top()));
+    QCOMPARE(form->frameGeometry().topLeft(), QPoint(166, 111));
+    QCOMPARE(window->framePosition(), QPoint(166, 111));
+    QCOMPARE(form->centralWidget()->size(), QSize(528, 348));
 }
 
 void tst_betawindow::fonts()
@@ -281,8 +290,9 @@ void tst_betawindow::resizingmovesnothing()
             QCOMPARE(widget->geometry(), before);
         }
     }
-    QCOMPARE(transcript()->geometry(), QRect(24, 24, 441, 313));
-    QCOMPARE(control<QWidget>("onestepb")->geometry(), QRect(488, 68, 31, 32));
+    for (const layoutrec& c : windowlayout)
+        QCOMPARE(control<QWidget>(std::string(c.name).c_str())->geometry(),
+                 QRect(c.left, c.top, c.width, c.height));
 }
 
 void tst_betawindow::pictures_data()
@@ -407,25 +417,50 @@ void tst_betawindow::menubarshowspictureandcaption()
     }
 }
 
+// The menu is reached without a mouse: Alt puts the focus on the bar, and the entry it is on
+// shows it, where the pointer passing over an entry shows nothing; F10 opens the first menu.
+void tst_betawindow::menubarbykeyboard()
+{
+    QApplication::setActiveWindow(form.get());
+    QMenuBar* bar = form->menuBar();
+    const QRect first = bar->actionGeometry(bar->actions().at(0));
+    const QRect second = bar->actionGeometry(bar->actions().at(1));
+    const auto look = [bar](const QRect& r) { return bar->grab(r).toImage(); };
+    const QImage plain = look(first);
+    const QImage plainsecond = look(second);
+    QTest::mouseMove(bar, second.center());
+    QCOMPARE(look(second), plainsecond);
+
+    QTest::keyPress(inputeditor(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(inputeditor(), Qt::Key_Alt, Qt::NoModifier);
+    QVERIFY(bar->hasFocus());
+    QVERIFY(look(first) != plain);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QVERIFY(look(second) != plainsecond);
+    QCOMPARE(look(first), plain);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QVERIFY(!bar->hasFocus());
+    QCOMPARE(look(second), plainsecond);
+
+    QMenu* instructions = control<QMenu>("Variables1");
+    QTest::keyClick(inputeditor(), Qt::Key_F10);
+    QVERIFY(instructions->isVisible());
+    QTest::keyClick(instructions, Qt::Key_Escape);
+    QVERIFY(!instructions->isVisible());
+}
+
 void tst_betawindow::palette_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
 
-    // clang-format off
-    QTest::newRow("lb") << "lb" << "λ";
-    QTest::newRow("ib") << "ib" << "λx.x";
-    QTest::newRow("kb") << "kb" << "λx.λy.x";
-    QTest::newRow("sb") << "sb" << "λx.λy.λz.((x)z)(y)z";
-    QTest::newRow("yb") << "yb" << "λf.(λx.(f)(x)x)λx.(f)(x)x";
-    QTest::newRow("thb") << "thb" << "(λx.λf.(f)((x)x)f)λx.λf.(f)((x)x)f";
-    QTest::newRow("ob") << "ob" << "(λx.(x)x)λx.(x)x";
-    QTest::newRow("nextb") << "nextb" << "λv.λf.λx.(f)((v)f)x";
-    QTest::newRow("addb") << "addb" << "λv.λw.λf.λx.((v)f)((w)f)x";
-    QTest::newRow("multb") << "multb" << "λx.λy.λf.(x)(y)f";
-    QTest::newRow("expb") << "expb" << "λx.λy.(y)x";
-    QTest::newRow("chb") << "chb" << "λf.λx.(f)x";
-    // clang-format on
+    // The texts as the product's table has them, and the numeral of the count at start.
+    for (const paletterec& p : palettetexts) {
+        const QString name = fromcodepage(p.name);
+        QTest::newRow(qPrintable(name)) << name << fromcodepage(p.text);
+    }
+    QTest::newRow("chb") << "chb"
+                         << "λf.λx.(f)x";
 }
 
 void tst_betawindow::palette()
@@ -564,6 +599,170 @@ void tst_betawindow::keypress()
     QTest::keyClick(inputeditor(), Qt::Key_Backspace);
     QVERIFY(picturebuttonsshown());
     QVERIFY(inputeditor()->toPlainText().endsWith(QLatin1Char('a')));
+}
+
+namespace {
+
+// A key press as the keyboard delivers it to the window: the key, the text that comes with
+// it (as the xcb platform gives it: control characters for Escape, Backspace, Enter, Tab,
+// Delete and Control with a letter) and the modifiers; known is false for a name that the
+// key table may not use.
+struct keypressrec {
+    Qt::Key key = Qt::Key_unknown;
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+    bool known = true;
+};
+
+keypressrec keypressof(const QString& name, const QString& modifiers)
+{
+    keypressrec press;
+    if (modifiers.contains(QLatin1String("Shift")))
+        press.modifiers |= Qt::ShiftModifier;
+    if (modifiers.contains(QLatin1String("Control")))
+        press.modifiers |= Qt::ControlModifier;
+    struct namedrec {
+        const char* name;
+        Qt::Key key;
+        const char* text;
+    };
+    // clang-format off
+    static const namedrec named[] = {
+        {"Space", Qt::Key_Space, " "},       {"Backspace", Qt::Key_Backspace, "\b"},
+        {"Enter", Qt::Key_Return, "\r"},     {"Escape", Qt::Key_Escape, "\x1b"},
+        {"Tab", Qt::Key_Tab, "\t"},          {"Delete", Qt::Key_Delete, "\x7f"},
+        {"ArrowLeft", Qt::Key_Left, ""},     {"ArrowRight", Qt::Key_Right, ""},
+        {"ArrowUp", Qt::Key_Up, ""},         {"ArrowDown", Qt::Key_Down, ""},
+        {"Home", Qt::Key_Home, ""},          {"End", Qt::Key_End, ""},
+        {"PageUp", Qt::Key_PageUp, ""},      {"PageDown", Qt::Key_PageDown, ""},
+        {"Insert", Qt::Key_Insert, ""},      {"F1", Qt::Key_F1, ""},
+        {"F2", Qt::Key_F2, ""},              {"Shift", Qt::Key_Shift, ""},
+        {"Control", Qt::Key_Control, ""},
+    };
+    // clang-format on
+    for (const namedrec& n : named) {
+        if (name != QLatin1String(n.name))
+            continue;
+        press.key = n.key;
+        press.text = QString::fromLatin1(n.text);
+        if (n.key == Qt::Key_Tab && (press.modifiers & Qt::ShiftModifier)) {
+            press.key = Qt::Key_Backtab;  // Shift+Tab brings no character
+            press.text.clear();
+        }
+        if (n.key == Qt::Key_Shift)
+            press.modifiers |= Qt::ShiftModifier;
+        if (n.key == Qt::Key_Control)
+            press.modifiers |= Qt::ControlModifier;
+        return press;
+    }
+    if (name.size() != 1) {
+        press.known = false;
+        return press;
+    }
+    const QChar c = name.front();
+    press.key = Qt::Key(c.toUpper().unicode());
+    const bool control = (press.modifiers & Qt::ControlModifier) != 0;
+    if (control && c.unicode() < 128 && c.isLetter())
+        press.text = QChar(c.toUpper().unicode() - 64);  // Control+A is 1, ...
+    else
+        press.text = c;
+    return press;
+}
+
+}  // namespace
+
+// The key table that the window and the page share: each row's key, pressed in the empty
+// input line after start, shows the red X and the arrow exactly when the table says so.
+void tst_betawindow::firstkeypress_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("modifiers");
+    QTest::addColumn<bool>("counts");
+
+    QFile file(QStringLiteral(BETA_KEYTABLE));
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), BETA_KEYTABLE);
+    const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    bool header = true;
+    int count = 0;
+    for (const QString& row : rows) {
+        if (row.isEmpty() || row.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        QVERIFY2(fields.size() == 3, qPrintable(row));
+        if (header) {
+            QCOMPARE(fields, QStringList({"key", "modifiers", "counts"}));
+            header = false;
+            continue;
+        }
+        QVERIFY2(fields[2] == QLatin1String("yes") || fields[2] == QLatin1String("no"),
+                 qPrintable(row));
+        QTest::addRow("%s %s", qPrintable(fields[0]), qPrintable(fields[1]))
+            << fields[0] << fields[1] << (fields[2] == QLatin1String("yes"));
+        ++count;
+    }
+    QVERIFY(count > 0);
+}
+
+void tst_betawindow::firstkeypress()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, modifiers);
+    QFETCH(bool, counts);
+
+    const keypressrec press = keypressof(key, modifiers);
+    QVERIFY2(press.known, "the table names a key that this test does not know");
+    QVERIFY(picturebuttonshidden());
+    QTest::sendKeyEvent(QTest::Click, inputeditor(), press.key, press.text, press.modifiers);
+    QCOMPARE(picturebuttonsshown(), counts);
+    QCOMPARE(picturebuttonshidden(), !counts);
+    QCOMPARE(awaitinginput, !counts);
+}
+
+void tst_betawindow::backtabfromthefirstpalettebutton_data()
+{
+    // What came first: a palette button pressed with Space (it inserts its text and gives
+    // the input line the focus), or a term stepped and New term.
+    QTest::addColumn<QString>("before");
+    QTest::newRow("nothing") << "";
+    for (const char* name : {"ib", "kb", "thb", "chb", "nextb", "lb", "ob"})
+        QTest::addRow("Space on %s", name) << QString::fromLatin1(name);
+    QTest::newRow("a long line, its scroll bar shown") << "long";
+    QTest::newRow("New term after a step") << "newterm";
+}
+
+// From the input line, Tab reaches "I", the first palette button, and Shift+Tab from
+// there the input line again, whatever came before; the next key goes into the line.
+void tst_betawindow::backtabfromthefirstpalettebutton()
+{
+    QFETCH(QString, before);
+
+    Tinputview* sedit = inputeditor();
+    const bool longline = before == QLatin1String("long");
+    if (longline) {
+        control<QLineEdit>("che")->setText(QStringLiteral("10000"));
+        before = QStringLiteral("chb");
+    }
+    if (before == QLatin1String("newterm")) {
+        typetext(sedit, QStringLiteral("(λx.x)y"));
+        click("onestepb");
+        click("newtermb");
+    } else if (!before.isEmpty()) {
+        QWidget* button = control<QWidget>(before.toLatin1().constData());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(!sedit->toPlainText().isEmpty());
+        if (longline)
+            QTRY_VERIFY(sedit->horizontalScrollBar()->isVisibleTo(sedit));
+    }
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(sedit));
+    QTest::keyClick(sedit, Qt::Key_Tab);
+    QCOMPARE(form->focusWidget(), control<QWidget>("ib"));
+    QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(sedit));
+    const QString text = sedit->toPlainText();
+    QTest::keyClick(form->focusWidget(), Qt::Key_Q);
+    QCOMPARE(sedit->toPlainText().size(), text.size() + 1);
+    QVERIFY(sedit->toPlainText().contains(QLatin1Char('q')));
 }
 
 void tst_betawindow::inputbeyondkeys_data()

@@ -127,3 +127,36 @@ inline std::unique_ptr<Tbeta_reduction> freshwindow()
     window->show();
     return window;
 }
+
+// Counts the paint events of a widget, except those while a click runs off the GUI thread:
+// for the benchmarks, which time a click until its lines are painted.
+class paintcounter : public QObject {
+public:
+    explicit paintcounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !beta_reduction->clickrunning())
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the event loop until the click at hand has finished, its thread included, and the
+// widget has been painted after it: more than before paints counted.
+inline void waitforpaint(const paintcounter& counter, int before)
+{
+    while (counter.paints == before || beta_reduction->clickrunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// Clicks the arrow button with the mouse and waits until the transcript shows the click's
+// lines: its thread done and the view repainted.
+inline void clickandpaint(const paintcounter& transcriptpaints)
+{
+    const int before = transcriptpaints.paints;
+    QTest::mouseClick(control<QAbstractButton>("onestepb"), Qt::LeftButton);
+    waitforpaint(transcriptpaints, before);
+}

@@ -109,6 +109,8 @@ def plan(case):
         if a == b"--":
             positional += args
             break
+        if a == b"-":
+            continue  # the term from standard input, as without a TERM
         if a == b"--final":
             p.final = True
         elif a == b"--batch":
@@ -116,7 +118,7 @@ def plan(case):
         elif a == b"--steps" or a.startswith(b"--steps="):
             value = args.pop(0) if a == b"--steps" else a[len(b"--steps="):]
             p.steplimit = int(value)
-        elif a.startswith(b"-") and a != b"-":
+        elif a.startswith(b"-"):
             return "option %r" % a
         else:
             positional.append(a)

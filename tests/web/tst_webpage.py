@@ -33,35 +33,18 @@ EXP22STEPS = [
     "λx.λx1.(x)(x)(x)(x)x1",
 ]
 PALETTE = ["lb", "ib", "kb", "sb", "yb", "thb", "ob", "nextb", "addb", "multb", "expb", "chb", "che"]
-# name: left, top, width, height, caption (None: not a caption check)
-LAYOUT = {
-    "slabel": (24, 24, 112, 13, "Type a lambda-term"),
-    "sedit": (24, 64, 441, 41, None),
-    "tedit": (24, 24, 441, 313, None),
-    "ib": (64, 136, 25, 25, "I"), "kb": (104, 136, 25, 25, "K"), "sb": (144, 136, 25, 25, "S"),
-    "yb": (184, 136, 25, 25, "Y"), "thb": (224, 136, 25, 25, "Θ"),
-    "onestepb": (488, 68, 31, 32, ""), "newtermb": (488, 24, 31, 32, ""),
-    "chb": (240, 176, 89, 25, "Church numeral"), "che": (328, 177, 25, 21, None),
-    "nextb": (24, 176, 33, 25, "S+"), "addb": (72, 176, 41, 25, "add"),
-    "multb": (128, 176, 41, 25, "mult"), "expb": (184, 176, 41, 25, "exp"),
-    "lb": (24, 136, 25, 25, "λ"), "ob": (264, 136, 25, 25, "ω"),
-}
 HAND = {"ib", "kb", "sb", "yb", "thb", "onestepb", "newtermb", "chb"}
-PALETTETEXTS = {
-    "lb": "λ", "ib": "λx.x", "kb": "λx.λy.x", "sb": "λx.λy.λz.((x)z)(y)z",
-    "yb": "λf.(λx.(f)(x)x)λx.(f)(x)x", "thb": "(λx.λf.(f)((x)x)f)λx.λf.(f)((x)x)f",
-    "ob": OMEGA, "nextb": "λv.λf.λx.(f)((v)f)x", "addb": "λv.λw.λf.λx.((v)f)((w)f)x",
-    "multb": "λx.λy.λf.(x)(y)f", "expb": "λx.λy.(y)x",
-}
-HELP = {
-    "Variables2": "Each variable should be a character, eventually followed by an integer. In case of a "
-                  "bound variable's renaming during the beta-reduction, the renamed variable receives the "
-                  "same name followed by the next available integer.",
-    "Terms1": "You can use combinators' buttons to add combinators to your term.",
-    "betareduction1": "Click on the button with the arrow to perform a beta reduction (one step).",
-    "newterm1": "Click on the button with the red X to insert a new term.",
-}
+# The product's texts, numbers and layout, as the window has them (product.js, made from the
+# header that the window reads): filled in by loadproduct before the first test.
+PRODUCT = {}
 BACKSPACE, ENTER, LEFT, RIGHT, DELETE, HOME, END = "\ue003", "\ue007", "\ue012", "\ue014", "\ue017", "\ue011", "\ue010"
+# WebDriver's codes of the keys that the key table names.
+KEYCODES = {"Space": " ", "Backspace": BACKSPACE, "Tab": "\ue004", "Enter": ENTER, "Escape": "\ue00c",
+            "Delete": DELETE, "ArrowLeft": LEFT, "ArrowRight": RIGHT, "ArrowUp": "\ue013", "ArrowDown": "\ue015",
+            "Home": HOME, "End": END, "PageUp": "\ue00e", "PageDown": "\ue00f", "Insert": "\ue016",
+            "F1": "\ue031", "F2": "\ue032", "Shift": "\ue008", "Control": "\ue009", "Alt": "\ue00a"}
+MODIFIERS = {"Shift": "\ue008", "Control": "\ue009", "Alt": "\ue00a"}
+FIRSTKEYS = Path(__file__).resolve().parent.parent / "keys" / "firstkeys.tsv"
 
 tests = []
 
@@ -108,7 +91,7 @@ class Page:
             self.click("onestepb")
 
     def menu(self, name):
-        if name in HELP:
+        if name in PRODUCT["helptexts"]:
             self.b.click("#Variables1")
         self.b.click("#" + name)
 
@@ -156,6 +139,35 @@ class Page:
         self.settext(text)
         self.arrow()
 
+    def product(self):
+        """What product.js exports, each table in its order (WebDriver sorts an object's keys)."""
+        exports = self.b.jsasync("const done = arguments[0];"
+                                 "import('./product.js').then((m) => done(Object.entries(m).map(([name, value]) =>"
+                                 "  [name, typeof value === 'object' ? Object.entries(value) : value])));")
+        return {name: dict(value) if isinstance(value, list) else value for name, value in exports}
+
+    def together(self, *steps):
+        """Clicks on controls (a name) and key presses (a one-item tuple of WebDriver key codes) in
+        one WebDriver action, so that each comes right after the one before."""
+        pointer, keys = [], []
+        for step in steps:
+            if isinstance(step, tuple):
+                for key in step[0]:
+                    for kind in ("keyDown", "keyUp"):
+                        keys.append({"type": kind, "value": key})
+                        pointer.append({"type": "pause", "duration": 0})
+            else:
+                x, y = self.b.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                                 "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]", step)
+                for action in ({"type": "pointerMove", "origin": "viewport", "x": x, "y": y, "duration": 0},
+                               {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}):
+                    pointer.append(action)
+                    keys.append({"type": "pause", "duration": 0})
+        self.b.request("POST", self.b.path("/actions"), {"actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": pointer},
+            {"type": "key", "id": "keyboard", "actions": keys}]})
+        self.b.request("DELETE", self.b.path("/actions"))
+
 
 ENTRY = {"slabel", "sedit"} | set(PALETTE)
 ENTRYGIVEN = ENTRY | {"onestepb", "newtermb"}
@@ -169,11 +181,9 @@ FINISHED = {"slabel", "sedit", "tedit", "newtermb"}
 def entryviewatstart(p):
     equal(p.shown(), ENTRY, "visible at start")
     equal(p.input(), "", "input editor")
-    equal(p.b.js("return che.value"), "1", "count field")
+    equal(p.b.js("return che.value"), PRODUCT["windowlayout"]["che"]["caption"], "count field")
     equal(p.focus(), "sedit", "focus")
     equal(p.b.js("return document.title"), "beta reduction (left)", "title")
-    client = p.b.js("const r = document.getElementById('client').getBoundingClientRect(); return [r.width, r.height]")
-    equal(client, [528, 348], "client area")
     equal(p.b.js("return [...document.querySelectorAll('#MainMenu1 > .entry')].map(e => e.textContent.trim().split('\\n')[0])"),
           ["Instructions", "Copy", "Paste", "Quit"], "menu bar")
 
@@ -181,13 +191,18 @@ def entryviewatstart(p):
 @test
 def controlsattheirplaces(p):
     p.type("a")  # shows the two picture buttons too
-    for name, (left, top, width, height, caption) in LAYOUT.items():
+    client = p.b.js("const r = document.getElementById('client').getBoundingClientRect(); return [r.width, r.height]")
+    equal(client, [PRODUCT["clientwidth"], PRODUCT["clientheight"]], "client area")
+    for name, layout in PRODUCT["windowlayout"].items():
         box = p.b.js("const c = document.getElementById('client').getBoundingClientRect();"
                      "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
                      "return [r.left - c.left, r.top - c.top, r.width, r.height]", name)
-        equal(box, [left, top, width, height], name)
-        if caption is not None:
-            equal(p.b.js("return document.getElementById(arguments[0]).textContent.trim()", name), caption, name)
+        equal(box, [layout["left"], layout["top"], layout["width"], layout["height"]], name)
+        if name == "che":
+            equal(p.b.js("return che.value"), layout["caption"], "count field's text")
+        elif name not in ("sedit", "tedit"):
+            equal(p.b.js("return document.getElementById(arguments[0]).textContent.trim()", name),
+                  layout["caption"], name)
         cursor = p.b.js("return getComputedStyle(document.getElementById(arguments[0])).cursor", name)
         if name in HAND:
             equal(cursor, "pointer", name + " cursor")
@@ -241,7 +256,7 @@ def firstkeypressshowsthebuttons(p):
 
 @test
 def everypalettebuttoninsertsitstext(p):
-    for name, text in PALETTETEXTS.items():
+    for name, text in PRODUCT["palettetexts"].items():
         p.click(name)
         equal(p.input(), text, name)
         equal(p.caret(), [len(text), len(text)], name + " caret")
@@ -277,12 +292,13 @@ def insertionatthecaret(p):
 
 @test
 def churchnumeralcounts(p):
+    largest = PRODUCT["largestnumeral"]
     cases = [("1", "λf.λx.(f)x"), ("3", "λf.λx.(f)(f)(f)x"), ("0", "λf.λx.x"), ("-2", "λf.λx.x"),
              ("$FFFFFFFF", "λf.λx.x"), (" 2", "λf.λx.(f)(f)x"), ("$A", "λf.λx." + "(f)" * 10 + "x"),
              ("x10", "λf.λx." + "(f)" * 16 + "x"), ("-2147483648", "λf.λx.x"),
-             ("1000000", "λf.λx." + "(f)" * 1000000 + "x"),
+             (str(largest), "λf.λx." + "(f)" * largest + "x"),
              ("", None), ("a", None), ("2 ", None), ("+", None), ("-$5", None), ("2147483648", None),
-             ("1000001", None)]
+             (str(largest + 1), None)]
     for count, text in cases:
         p.b.js("che.value = arguments[0]", count)
         p.click("chb")
@@ -398,15 +414,123 @@ def steppingfromthekeyboard(p):
     p.b.js("onestepb.focus()")
     p.b.keys(ENTER)
     p.idle()
-    equal(p.focus(), "tedit", "the focus goes on in the transcript")
+    equal(p.focus(), "onestepb", "the arrow keeps the focus over its first step")
     equal(p.transcript(), ["((λx.x)λx.x)y", "->  (λx.x)y"], "one step")
-    p.b.js("onestepb.focus()")
     p.b.keys(" ")
     p.idle()
     equal(p.focus(), "onestepb", "the arrow keeps the focus over its step")
     p.b.keys(" ")
     p.idle()
     equal(p.transcript(), ["((λx.x)λx.x)y", "->  (λx.x)y", "->  y", "NORMAL FORM"], "steps from the keyboard")
+    equal(p.focus(), "tedit", "the arrow gone, the transcript has the focus")
+
+
+@test
+def focusasinthewindow(p):
+    # Clicked with the mouse, the arrow keeps the focus in every state where it stays, so
+    # that Space and Enter step on; when it goes, the transcript takes the focus.
+    p.type(EXP22)
+    p.click("onestepb")
+    equal(p.focus(), "onestepb", "after the first click, by the mouse")
+    for key in (" ", ENTER, " "):
+        p.b.keys(key)
+        p.idle()
+        equal(p.focus(), "onestepb", "after a step by %r" % key)
+    equal(len(p.transcript()), 5, "four steps")
+    for key in ENTER * 4 + " ":  # the rest, the last one finding the normal form
+        p.b.keys(key)
+        p.idle()
+    equal(p.transcript()[-1], "NORMAL FORM", "stepped to the end by keys")
+    equal(p.focus(), "tedit", "the arrow gone, the transcript has the focus")
+    check(not p.visible("onestepb"), "arrow gone")
+    # At the first click too: a term without a redex, and a line that is no term.
+    for text in ("λx.x", "abc"):
+        p.click("newtermb")
+        p.type(text)
+        p.b.js("onestepb.focus()")
+        p.b.keys(" ")
+        p.idle()
+        equal(p.focus(), "tedit", text + ": the transcript has the focus")
+
+
+@test
+def firstkeysasinthewindow(p):
+    # Every key of the shared table, pressed in the input editor while it awaits the first
+    # input: the red X and the arrow appear for exactly the keys that the window counts.
+    rows = [line.split("\t") for line in FIRSTKEYS.read_text(encoding="utf-8").splitlines()
+            if line and not line.startswith("#")][1:]  # the first row names the columns
+    check(len(rows) > 20, "the key table")
+    wrong = []
+    for key, modifiers, counts in rows:
+        if p.visible("newtermb"):
+            p.click("newtermb")
+        p.b.js("sedit.focus()")
+        equal(p.shown(), ENTRY, "awaiting input before " + key)
+        held = [MODIFIERS[m] for m in modifiers.split("+")] if modifiers != "-" else []
+        code = KEYCODES.get(key, key)
+        actions = [{"type": "keyDown", "value": m} for m in held]
+        actions += [{"type": "keyDown", "value": code}, {"type": "keyUp", "value": code}]
+        actions += [{"type": "keyUp", "value": m} for m in reversed(held)]
+        p.b.request("POST", p.b.path("/actions"), {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+        p.idle()
+        shown = p.shown() == ENTRYGIVEN
+        if shown != (counts == "yes"):
+            wrong.append("%s%s: %s" % ("" if modifiers == "-" else modifiers + "+", key,
+                                        "shows the buttons" if shown else "shows nothing"))
+    equal(wrong, [], "keys that count otherwise than in the window")
+
+
+@test
+def eventsinorder(p):
+    # A key typed right after "Church numeral" goes after the numeral, as in the window,
+    # however long the engine takes to build it.
+    largest = PRODUCT["largestnumeral"]
+    numeral = "λf.λx." + "(f)" * largest + "x"
+    p.b.js("che.value = arguments[0]", str(largest))
+    p.together("chb", ("z",))
+    p.idle()
+    equal(p.b.js("return [sedit.value.length, sedit.value.slice(-8)]"), [len(numeral) + 1, numeral[-7:] + "z"],
+          "the key after the numeral")
+    equal(p.caret(), [len(numeral) + 1, len(numeral) + 1], "caret after the key")
+    # A click on the arrow right after "Church numeral" steps the term with the numeral in it.
+    p.click("newtermb")
+    p.type("(λx.x)")
+    p.together("chb", "onestepb")
+    p.idle()
+    equal(p.b.js("const t = betapage.transcript; return [t.length, t[0].length, t[1].slice(0, 10)]"),
+          [2, len("(λx.x)") + len(numeral), "->  λf.λx."], "the click after the numeral")
+    # A key pressed on the arrow while its step is with the engine waits, and steps again.
+    p.click("newtermb")
+    p.settext("((λx.(x)x)λx.(x)x)λf.λx." + "(f)" * 50000 + "x")
+    p.together("onestepb", (" ",))
+    p.idle()
+    equal(len(p.transcript()), 3, "the click's step and the Space's")
+    equal(p.focus(), "onestepb", "the arrow keeps the focus")
+    # Space, Space, Space on the arrow as fast as they come: three steps.
+    p.click("newtermb")
+    p.type(OMEGA)
+    p.b.js("onestepb.focus()")
+    p.b.keys("   ")
+    p.idle()
+    equal(p.transcript(), [OMEGA] + ["->  " + OMEGA] * 3, "three Spaces, three steps")
+    equal(p.focus(), "onestepb", "the arrow still has the focus")
+    # Typed and pasted text waits behind a step too, in the order it came: a Paste from the
+    # menu goes into the covered input editor, which then takes the keys.
+    p.click("newtermb")
+    p.type("abc")
+    p.select("sedit", 0, 3)
+    p.menu("cp")
+    p.click("newtermb")
+    p.settext("((λx.(x)x)λx.(x)x)λf.λx." + "(f)" * 50000 + "x")
+    p.together("onestepb", "paste", ("de",))
+    p.idle()
+    check(p.input().endswith("xabcde"), "paste, then keys, after the step: %r" % p.input()[-12:])
+    equal(len(p.transcript()), 2, "one step")
+    # The red X does not wait: it abandons the step at once.
+    p.together("onestepb", "newtermb")
+    equal(p.shown(), ENTRY, "entry view at once")
+    p.idle()
+    equal(p.input(), "", "input emptied")
 
 
 # --- Copy, Paste, the help items and Quit.
@@ -492,7 +616,7 @@ def pasterules(p):
 @test
 def helpitems(p):
     p.type("(λx.x)y")
-    for name, text in HELP.items():
+    for name, text in PRODUCT["helptexts"].items():
         p.menu(name)
         equal(p.b.js("return information.open"), True, name + " open")
         equal(p.b.js("return [informationtitle.textContent, informationtext.textContent, informationok.textContent]"),
@@ -511,7 +635,8 @@ def quitendswhatapagecanend(p):
     p.menu("cp")
     p.menu("quit")
     equal(p.shown(), ENTRY, "entry view")
-    equal((p.input(), p.transcript(), p.buffer(), p.b.js("return che.value")), ("", [""], "", "1"), "all dropped")
+    equal((p.input(), p.transcript(), p.buffer(), p.b.js("return che.value")),
+          ("", [""], "", PRODUCT["windowlayout"]["che"]["caption"]), "all dropped")
     p.menu("paste")
     equal(p.shown(), ENTRY, "nothing to paste")
     p.start("(λx.x)y")
@@ -826,6 +951,30 @@ def theredxendsalongstep(p):
 
 
 @test
+def astepthatoutgrowsthememory(p):
+    # A browser whose WebAssembly memories stop at 128 MB: reading the numeral 10^6 applied to
+    # g takes more, the engine aborts (it is built without exceptions) and its worker dies.
+    # The page starts a fresh one and ends the click as the window does when an allocation
+    # fails: "TERM TOO LARGE", the arrow gone, no redex marked; the next term steps.
+    browser = Browser(["--js-flags=--wasm-max-mem-pages=2048"])
+    try:
+        small = Page(browser, p.url)
+        small.load()
+        term = "(λf.λx." + "(f)" * 1000000 + "x)g"
+        small.settext(term)
+        small.arrow()
+        equal(small.transcript(), [term, "TERM TOO LARGE"], "the click that ran out")
+        equal(small.shown(), FINISHED, "the arrow gone")
+        equal(small.b.js("return document.body.dataset.engines"), "2", "a fresh engine")
+        equal(small.b.js("return betapage.transcriptmarks(0).redex"), None, "no redex marked")
+        small.click("newtermb")
+        small.start("(λx.x)y")
+        equal(small.transcript(), ["(λx.x)y", "->  y"], "the next term steps")
+    finally:
+        browser.close()
+
+
+@test
 def inputlineatanysize(p):
     p.b.js("che.value = '1000000'")
     watchstalls(p)
@@ -882,6 +1031,11 @@ def inputkeysastheeditor(p):
             else:
                 p.b.keys(key)
         equal((p.input(), p.caret()), (value, caret), "%r then %r" % (typed, keys))
+
+
+def loadproduct(page):
+    page.load()
+    PRODUCT.update(page.product())
 
 
 def runtests(page, only):
@@ -956,6 +1110,7 @@ def main():
     browser = Browser()
     try:
         page = Page(browser, server.url + "index.html")
+        loadproduct(page)
         passed = failed = 0
         if not args.golden_only:
             passed, failed = runtests(page, args.only)

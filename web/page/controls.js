@@ -9,8 +9,6 @@ export const onestepb = control("onestepb");  // the arrow button
 export const newtermb = control("newtermb");  // the red X button
 export const che = control("che");            // the Church numeral's count
 
-// The palette's insert buttons, in the order in which the engine lists their texts.
-export const palettebuttons = ["lb", "ib", "kb", "sb", "yb", "thb", "ob", "nextb", "addb", "multb", "expb"];
 // Every control of the palette, shown and hidden together.
 export const palette = ["yb", "thb", "ib", "kb", "sb", "chb", "che", "nextb", "addb", "multb", "expb", "lb", "ob"];
 

@@ -2,18 +2,33 @@
 // Copy, Paste and Quit. The engine answers in the worker; these only read and write controls.
 import { ask, restart, tell } from "./engine.js";
 import { che, isvisible, newtermb, onestepb, sedit, setvisible, showpalette, tedit } from "./controls.js";
+import { initialcount } from "./layout.js";
+import { palettetexts, toolargeline } from "./product.js";
 import { transcript } from "./transcript.js";
 
 export const state = {
   stepstate: 0,         // 0 before the first step of a term, 1 after it
   awaitinginput: true,  // true until the first key press or insertion after start or New term
   copybuffer: "",       // the program's own copy buffer, not the system clipboard
-  palettetexts: null,   // the palette's texts, from the engine
   generation: 0,        // counts terms: the answer to a click for an abandoned term is dropped
   working: false,       // a click is with the engine
   arrowfocused: false,  // the arrow had the focus when it was clicked
   nextid: 0,            // numbers the Church numeral questions
+  numeralsdue: 0,       // Church numerals asked for and not inserted yet
+  clicktyped: "",       // the input line that the term's first click read
 };
+
+// Whether an answer that the page acts on is due: the input that comes meanwhile waits.
+// None is, once the engine has failed to start.
+export function answerdue() {
+  return (state.working || state.numeralsdue !== 0) && !document.body.dataset.failed;
+}
+
+// Whether a click on control acts at once while an answer is due: the red X and Quit
+// abandon a step at once.
+export function actsatonce(control) {
+  return state.working && (control === newtermb || control.id === "quit");
+}
 
 export function FormCreate() {
   state.stepstate = 0;
@@ -50,9 +65,9 @@ export function inserttext(text) {
   endawaitinginput();
 }
 
-// The palette button number index inserts its text, once the engine has given the texts.
-export function paletteClick(index) {
-  if (state.palettetexts !== null) inserttext(state.palettetexts[index]);
+// The palette button named name inserts its text.
+export function paletteClick(name) {
+  inserttext(palettetexts[name]);
 }
 
 export function onestepbClick() {
@@ -60,17 +75,16 @@ export function onestepbClick() {
   let typed = "";
   if (state.stepstate === 0) {
     typed = sedit.value.split(/[\n\u2028\u2029]/, 1)[0];  // the input line ends at any line break
+    state.clicktyped = typed;
     showpalette(false);
     setvisible("tedit", true);
     transcript.clear();
-    // Stepping from the keyboard goes on in the transcript: the focus would otherwise pass
-    // to the red X, where one press too many starts a new term.
-    if (document.activeElement === onestepb) tedit.focus();
   } else if (state.stepstate !== 1) {
     return;
   }
   state.working = true;
-  // Disabling the arrow takes its focus away; the answer gives it back.
+  // Disabling the arrow takes its focus away; the answer gives it back, unless the user
+  // has put it elsewhere meanwhile.
   state.arrowfocused = document.activeElement === onestepb;
   onestepb.disabled = true;
   ask({ op: "click", id: state.generation, typed });
@@ -81,14 +95,29 @@ export function clickdone(answer) {
   if (answer.id !== state.generation) return;  // the term was abandoned meanwhile
   state.working = false;
   onestepb.disabled = false;
+  if (answer.failed) {
+    // The engine ran out of memory in the step (its thread ended, and a fresh one has no
+    // term): as in the window, the click ends with the too-large line, after the input line
+    // when the transcript has none yet, and the term goes no further.
+    const lines = [toolargeline];
+    if (state.stepstate === 0 && transcript.count === 0 && state.clicktyped !== "") lines.unshift(state.clicktyped);
+    answer = { lines, marks: null, breaks: null, width: 0, arrowstays: false };
+  }
   transcript.add(answer.lines, answer.marks, answer.breaks, answer.width);
+  // The disabled arrow may still hold the focus, until the browser next lays out the page.
+  const focus = document.activeElement;
+  const focusback = state.arrowfocused && (focus === null || focus === document.body || focus === onestepb);
   if (answer.arrowstays) {
     state.stepstate = 1;
-    if (state.arrowfocused) onestepb.focus();
+    if (focusback) onestepb.focus();
   } else {
     transcript.endredex();
     setvisible("onestepb", false);
     setvisible("newtermb", true);
+    // Stepping from the keyboard ends in the transcript, as in the window: the focus would
+    // otherwise fall to the document, or pass to the red X, where one press too many starts
+    // a new term.
+    if (focusback) tedit.focus();
   }
 }
 
@@ -96,8 +125,12 @@ export function newtermbClick() {
   ++state.generation;
   // A step under way is for a term being abandoned: the engine's thread is ended and a
   // fresh one started, so that no later click waits behind it.
-  if (state.working) restart();
-  else tell({ op: "newterm" });
+  if (state.working) {
+    restart();
+    state.numeralsdue = 0;  // what the old thread was asked goes unanswered
+  } else {
+    tell({ op: "newterm" });
+  }
   state.working = false;
   onestepb.disabled = false;
   state.stepstate = 0;
@@ -116,15 +149,17 @@ export function quitClick() {
   newtermbClick();
   transcript.clear();
   state.copybuffer = "";
-  che.value = "1";
+  che.value = initialcount;
   FormCreate();
 }
 
 export function chbClick() {
+  ++state.numeralsdue;
   ask({ op: "church", id: state.nextid++, count: che.value });
 }
 
 export function churchdone(answer) {
+  --state.numeralsdue;
   if (answer.text !== null) inserttext(answer.text);
 }
 

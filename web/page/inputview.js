@@ -46,6 +46,7 @@ class inputview extends HTMLElement {
   constructor() {
     super();
     const internals = this.attachInternals();
+    this.internals = internals;
     internals.role = "textbox";
     internals.ariaMultiLine = "true";
     const root = this.attachShadow({ mode: "open", delegatesFocus: true });
@@ -652,6 +653,15 @@ class inputview extends HTMLElement {
     event.preventDefault();
   }
 
+  // A key played again after it waited for its turn (queue.js; key: what its keydown said):
+  // acts as it would have when it came, a character typed.
+  playkey(key) {
+    const event = { ...key, isComposing: false, defaultPrevented: false, preventDefault() { this.defaultPrevented = true; } };
+    this.keydown(event);
+    if (!event.defaultPrevented && !key.ctrlKey && !key.metaKey && !key.altKey && [...key.key].length === 1)
+      this.typetext(key.key, true);
+  }
+
   // Text that the keyboard or the browser puts in: taken into the lines, never into the
   // inner textarea; a composition is taken when it ends.
   beforeinput(event) {
@@ -696,6 +706,17 @@ class inputview extends HTMLElement {
   connectedCallback() {
     for (const line of this.lines) this.measure(line, 0);
     this.changed(false);
+    // The inner textarea, which has the focus, takes its name from the element's labels, as
+    // they are and as they change.
+    const name = () => this.sink.setAttribute("aria-label", [...this.labels].map((l) => l.textContent).join(" "));
+    for (const label of this.labels)
+      new MutationObserver(name).observe(label, { childList: true, characterData: true, subtree: true });
+    name();
+  }
+
+  // The labels that name it, as a textarea's.
+  get labels() {
+    return this.internals.labels;
   }
 
   // The first line, the input line, without the text of the lines after it.

@@ -1,28 +1,33 @@
 // The window of beta reduction (left) in a page: wires the controls to their handlers and
 // starts. The engine works in a worker (engine.js, worker.js); the page only reads and
 // writes controls.
-import { control, newtermb, onestepb, palettebuttons, sedit, setvisible } from "./controls.js";
+import { control, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
 import { configure, listen } from "./engine.js";
+import { deliverscharacter, playedby } from "./keys.js";
+import { showcaptions } from "./layout.js";
 import { wiremenu } from "./menu.js";
+import { palettetexts } from "./product.js";
+import { holdinput, play } from "./queue.js";
 import { transcript } from "./transcript.js";
 import * as form from "./form.js";
+import "./offline.js";
 
 const { state } = form;
 
+// A key at the input editor: seditKeyPress hears of those that deliver a character.
+function seditkey(key) {
+  if (deliverscharacter(key.key)) form.seditKeyPress(key.key);
+}
+
 function wire() {
-  palettebuttons.forEach((name, index) =>
-    control(name).addEventListener("click", () => form.paletteClick(index)));
+  for (const name of Object.keys(palettetexts))
+    control(name).addEventListener("click", () => form.paletteClick(name));
   control("chb").addEventListener("click", form.chbClick);
   onestepb.addEventListener("click", form.onestepbClick);
   newtermb.addEventListener("click", form.newtermbClick);
 
-  // Keys that deliver a character, Backspace and Enter among them; not those that only
-  // move the caret or delete forward.
   sedit.addEventListener("keydown", (event) => {
-    if (event.isComposing) return;
-    if (event.key === "Backspace" || event.key === "Enter" || event.key.length === 1 ||
-        [...event.key].length === 1)
-      form.seditKeyPress(event.key);
+    if (!event.isComposing) seditkey(event);
   });
   // Text typed through an input method or dropped arrives without such a key.
   sedit.addEventListener("input", (event) => {
@@ -37,10 +42,20 @@ function wire() {
   transcript.onlayout = layout;
   layout(transcript.layoutsetting());
 
+  // The views play the keys that waited for their turn themselves.
+  playedby(sedit, { key: (key) => sedit.playkey(key), text: (text) => sedit.typetext(text, true) });
+  playedby(tedit, { key: (key) => transcript.playkey(key) });
+
+  // Input waits while the engine builds a numeral or steps, and its turn comes once the
+  // answer has been handled.
+  holdinput({
+    due: form.answerdue,
+    actsatonce: form.actsatonce,
+    keyplayed: (key) => { if (document.activeElement === sedit) seditkey(key); },
+  });
   listen({
-    ready: (answer) => { state.palettetexts = answer.texts; },
-    click: form.clickdone,
-    church: form.churchdone,
+    click: (answer) => { form.clickdone(answer); play(); },
+    church: (answer) => { form.churchdone(answer); play(); },
   });
 }
 
@@ -55,6 +70,7 @@ globalThis.betapage = Object.freeze({
   get transcriptselection() { return transcript.selection; },
 });
 
+showcaptions();
 setvisible("tedit", false);
 setvisible("onestepb", false);
 setvisible("newtermb", false);

@@ -5,10 +5,9 @@
 // Positions count UTF-16 units in the text, lines joined by line feeds; the selection is
 // the view's own and survives while the user selects in the input editor.
 import { tedit } from "./controls.js";
+import { transcriptcapacity } from "./product.js";  // the newest lines kept within it
 import { columnat, fontof, issecondhalf, widthtable, wrap } from "./textmetrics.js";
 
-// The transcript keeps its newest lines within this many characters, dropping the oldest.
-const transcriptcapacity = 2 ** 26;
 const padtop = 3;   // blank pixels above the first row and below the last
 const padleft = 4;  // and left of every row
 // The tallest scroll range given to the browser; a taller transcript scrolls in proportion.
@@ -552,6 +551,11 @@ class transcriptview {
     const kept = this.goalx;
     this.movecaret(this.linestart(to.line) + column, keep);
     this.goalx = kept;
+  }
+
+  // A key played again after it waited for its turn (queue.js): acts as it would have.
+  playkey(key) {
+    this.keydown({ ...key, preventDefault() {} });
   }
 
   keydown(event) {

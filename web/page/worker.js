@@ -13,10 +13,18 @@
 //     wrapped at width (0 and no breaks before the first layout)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-// At start it posts {op: "ready", texts}, the palette's texts in the buttons' order.
-import betaengine from "./betaengine.js";
-import { piecelength, piecesof } from "./longtext.js";
-import { widthtable, wrap } from "./textmetrics.js";
+// At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
+// A step that runs out of memory aborts the engine, an error that ends this worker (the
+// page starts a fresh one, engine.js).
+"use strict";
+
+// The single-file page's worker carries the engine's script and the page's modules that this
+// one uses ahead of it, and its WebAssembly in self.betawasm; the served page fetches them
+// from beside this file. workermodules.js holds textmetrics.js and longtext.js as plain
+// scripts (made by pack.py).
+if (typeof betaengine === "undefined") importScripts("betaengine.js", "workermodules.js");
+const { piecelength, piecesof } = betamodule_longtext;
+const { widthtable, wrap } = betamodule_textmetrics;
 
 const pending = [];
 let engine = null;
@@ -114,14 +122,12 @@ onmessage = (event) => {
   else answer(event.data);
 };
 
-betaengine().then((instance) => {
+const settings = {};
+if (self.betawasm) settings.wasmBinary = self.betawasm;
+betaengine(settings).then((instance) => {
   engine = instance;
-  const texts = [];
-  for (let button = 0; ; ++button) {
-    const address = engine._webpalettetext(button);
-    if (address === 0) break;
-    texts.push(take(address, engine._webresultlength()));
-  }
-  postMessage({ op: "ready", texts });
+  postMessage({ op: "ready" });
   for (const message of pending.splice(0)) answer(message);
+}, (error) => {
+  postMessage({ op: "failed", reason: String(error?.message ?? error) });
 });

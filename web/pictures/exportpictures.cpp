@@ -36,10 +36,19 @@ int main(int argc, char** argv)
         const char* file;
         QImage picture;
     } pictures[] = {
-        {"arrow.png", arrowpicture()}, {"redx.png", redxpicture()},
-        {"lambda.png", lambdaicon()},  {"info.png", infopicture()},
-        {"pages.png", pagespicture()}, {"clipboard.png", clipboardpicture()},
-        {"cross.png", crosspicture()}, {"information.png", information},
+        {"arrow.png", arrowpicture()},
+        {"redx.png", redxpicture()},
+        {"lambda.png", lambdaicon()},
+        {"info.png", infopicture()},
+        {"pages.png", pagespicture()},
+        {"clipboard.png", clipboardpicture()},
+        {"cross.png", crosspicture()},
+        {"information.png", information},
+        // The installed page's icons: the window's icon, each pixel a square.
+        {"icon-192.png",
+         lambdaicon().scaled(192, 192, Qt::IgnoreAspectRatio, Qt::FastTransformation)},
+        {"icon-512.png",
+         lambdaicon().scaled(512, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation)},
     };
     for (const auto& [file, picture] : pictures) {
         const QString path = folder.filePath(QLatin1String(file));

@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""The page anywhere, in headless Chromium: at phone size (375 by 667, mobile emulation) it
+gets a layout of its own and still steps a term to its normal form; the one-file page
+beta-reduction.html works opened from disk; when the engine cannot start (index.html from
+disk, the .wasm missing, no WebAssembly) the page says why and disables what needs the
+engine; after a first visit the service worker lets the page load and step without the
+server.
+
+    tst_anywhere.py DIST [--only NAME...] [--screenshots FOLDER]
+
+DIST is the built page (scripts/web.sh --build-only makes build/web)."""
+
+import argparse
+import shutil
+import sys
+import tempfile
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from webdriver import Browser, StaticServer  # noqa: E402
+from tst_webpage import EXP22, EXP22STEPS, PALETTE, Page, check, equal  # noqa: E402
+
+FAILURE = "The stepper could not start: "
+# A term long enough to need the input editor's own scroll bar on a phone.
+LONG = "(" * 60 + "λx.x" + ")" * 60
+
+tests = []
+
+
+def test(function):
+    tests.append(function)
+    return function
+
+
+def cdp(browser, command, params=None):
+    return browser.request("POST", browser.path("/goog/cdp/execute"), {"cmd": command, "params": params or {}})
+
+
+def settle(p):
+    """Waits until the engine has either started or failed."""
+    p.b.jsasync("const done = arguments[0];"
+                "const wait = () => (document.body.dataset.ready || document.body.dataset.failed)"
+                " ? done() : setTimeout(wait, 5);"
+                "wait();")
+
+
+def open(p, url):
+    p.b.open(url)
+    settle(p)
+
+
+def stepped(p, term, steps):
+    """Types term, clicks the arrow until it goes, and checks the transcript."""
+    p.settext(term)
+    for _ in range(len(steps) + 1):
+        p.arrow()
+    equal(p.transcript(), [term] + ["->  " + s for s in steps] + ["NORMAL FORM"], "the transcript")
+    check(not p.visible("onestepb"), "the arrow goes at the normal form")
+
+
+def failureline(p):
+    shown = p.b.js("const line = document.getElementById('startfailure');"
+                   "return line && !line.hidden && line.getBoundingClientRect().height > 0 ? line.textContent : null")
+    check(shown is not None, "the failure line is shown")
+    check(shown.startswith(FAILURE), "the failure line begins %r: %r" % (FAILURE, shown))
+    equal(p.b.js("return document.body.dataset.ready ?? null"), None, "no engine")
+    disabled = p.b.js("return arguments[0].filter(n => !document.getElementById(n).disabled)",
+                      PALETTE + ["onestepb", "newtermb"])
+    equal(disabled, [], "controls that need the engine left enabled")
+    check(not p.visible("tedit") and not p.visible("onestepb"), "the entry view")
+    if not p.b.js("return 'betapage' in globalThis"):
+        return shown  # the page's modules did not load: no key is handled
+    # A key press still shows the arrow, which stays disabled, and a click does nothing.
+    p.settext("x")
+    check(p.visible("onestepb"), "the arrow shows after a key")
+    p.b.js("onestepb.click()")
+    equal(p.b.js("return betapage.transcript"), [], "the transcript after a click")
+    return shown
+
+
+def phone(p, scale=2):
+    cdp(p.b, "Emulation.setDeviceMetricsOverride",
+        {"width": 375, "height": 667, "deviceScaleFactor": scale, "mobile": True})
+    cdp(p.b, "Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+
+def desktop(p):
+    cdp(p.b, "Emulation.clearDeviceMetricsOverride")
+    cdp(p.b, "Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+def nosideways(p, what):
+    width = p.b.js("return [document.documentElement.scrollWidth, innerWidth]")
+    check(width[0] <= width[1], "%s: the page scrolls sideways: %r" % (what, width))
+
+
+def phonesizes(p, what):
+    """Every control shown: text of 16 px at least, buttons of 44 by 44 px at least, inside
+    the screen's width."""
+    small = p.b.js(
+        "const found = [];"
+        "for (const e of document.querySelectorAll('#client > *, .menubar .entry')) {"
+        "  const style = getComputedStyle(e); const box = e.getBoundingClientRect();"
+        "  if (style.visibility !== 'visible' || e.classList.contains('visuallyhidden')) continue;"
+        "  if (parseFloat(style.fontSize) < 16) found.push(e.id + ' text ' + style.fontSize);"
+        "  if ((e.tagName === 'BUTTON' || e.id === 'che') && (box.width < 44 || box.height < 44))"
+        "    found.push(e.id + ' ' + box.width + 'x' + box.height);"
+        "  if (e.classList.contains('entry') && box.height < 44) found.push(e.id + ' height ' + box.height);"
+        "  if (box.left < 0 || box.right > innerWidth) found.push(e.id + ' outside ' + box.left + '..' + box.right);"
+        "}"
+        "return found;")
+    equal(small, [], what + ": controls too small or outside the screen")
+
+
+def screenshot(p, name):
+    if p.screenshots:
+        Path(p.screenshots, name).write_bytes(p.b.screenshot())
+
+
+# --- A phone.
+
+@test
+def phonelayout(p):
+    phone(p)
+    try:
+        open(p, p.url)
+        equal(p.b.js("return innerWidth"), 375, "the layout viewport follows the device")
+        nosideways(p, "the entry view")
+        phonesizes(p, "the entry view")
+        # The palette's rows lie below the input editor, none over another.
+        boxes = p.b.js("return arguments[0].map(n => { const b = document.getElementById(n).getBoundingClientRect();"
+                       " return [n, b.left, b.top, b.right, b.bottom]; })", PALETTE + ["sedit", "slabel"])
+        for i, a in enumerate(boxes):
+            for b in boxes[i + 1:]:
+                check(a[3] <= b[1] or b[3] <= a[1] or a[4] <= b[2] or b[4] <= a[2], "%s overlaps %s" % (a[0], b[0]))
+        # A long line scrolls inside its editor, not the page.
+        p.settext(LONG)
+        phonesizes(p, "the entry view with the buttons")
+        nosideways(p, "a long input line")
+        check(p.b.js("return sedit.scrollWidth > sedit.clientWidth"), "the long line scrolls in its editor")
+        p.click("newtermb")
+        equal(p.input(), "", "New term clears the input")
+        stepped(p, EXP22, EXP22STEPS)
+        nosideways(p, "the transcript")
+        phonesizes(p, "the transcript view")
+        box = p.b.js("const b = tedit.getBoundingClientRect(); return [b.left, b.right, b.height]")
+        check(box[0] >= 0 and box[1] <= 375 and box[2] >= 300, "the transcript fills the screen: %r" % box)
+    finally:
+        desktop(p)
+
+
+@test
+def screenshots(p):
+    """The phone at 375 by 667 in the entry view and with a transcript, the desktop page."""
+    if not p.screenshots:
+        return
+    phone(p, 1)
+    try:
+        open(p, p.url)
+        screenshot(p, "page-phone-entry.png")
+        stepped(p, EXP22, EXP22STEPS)
+        p.b.js("document.activeElement.blur()")
+        screenshot(p, "page-phone-transcript.png")
+    finally:
+        desktop(p)
+    open(p, p.url)
+    screenshot(p, "page-desktop.png")
+
+
+# --- The page in one file, from disk.
+
+@test
+def onefilefromdisk(p):
+    with tempfile.TemporaryDirectory(prefix="beta-onefile-") as folder:
+        # Alone in a folder: it needs none of the files that it was made from.
+        page = Path(folder) / "beta-reduction.html"
+        shutil.copy(Path(p.dist) / "beta-reduction.html", page)
+        open(p, page.as_uri())
+        equal(p.b.js("return [document.body.dataset.ready ?? null, document.getElementById('startfailure').hidden]"),
+              ["1", True], "the engine starts from disk")
+        equal(p.b.js("return [...document.images].filter(i => !i.complete || i.naturalWidth === 0).map(i => i.src)"),
+              [], "pictures that did not load")
+        p.click("lb")
+        equal(p.input(), "λ", "the palette's texts come from the engine")
+        p.click("newtermb")
+        stepped(p, EXP22, EXP22STEPS)
+        p.click("newtermb")
+        p.settext("(λx.(x)x)λx.(x)x")
+        p.arrow(3)
+        equal(len(p.transcript()), 4, "Ω steps on")
+
+
+# --- Offline.
+
+@test
+def offline(p):
+    with tempfile.TemporaryDirectory(prefix="beta-offline-") as folder:
+        copy = Path(folder) / "web"
+        shutil.copytree(p.dist, copy)
+        server = StaticServer(str(copy))
+        try:
+            url = server.url + "index.html"
+            open(p, url)
+            # The first visit: the service worker installs, keeps every file and takes the page.
+            p.b.jsasync("const done = arguments[0];"
+                        "navigator.serviceWorker.ready.then(() => {"
+                        "  const wait = () => navigator.serviceWorker.controller ? done() : setTimeout(wait, 10);"
+                        "  wait(); });")
+            kept = p.b.jsasync("const done = arguments[0];"
+                               "caches.keys().then(async (names) => { const all = [];"
+                               "  for (const n of names) for (const r of await (await caches.open(n)).keys())"
+                               "    all.push(new URL(r.url).pathname.slice(1));"
+                               "  done([names, all]); });")
+            equal(len(kept[0]), 1, "one cache")
+            for name in ["", "index.html", "betaengine.wasm", "betaengine.js", "worker.js", "main.js", "arrow.png",
+                         "redx.png", "manifest.webmanifest", "icon-192.png"]:
+                check(name in kept[1], "%r kept: %r" % (name, kept[1]))
+        finally:
+            server.close()
+        # Without the server: the page loads from the cache and steps.
+        open(p, url)
+        equal(p.b.js("return document.body.dataset.ready ?? null"), "1", "the engine starts offline")
+        stepped(p, EXP22, EXP22STEPS)
+        p.b.jsasync("const done = arguments[0];"
+                    "navigator.serviceWorker.getRegistrations().then(async (all) => {"
+                    "  for (const r of all) await r.unregister();"
+                    "  for (const n of await caches.keys()) await caches.delete(n); done(); });")
+
+
+# --- When the engine cannot start.
+
+@test
+def indexfromdisk(p):
+    open(p, (Path(p.dist) / "index.html").resolve().as_uri())
+    line = failureline(p)
+    check("beta-reduction.html" in line and "scripts/web.sh" in line, "the way out named: %r" % line)
+
+
+@test
+def wasmmissing(p):
+    with tempfile.TemporaryDirectory(prefix="beta-nowasm-") as folder:
+        copy = Path(folder) / "web"
+        shutil.copytree(p.dist, copy)
+        (copy / "betaengine.wasm").unlink()
+        server = StaticServer(str(copy))
+        try:
+            open(p, server.url + "index.html")
+            line = failureline(p)
+            check("betaengine.wasm" in line and "reload" in line, "what to do: %r" % line)
+        finally:
+            server.close()
+
+
+@test
+def nowebassembly(p):
+    script = cdp(p.b, "Page.addScriptToEvaluateOnNewDocument", {"source": "delete globalThis.WebAssembly;"})
+    try:
+        open(p, p.url)
+        line = failureline(p)
+        check("WebAssembly" in line, "the reason: %r" % line)
+    finally:
+        cdp(p.b, "Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+
+
+def runtests(page, only):
+    passed = failed = 0
+    for function in tests:
+        if only and function.__name__ not in only:
+            continue
+        try:
+            function(page)
+            passed += 1
+            print("PASS   %s" % function.__name__, flush=True)
+        except Exception as error:  # a failing test must not stop the others
+            failed += 1
+            print("FAIL!  %s: %s" % (function.__name__, error), flush=True)
+            if not isinstance(error, AssertionError):
+                traceback.print_exc()
+    return passed, failed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("dist")
+    parser.add_argument("--only", nargs="*", default=[])
+    parser.add_argument("--screenshots", help="folder for the phone and desktop screenshots")
+    args = parser.parse_args()
+    server = StaticServer(args.dist)
+    browser = Browser()
+    try:
+        page = Page(browser, server.url + "index.html")
+        page.dist = args.dist
+        page.server = server
+        page.screenshots = args.screenshots
+        passed, failed = runtests(page, args.only)
+    finally:
+        browser.close()
+        server.close()
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
