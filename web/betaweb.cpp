@@ -4,10 +4,12 @@
 // next call that returns one.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/product.h"
 #include "engine/stepping.h"
@@ -19,6 +21,14 @@ namespace {
 steprec stepping;         // the term under reduction
 bool arrowstays = false;  // whether the last click left the arrow button
 std::string result;       // the text last returned, UTF-8
+// The marks of the lines that the last click added, four numbers each: the line's number
+// among those lines, the first and the last-plus-one UTF-16 unit of the range in that line,
+// and its looks (marklook bits).
+std::vector<std::uint32_t> marks;
+
+// The looks of a mark, as bits: what the step put in belongs to its line; the next redex's
+// abstraction and argument are drawn over the newest term line only.
+enum marklook : std::uint32_t { steplook = 1, abstractionlook = 2, argumentlook = 4 };
 
 // Appends line and its break to result.
 void addline(std::string_view line)
@@ -27,25 +37,103 @@ void addline(std::string_view line)
     result += '\n';
 }
 
+// Follows a UTF-8 text and the UTF-16 position of each of its bytes, going forward only.
+class utf16counter {
+public:
+    explicit utf16counter(std::string_view utf8) : text(utf8) {}
+
+    std::uint32_t at(std::size_t byte)
+    {
+        byte = std::min(byte, text.size());
+        for (; done < byte; ++done) {
+            const auto c = static_cast<unsigned char>(text[done]);
+            if ((c & 0xC0) != 0x80)
+                units += c >= 0xF0 ? 2 : 1;  // four bytes give a surrogate pair
+        }
+        return units;
+    }
+
+private:
+    std::string_view text;
+    std::size_t done = 0;
+    std::uint32_t units = 0;
+};
+
+// Adds the marks of line number line of the click, whose text is utf8: the step's copies
+// and renamed binders merged in order (each list is in order, and none overlaps another),
+// then the redex's abstraction (its "λx." head and body) and argument. One pass over the
+// bytes up to the last mark.
+void addmarks(std::uint32_t line, const linemarksrec& m, std::string_view utf8)
+{
+    utf16counter position(utf8);
+    std::size_t c = 0, r = 0;
+    while (c < m.copies.size() || r < m.renamed.size()) {
+        const bool copy = r == m.renamed.size() ||
+                          (c < m.copies.size() && m.copies[c].begin < m.renamed[r].begin);
+        const rangerec range = copy ? m.copies[c++] : m.renamed[r++];
+        const std::uint32_t from = position.at(range.begin);
+        marks.insert(marks.end(), {line, from, position.at(range.end), steplook});
+    }
+    if (!m.hasredex)
+        return;
+    // The redex's parts come after one another in the line, so the counter still goes forward.
+    utf16counter redex(utf8);
+    const std::uint32_t head = redex.at(m.head.begin);
+    const std::uint32_t bodyend = redex.at(m.body.end);
+    const std::uint32_t argument = redex.at(m.argument.begin);
+    marks.insert(marks.end(), {line, head, bodyend, abstractionlook});
+    marks.insert(marks.end(), {line, argument, redex.at(m.argument.end), argumentlook});
+}
+
 }  // namespace
 
 extern "C" {
 
 // One click of the arrow button. typed (length bytes of UTF-8) is the input line exactly as
 // typed; only the first click of a term reads it. Returns the lines that the click adds,
-// each ended by "\n"; webarrowstays tells whether the arrow button stays.
+// each ended by "\n"; webarrowstays tells whether the arrow button stays, and webmarks
+// where the lines' marks lie.
 EMSCRIPTEN_KEEPALIVE const char* webclick(const char* typed, std::size_t length)
 {
     const std::string_view line(typed, length);
     std::string input;
     const bool incodepage = utf8tocp1253(line, input);
     stepping.keepline = true;  // every step adds its line: each is made from the one before
+    stepping.marking = true;   // term lines show the next redex and what each step put in
     const clickrec click = onestepclick(stepping, incodepage ? &input : nullptr);
     result.clear();
-    for (int i = 0; i < click.count; ++i)
-        addline(linetextutf8(click.lines[i], line, stepping));
+    marks.clear();
+    for (int i = 0; i < click.count; ++i) {
+        const linekind kind = click.lines[i];
+        const lineformrec form = lineform(kind);
+        const auto number = static_cast<std::uint32_t>(i);
+        if (kind == linekind::input && incodepage)
+            // the line as typed, which is the term as printed
+            addmarks(number, stepping.inputmarks, cp1253toutf8(input));
+        if (form.typed)
+            result += line;
+        if (form.step) {
+            const linemarksrec* stepmarks = nullptr;
+            const std::string& text = steplineutf8(stepping, stepmarks);
+            addmarks(number, *stepmarks, text);
+            result += text;
+        }
+        addline(form.fixed);
+    }
     arrowstays = click.arrowstays;
     return result.c_str();
+}
+
+// The marks of the lines that the last click added, four numbers a mark (see marks); their
+// count is webmarkcount.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* webmarks()
+{
+    return marks.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t webmarkcount()
+{
+    return marks.size() / 4;
 }
 
 // The length in bytes of the text last returned.

@@ -1,17 +1,34 @@
 // The engine's thread: loads the WebAssembly engine and answers the page's messages one at
-// a time, so that a long step never blocks the page.
-//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
+// a time, so that a long step never blocks the page. It also wraps the lines it returns
+// into rows, as the transcript's view would, so that the page's thread never walks a line.
+//   {op: "layout", font, width} -> nothing: the lines from now on are wrapped at width
+//   {op: "click", id, typed}  -> {op: "piece", text}..., {op: "click", id, lines, arrowstays,
+//                                 marks, breaks, width}
+//     lines: the lines that the click adds, without breaks; a line longer than piecelength
+//     comes as its count of pieces, sent before in messages of their own (longtext.js)
+//     marks: for each line {own, redex}: own a Uint32Array of the ranges (first and
+//     last-plus-one UTF-16 unit) of what the step put in, in order; redex null, or the
+//     next redex's abstraction and argument as two such ranges
+//     breaks: for each line an Int32Array, the first column of each row after the first,
+//     wrapped at width (0 and no breaks before the first layout)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
+// A step that runs out of memory aborts the engine, an error that ends this worker (the
+// page starts a fresh one, engine.js).
 "use strict";
 
-// The single-file page's worker carries the engine's script ahead of this one and its
-// WebAssembly in self.betawasm; the served page fetches both from beside this file.
-if (typeof betaengine === "undefined") importScripts("betaengine.js");
+// The single-file page's worker carries the engine's script and the page's modules that this
+// one uses ahead of it, and its WebAssembly in self.betawasm; the served page fetches them
+// from beside this file. workermodules.js holds textmetrics.js and longtext.js as plain
+// scripts (made by pack.py).
+if (typeof betaengine === "undefined") importScripts("betaengine.js", "workermodules.js");
+const { piecelength, piecesof } = betamodule_longtext;
+const { widthtable, wrap } = betamodule_textmetrics;
 
 const pending = [];
 let engine = null;
+let layout = null;  // the widths and the width that lines are wrapped at
 const decoder = new TextDecoder("utf-8");
 
 // Copies text into the engine's memory as UTF-8; the caller frees the block.
@@ -28,14 +45,62 @@ function take(address, length) {
   return decoder.decode(engine.HEAPU8.subarray(address, address + length));
 }
 
+// The lines of the engine's text at address, of length bytes, each ended by a line feed.
+function takelines(address, length) {
+  const bytes = engine.HEAPU8.subarray(address, address + length);
+  const lines = [];
+  for (let start = 0; start < bytes.length;) {
+    const end = bytes.indexOf(10, start);
+    lines.push(decoder.decode(bytes.subarray(start, end)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The marks of the last click's lines, from the engine's four numbers a mark: the line's
+// number, the range and its looks (1 what the step put in, 2 the redex's abstraction, 4
+// its argument, which follows it).
+function takemarks(count) {
+  const at = engine._webmarks() / 4;
+  const quads = engine.HEAPU32.subarray(at, at + 4 * engine._webmarkcount());
+  const owned = new Array(count).fill(0);
+  for (let m = 0; m < quads.length; m += 4) if (quads[m + 3] === 1) ++owned[quads[m]];
+  const marks = owned.map((n) => ({ own: new Uint32Array(2 * n), redex: null }));
+  const filled = new Array(count).fill(0);
+  for (let m = 0; m < quads.length; m += 4) {
+    const line = marks[quads[m]];
+    if (quads[m + 3] === 1) {
+      line.own[filled[quads[m]]++] = quads[m + 1];
+      line.own[filled[quads[m]]++] = quads[m + 2];
+    } else if (quads[m + 3] === 2) {
+      line.redex = Uint32Array.of(quads[m + 1], quads[m + 2], quads[m + 5], quads[m + 6]);
+    }
+  }
+  return marks;
+}
+
 function answer(message) {
   switch (message.op) {
+    case "layout":
+      layout = { widths: new widthtable(message.font), width: message.width };
+      break;
     case "click": {
       const typed = pass(message.typed);
       const address = engine._webclick(typed.block, typed.length);
       engine._free(typed.block);
-      const lines = take(address, engine._webresultlength());
-      postMessage({ op: "click", id: message.id, lines, arrowstays: engine._webarrowstays() !== 0 });
+      const lines = takelines(address, engine._webresultlength());
+      const marks = takemarks(lines.length);
+      const breaks = lines.map((line) =>
+        layout === null ? new Int32Array(0) : Int32Array.from(wrap(line, layout.width, layout.widths)));
+      const sent = lines.map((line) => {
+        if (line.length <= piecelength) return line;
+        const pieces = piecesof(line);
+        for (const text of pieces) postMessage({ op: "piece", text });
+        return pieces.length;
+      });
+      postMessage({ op: "click", id: message.id, lines: sent, arrowstays: engine._webarrowstays() !== 0, marks,
+                    breaks, width: layout === null ? 0 : layout.width },
+                  [...marks.map((m) => m.own.buffer), ...breaks.map((b) => b.buffer)]);
       break;
     }
     case "newterm":
