@@ -4,10 +4,12 @@
 // next call that returns one.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/product.h"
 #include "engine/stepping.h"
@@ -19,6 +21,14 @@ namespace {
 steprec stepping;         // the term under reduction
 bool arrowstays = false;  // whether the last click left the arrow button
 std::string result;       // the text last returned, UTF-8
+// The marks of the lines that the last click added, four numbers each: the line's number
+// among those lines, the first and the last-plus-one UTF-16 unit of the range in that line,
+// and its looks (marklook bits).
+std::vector<std::uint32_t> marks;
+
+// The looks of a mark, as bits: what the step put in belongs to its line; the next redex's
+// abstraction and argument are drawn over the newest term line only.
+enum marklook : std::uint32_t { steplook = 1, abstractionlook = 2, argumentlook = 4 };
 
 // Appends line and its break to result.
 void addline(std::string_view line)
@@ -27,25 +37,103 @@ void addline(std::string_view line)
     result += '\n';
 }
 
+// Follows a UTF-8 text and the UTF-16 position of each of its bytes, going forward only.
+class utf16counter {
+public:
+    explicit utf16counter(std::string_view utf8) : text(utf8) {}
+
+    std::uint32_t at(std::size_t byte)
+    {
+        byte = std::min(byte, text.size());
+        for (; done < byte; ++done) {
+            const auto c = static_cast<unsigned char>(text[done]);
+            if ((c & 0xC0) != 0x80)
+                units += c >= 0xF0 ? 2 : 1;  // four bytes give a surrogate pair
+        }
+        return units;
+    }
+
+private:
+    std::string_view text;
+    std::size_t done = 0;
+    std::uint32_t units = 0;
+};
+
+// Adds the marks of line number line of the click, whose text is utf8: the step's copies
+// and renamed binders merged in order (each list is in order, and none overlaps another),
+// then the redex's abstraction (its "λx." head and body) and argument. One pass over the
+// bytes up to the last mark.
+void addmarks(std::uint32_t line, const linemarksrec& m, std::string_view utf8)
+{
+    utf16counter position(utf8);
+    std::size_t c = 0, r = 0;
+    while (c < m.copies.size() || r < m.renamed.size()) {
+        const bool copy = r == m.renamed.size() ||
+                          (c < m.copies.size() && m.copies[c].begin < m.renamed[r].begin);
+        const rangerec range = copy ? m.copies[c++] : m.renamed[r++];
+        const std::uint32_t from = position.at(range.begin);
+        marks.insert(marks.end(), {line, from, position.at(range.end), steplook});
+    }
+    if (!m.hasredex)
+        return;
+    // The redex's parts come after one another in the line, so the counter still goes forward.
+    utf16counter redex(utf8);
+    const std::uint32_t head = redex.at(m.head.begin);
+    const std::uint32_t bodyend = redex.at(m.body.end);
+    const std::uint32_t argument = redex.at(m.argument.begin);
+    marks.insert(marks.end(), {line, head, bodyend, abstractionlook});
+    marks.insert(marks.end(), {line, argument, redex.at(m.argument.end), argumentlook});
+}
+
 }  // namespace
 
 extern "C" {
 
 // One click of the arrow button. typed (length bytes of UTF-8) is the input line exactly as
 // typed; only the first click of a term reads it. Returns the lines that the click adds,
-// each ended by "\n"; webarrowstays tells whether the arrow button stays.
+// each ended by "\n"; webarrowstays tells whether the arrow button stays, and webmarks
+// where the lines' marks lie.
 EMSCRIPTEN_KEEPALIVE const char* webclick(const char* typed, std::size_t length)
 {
     const std::string_view line(typed, length);
     std::string input;
     const bool incodepage = utf8tocp1253(line, input);
     stepping.keepline = true;  // every step adds its line: each is made from the one before
+    stepping.marking = true;   // term lines show the next redex and what each step put in
     const clickrec click = onestepclick(stepping, incodepage ? &input : nullptr);
     result.clear();
-    for (int i = 0; i < click.count; ++i)
-        addline(linetextutf8(click.lines[i], line, stepping));
+    marks.clear();
+    for (int i = 0; i < click.count; ++i) {
+        const linekind kind = click.lines[i];
+        const lineformrec form = lineform(kind);
+        const auto number = static_cast<std::uint32_t>(i);
+        if (kind == linekind::input && incodepage)
+            // the line as typed, which is the term as printed
+            addmarks(number, stepping.inputmarks, cp1253toutf8(input));
+        if (form.typed)
+            result += line;
+        if (form.step) {
+            const linemarksrec* stepmarks = nullptr;
+            const std::string& text = steplineutf8(stepping, stepmarks);
+            addmarks(number, *stepmarks, text);
+            result += text;
+        }
+        addline(form.fixed);
+    }
     arrowstays = click.arrowstays;
     return result.c_str();
+}
+
+// The marks of the lines that the last click added, four numbers a mark (see marks); their
+// count is webmarkcount.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* webmarks()
+{
+    return marks.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t webmarkcount()
+{
+    return marks.size() / 4;
 }
 
 // The length in bytes of the text last returned.
@@ -67,20 +155,27 @@ EMSCRIPTEN_KEEPALIVE void webnewterm()
     arrowstays = false;
 }
 
-// Back: forgets the term and reads it again from line (length bytes of UTF-8), the term
-// of a transcript line without its step prefix, and leaves the engine as the click that
-// wrote that line did: the arrow button stays, the kept step line is the line read back
-// with the next redex found in it, and the next click steps the term, making its line from
-// that one, or says "NORMAL FORM" when it has no redex. Returns 1 when the line was read, 0
-// when it is no term (the term is then forgotten, as by New term).
+// Back: forgets the term and reads it again from line (length bytes of UTF-8), a term line
+// of the transcript as shown (the input line, or a step line with its prefix), and leaves
+// the engine as the click that wrote that line did: the arrow button stays, the kept step
+// line is the line read back with the next redex found in it, and the next click steps the
+// term, making its line from that one, or says "NORMAL FORM" when it has no redex. webmarks
+// then gives the line's redex marks (its own marks are the page's already). Returns 1 when
+// the line was read, 0 when it is no term (the term is then forgotten, as by New term).
 EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
 {
     abandonterm(stepping);
     arrowstays = false;
+    marks.clear();
+    std::string_view shown(line, length);
+    const bool stepline = shown.substr(0, steplineprefix.size()) == steplineprefix;
+    if (stepline)
+        shown.remove_prefix(steplineprefix.size());
     std::string input;
-    if (!utf8tocp1253(std::string_view(line, length), input))
+    if (!utf8tocp1253(shown, input))
         return 0;
     stepping.keepline = true;
+    stepping.marking = true;
     // A click that may not step reads the term and looks for its redex, adding no step.
     const clickrec click = onestepclick(stepping, &input, false);
     const bool read = click.count >= 1 && click.lines[0] == linekind::input &&
@@ -91,8 +186,20 @@ EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
     }
     stepping.stepstate = 1;  // also for a term in normal form: the next click says so
     // The kept line: the term as printed, which is the line read back (the notation reads
-    // back byte for byte), with where the redex lies in it for the next click's search.
-    steplineutf8(stepping);
+    // back byte for byte), with the next redex searched for in it, as after a click.
+    const linemarksrec* found = nullptr;
+    const std::string& kept = steplineutf8(stepping, found);
+    linemarksrec redex;
+    redex.hasredex = found->hasredex;
+    redex.head = found->head;
+    redex.body = found->body;
+    redex.argument = found->argument;
+    addmarks(0, redex, kept);
+    if (!stepline)  // the input line has no prefix: its columns come that much earlier
+        for (std::size_t m = 0; m < marks.size(); m += 4) {
+            marks[m + 1] -= steplineprefix.size();
+            marks[m + 2] -= steplineprefix.size();
+        }
     arrowstays = true;
     return 1;
 }

@@ -2,9 +2,12 @@
 """Finishes the built page in DIST, once the engine and the pictures are there:
 - beta-reduction.html, the whole page in one file that works opened from disk: the style,
   the scripts, the pictures as data: URLs, and the worker's script (the engine with its
-  WebAssembly in base64) started from a Blob URL. The page's ES modules are inlined in the
-  order in which they are imported, each in a function of its own that gives back its
-  exports: an inline script that imports nothing runs from disk;
+  WebAssembly in base64, and the modules that the worker uses) started from a Blob URL.
+  The page's ES modules are inlined in the order in which they are imported, each in a
+  function of its own that gives back its exports: an inline script that imports nothing
+  runs from disk;
+- workermodules.js, the page's modules that the worker (a classic script) uses, inlined as
+  above: a worker's module scripts would not start from the single file;
 - serviceworker.js, the service worker with the list of the page's files and a version made
   from their contents, so that a new build replaces the whole cache.
 
@@ -75,14 +78,30 @@ def script(text):
     return json.dumps(text).replace("</", "<\\/")
 
 
-def onefile(dist):
+# The page's modules that worker.js uses, in the order in which they are evaluated.
+WORKERMODULES = ("textmetrics.js", "longtext.js")
+
+
+def workermodules(dist):
+    """The modules that the worker uses as one classic script, written to workermodules.js."""
+    order = []
+    seen = set()
+    for module in WORKERMODULES:
+        modules(dist, module, order, seen)
+    code = ("// Made by pack.py from %s: the modules that worker.js uses.\n" % ", ".join(WORKERMODULES) +
+            "".join(inlined(module, text) for module, text in order))
+    (dist / "workermodules.js").write_text(code, encoding="utf-8")
+    return code
+
+
+def onefile(dist, workercode):
     html = (dist / "index.html").read_text(encoding="utf-8")
     order = []
     modules(dist, "main.js", order, set())
     code = "".join(inlined(module, text) for module, text in order)
     wasm = base64.b64encode((dist / "betaengine.wasm").read_bytes()).decode()
     worker = ('self.betawasm = Uint8Array.from(atob("%s"), (c) => c.charCodeAt(0));\n' % wasm +
-              (dist / "betaengine.js").read_text(encoding="utf-8") + "\n" +
+              (dist / "betaengine.js").read_text(encoding="utf-8") + "\n" + workercode +
               (dist / "worker.js").read_text(encoding="utf-8"))
     start = ('globalThis.betaworkerurl = URL.createObjectURL(new Blob([%s], { type: "text/javascript" }));\n'
              % script(worker))
@@ -123,7 +142,7 @@ def main():
     if len(sys.argv) != 3:
         raise SystemExit("usage: pack.py DIST SOURCE")
     dist, source = Path(sys.argv[1]), Path(sys.argv[2])
-    onefile(dist)
+    onefile(dist, workermodules(dist))
     serviceworker(dist, source)
 
 

@@ -6,7 +6,8 @@ included) on terms of 10^3 to 10^5 nodes, a click after 10 and 1,000 transcript 
 factorial 5 through Y clicked to its normal form, in the page and in the worker alone.
 With --large: the 100 KB and 300 KB lines without a break opportunity, terms nested 10^5
 and 10^6 levels, the numeral 10^6 applied to g, 10^6 nodes of Omega, and a click after
-10,000 lines. Each case gives its median and the longest task of the page's thread
+10,000 lines, and typing in an input line of 3 MB (the numeral 10^6: keys at its end and its
+start, the caret moved to its middle, the numeral pasted there). Each case gives its median and the longest task of the page's thread
 (PerformanceObserver long tasks); a case that measured nothing fails the run. Medians; the
 shared machine is noisy.
 
@@ -164,6 +165,45 @@ run(async () => {
 class Nothingmeasured(Exception):
     pass
 
+# In an input line of 3 MB: a key typed at its end and at its start, the caret moved to its
+# middle, and the line copied whole (the menu's Copy) and pasted there (its Paste), each timed
+# from the event to the next frame painted.
+TYPING = PRELUDE + """
+run(async () => {
+  await painted();
+  const results = {};
+  const time = async (name, act) => {
+    const started = performance.now();
+    act();
+    await painted();
+    (results[name] ||= []).push(performance.now() - started);
+  };
+  const length = sedit.value.length;
+  sedit.focus();
+  // A key's character as the browser hands it to the editor.
+  const sink = sedit.shadowRoot.querySelector('textarea');
+  const key = () => sink.dispatchEvent(new InputEvent('beforeinput', {inputType: 'insertText', data: 'y', cancelable: true}));
+  for (let i = 0; i < 5; ++i) {
+    sedit.setSelectionRange(sedit.value.length, sedit.value.length);
+    await time('a key at the end', key);
+  }
+  for (let i = 0; i < 5; ++i) {
+    sedit.setSelectionRange(0, 0);
+    await time('a key at the start', key);
+  }
+  if (sedit.value.length !== length + 10) throw new Error('the keys typed nothing');
+  for (let i = 0; i < 5; ++i)
+    await time('the caret to the middle', () => sedit.setSelectionRange(length / 2 + i, length / 2 + i));
+  for (let i = 0; i < 3; ++i) {
+    sedit.setSelectionRange(0, length);
+    cp.click();
+    sedit.setSelectionRange(length / 2, length / 2);
+    await time('3 MB pasted in the middle', () => paste.click());
+  }
+  return {results};
+});
+"""
+
 
 def checked(name, result, *keys):
     """result, or Nothingmeasured when the page failed or a list of times is empty."""
@@ -277,6 +317,15 @@ def main():
                   " longest task %.0f ms" %
                   (name, statistics.median(result["first"]), statistics.median(result["times"]),
                    listed(result["first"]), listed(result["times"]), result["longest"]))
+        if wanted("typing in a 3 MB input line", True):
+            browser.open(url)
+            browser.jsasync(READY)
+            enterterm(browser, numeral(1000000))
+            result = checked("typing in a 3 MB input line", browser.jsasync(TYPING), "results")
+            for what, times in result["results"].items():
+                print("typing in a 3 MB input line, %s: median %.1f ms (runs: %s)" %
+                      (what, statistics.median(times), listed(times)))
+            print("typing in a 3 MB input line: longest task %.0f ms" % result["longest"])
         if wanted("fact5 in the page"):
             browser.open(url)
             browser.jsasync(READY)

@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 // The page's engine (betaengine.js) from node: the toolbar's Back reads a transcript line's
 // term again (webback), and the clicks after it must make the very lines that the clicks
-// made before, byte for byte: renamed binders, a normal form, a step too large. Every term
-// is clicked to its end once; then from each of its lines, Back to it and click on to the
-// end, comparing every line.
+// made before, byte for byte and with the same marks: renamed binders, a normal form, a
+// step too large. Every term is clicked to its end once; then from each of its lines, Back
+// to it and click on to the end, comparing every line and its marks.
 //
 //   node tests/web/tst_engineback.js DIST
 "use strict";
@@ -49,33 +49,53 @@ function pass(engine, text) {
   return { block, length };
 }
 
-// One click as the worker makes it: its lines (without their breaks) and whether the
-// arrow stays.
+// The marks of the last click (or Back) as text, one line of the click each: its number
+// in the click, then each mark's first and last-plus-one column and looks.
+function marks(engine) {
+  const at = engine._webmarks() / 4;
+  const quads = engine.HEAPU32.subarray(at, at + 4 * engine._webmarkcount());
+  const lines = [];
+  for (let m = 0; m < quads.length; m += 4) {
+    lines[quads[m]] = (lines[quads[m]] ?? "") + " " + quads[m + 1] + "-" + quads[m + 2] + ":" + quads[m + 3];
+  }
+  return lines;
+}
+
+// One click as the worker makes it: its lines (without their breaks), their marks and
+// whether the arrow stays.
 function click(engine, typed) {
   const text = pass(engine, typed);
   const address = engine._webclick(text.block, text.length);
   engine._free(text.block);
   const lines = decoder.decode(engine.HEAPU8.subarray(address, address + engine._webresultlength()));
-  return { lines: lines.split("\n").slice(0, -1), arrowstays: engine._webarrowstays() !== 0 };
+  return { lines: lines.split("\n").slice(0, -1), marks: marks(engine), arrowstays: engine._webarrowstays() !== 0 };
 }
 
+// Back to line, a term line as the transcript shows it.
 function back(engine, line) {
-  const text = pass(engine, line.startsWith("->  ") ? line.slice(4) : line);
+  const text = pass(engine, line);
   const ok = engine._webback(text.block, text.length) !== 0;
   engine._free(text.block);
   return ok;
 }
 
-// Clicks until the arrow goes or limit clicks; the lines added, and the arrow at the end.
-function clickon(engine, lines, limit) {
+// Clicks until the arrow goes or limit clicks; the lines added and their marks, and the
+// arrow at the end.
+function clickon(engine, lines, linemarks, limit) {
   let arrowstays = true;
   for (let clicks = 0; arrowstays && clicks < limit; ++clicks) {
     const result = click(engine, "");
-    lines.push(...result.lines);
+    result.lines.forEach((line, i) => {
+      lines.push(line);
+      linemarks.push(result.marks[i] ?? "");
+    });
     arrowstays = result.arrowstays;
   }
   return arrowstays;
 }
+
+// The redex's marks alone (looks 2 and 4) of a line's marks.
+const redexof = (linemarks) => (linemarks ?? "").split(" ").filter((m) => /:[24]$/.test(m)).join(" ");
 
 let failures = 0;
 function check(condition, what) {
@@ -91,10 +111,14 @@ async function main() {
     engine._webnewterm();
     const first = click(engine, input);
     const clicked = first.lines;
-    const endedwitharrow = first.arrowstays && clickon(engine, clicked, limit);
+    const clickedmarks = first.lines.map((_, i) => first.marks[i] ?? "");
+    const endedwitharrow = first.arrowstays && clickon(engine, clicked, clickedmarks, limit);
     check(!endedwitharrow, name + ": ends within " + limit + " clicks");
+    check(clickedmarks.some((m) => /:1/.test(m)) || clicked.length < 4 || name.includes("large"),
+          name + ": the steps mark what they put in");
     const before = failures;
-    // Back to each term line in turn, from the newest: the clicks after it make the rest.
+    // Back to each term line in turn, from the newest: the clicks after it make the rest,
+    // with the same marks; Back shows the line's redex as its click did.
     for (let at = clicked.length - 2; at >= 0; --at) {
       if (!back(engine, clicked[at])) {
         check(clicked[at + 1] === "TERM TOO LARGE" && at === 0,
@@ -102,11 +126,18 @@ async function main() {
         continue;
       }
       check(engine._webarrowstays() === 1, name + ": the arrow stays after Back to line " + at);
+      check(redexof(marks(engine)[0]) === redexof(clickedmarks[at]),
+            name + ": Back to line " + at + " marks its redex: " + marks(engine)[0] + " | " + clickedmarks[at]);
       const again = clicked.slice(0, at + 1);
-      clickon(engine, again, limit);
-      check(again.length === clicked.length && again.every((line, i) => line === clicked[i]),
-            name + ": Back to line " + at + ", then clicks: " +
-            JSON.stringify(again.find((line, i) => line !== clicked[i])?.slice(0, 80)));
+      const againmarks = clickedmarks.slice(0, at + 1);
+      clickon(engine, again, againmarks, limit);
+      const differs = again.findIndex((line, i) => line !== clicked[i]);
+      check(again.length === clicked.length && differs < 0,
+            name + ": Back to line " + at + ", then clicks: line " + differs + " " +
+            JSON.stringify(again[differs]?.slice(0, 80)));
+      const marksdiffer = againmarks.findIndex((m, i) => i > at && m !== clickedmarks[i]);
+      check(marksdiffer < 0, name + ": Back to line " + at + ", then clicks: the marks of line " + marksdiffer +
+            ": " + againmarks[marksdiffer] + " | " + clickedmarks[marksdiffer]);
       if (failures - before > 3) break;  // one broken case says enough
     }
     console.log("%s  %s (%d lines)", failures === before ? "PASS  " : "FAIL! ", name, clicked.length);

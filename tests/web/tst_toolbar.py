@@ -144,6 +144,8 @@ def axefindsnoviolationinthetoolbar(p):
     try:
         p.load()
         p.settext(EXP22)
+        # the toolbar below the palette, brought into view before WebDriver clicks there
+        p.b.js("document.getElementById('toolbar').scrollIntoView({block: 'center'})")
         p.click("linkb")
         equal(violations(p), [], "on a phone, the link shown")
     finally:
@@ -200,6 +202,35 @@ def backthenclickmakesthesameline(p):
     equal(p.shown(), REDUCING, "the arrow stays at the input line")
     p.arrow(len(EXP22STEPS) + 1)
     equal(p.transcript(), EXP22LINES, "clicked again to the normal form")
+
+
+MARKS = "return betapage.transcript.map((_, i) => betapage.transcriptmarks(i))"
+
+
+@test
+def backandclickshowthesamemarks(p):
+    # Every line's marks (what its step put in, and the newest line's next redex) as they
+    # were when the transcript last had as many lines: after each Back, and after the click
+    # that follows it. Back to the input line shows its redex, as the first click finds it.
+    p.start(EXP22)
+    shown = {2: p.b.js(MARKS)}
+    for _ in EXP22STEPS:
+        p.arrow()
+        shown[len(p.transcript())] = p.b.js(MARKS)
+    check(any(m["step"] for m in shown[len(EXP22LINES) - 1]), "the steps mark what they put in")
+    for kept in range(len(EXP22LINES) - 1, 1, -1):
+        p.click("backb")
+        equal(p.b.js(MARKS), shown[kept], "the marks after Back to %d lines" % kept)
+        p.arrow()
+        equal(p.b.js(MARKS), shown[kept + 1], "the marks after Back to %d lines and a click" % kept)
+        p.click("backb")
+    p.click("backb")
+    abstraction = EXP22.index("λx.λy")
+    argument = EXP22.index(")λf") + 1
+    equal(p.b.js(MARKS), [{"step": [], "redex": [[abstraction, argument - 1], [argument, argument + len("λf.λx.(f)(f)x")]]}],
+          "the input line's redex after Back to it")
+    p.arrow()
+    equal(p.b.js(MARKS), shown[2], "the first click again")
 
 
 @test
@@ -352,7 +383,7 @@ def savethetranscript(p):
     p.click("saveb")
     saved = p.b.jsasync(SAVEREAD)
     equal(saved["text"], "".join(line + "\r\n" for line in lines), "saved text, CR LF")
-    p.b.js("tedit.focus(); document.getSelection().selectAllChildren(tedit)")
+    p.select("tedit", 0, len("\n".join(lines)))
     p.click("cp")
     equal(p.buffer(), saved["text"][:-2], "Copy of all gives the same lines")
 

@@ -10,6 +10,7 @@ DIST is the built page (scripts/web.sh --build-only makes build/web)."""
 
 import argparse
 import difflib
+import re
 import sys
 import traceback
 from pathlib import Path
@@ -122,13 +123,7 @@ class Page:
         if editor == "sedit":
             self.b.js("sedit.setSelectionRange(arguments[0], arguments[1], arguments[2])", start, end, direction)
             return
-        self.b.js("const point = (offset) => {"
-                  "  let line = tedit.firstChild;"
-                  "  while (offset > line.textContent.length) { offset -= line.textContent.length + 1; line = line.nextSibling; }"
-                  "  return line.firstChild ? [line.firstChild, offset] : [line, 0]; };"
-                  "const range = document.createRange();"
-                  "range.setStart(...point(arguments[0])); range.setEnd(...point(arguments[1]));"
-                  "document.getSelection().removeAllRanges(); document.getSelection().addRange(range);", start, end)
+        self.b.js("betapage.selecttranscript(arguments[0], arguments[1])", start, end)
 
     def settext(self, text):
         """Puts text in the input editor: all but its last character directly, that one by a key."""
@@ -646,6 +641,396 @@ def quitendswhatapagecanend(p):
     equal(p.shown(), ENTRY, "nothing to paste")
     p.start("(λx.x)y")
     equal(p.transcript(), ["(λx.x)y", "->  y"], "a new term after Quit")
+
+
+# --- The views at any size: the transcript and the input line keep in the document only
+# the rows in sight, whatever the lines' lengths; the page's own thread is watched for long
+# tasks (a PerformanceObserver). Figures against a time limit belong to bench_webpage.py;
+# here a task of a second or more, the old fault (seconds to minutes of layout), fails.
+
+SHIFT, CONTROL, PAGEUP, PAGEDOWN, UP, DOWN = "\ue008", "\ue009", "\ue00e", "\ue00f", "\ue013", "\ue015"
+GROSSSTALL = 1000  # milliseconds
+
+
+def chord(p, *keys):
+    """Presses keys together (modifiers first) and releases them in reverse order."""
+    actions = [{"type": "keyDown", "value": k} for k in keys] + \
+              [{"type": "keyUp", "value": k} for k in reversed(keys)]
+    p.b.request("POST", p.b.path("/actions"), {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+
+
+def mouse(p, css, *steps):
+    """Mouse actions over the element: a point of its client area to move to, or "down"/"up"."""
+    box = p.b.js("const e = document.querySelector(arguments[0]); const r = e.getBoundingClientRect();"
+                 "return [r.left + e.clientLeft, r.top + e.clientTop]", css)
+    actions = [{"type": "pointerDown", "button": 0} if step == "down" else
+               {"type": "pointerUp", "button": 0} if step == "up" else
+               {"type": "pointerMove", "origin": "viewport", "duration": 0,
+                "x": int(box[0] + step[0]), "y": int(box[1] + step[1])} for step in steps]
+    p.b.request("POST", p.b.path("/actions"), {"actions": [
+        {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": actions}]})
+    p.b.request("DELETE", p.b.path("/actions"))
+
+
+def watchstalls(p):
+    p.b.js("window.stalls = []; new PerformanceObserver((list) => {"
+           "  for (const e of list.getEntries()) window.stalls.push(e.duration); }).observe({type: 'longtask'});")
+
+
+def longeststall(p):
+    p.b.jsasync("const done = arguments[0]; requestAnimationFrame(() => setTimeout(done, 50));")
+    return p.b.js("return Math.max(0, ...window.stalls)")
+
+
+def transcriptrows(p):
+    """The texts of the transcript's rows in the document."""
+    return p.b.js("return [...tedit.querySelectorAll('.textrow')].filter(r => !r.hidden).map(r => r.textContent)")
+
+
+def inputrows(p):
+    return p.b.js("return [...sedit.shadowRoot.querySelectorAll('.row')].filter(r => !r.hidden).map(r => r.textContent)")
+
+
+@test
+def transcriptrowsinsightonly(p):
+    successor = "(λv.λf.λx.(f)((v)f)x)"
+    cases = [
+        ("300 KB, no break opportunity", "(λy.y)" + "λx." * 100000 + "x"),
+        ("nested 10^5", "(λy.y)" + "(" * 100000 + "x" + ")x" * 100000),
+        ("nested 10^6", "(λy.y)" + "(" * 1000000 + "x" + ")x" * 1000000),
+        ("the successor of the numeral 10^6", successor + "λf.λx." + "(f)" * 1000000 + "x"),
+    ]
+    for name, text in cases:
+        p.b.js("newtermb.click()")
+        p.idle()
+        p.settext(text)
+        watchstalls(p)
+        p.arrow()
+        stall = longeststall(p)
+        print("       %s: longest task of the page %.0f ms" % (name, stall))
+        check(stall < GROSSSTALL, "%s: the page stalled %.0f ms" % (name, stall))
+        lines = p.transcript()
+        equal(lines[0], text, name + ": the input line")
+        check(lines[1].startswith("->  "), name + ": a step line")
+        rows = transcriptrows(p)
+        check(len(rows) <= 313 // 15 + 2, "%s: %d rows in the document" % (name, len(rows)))
+        check(sum(map(len, rows)) <= 22 * 220, name + ": only the rows' characters in the document")
+        # The newest line in view: its last row shown, at the bottom.
+        check(lines[-1].endswith(rows[-1]) and rows[-1] != "", name + ": the newest line's end in view")
+        # The worker wrapped the lines as the view does.
+        same = p.b.jsasync(
+            "const done = arguments[0]; Promise.all([import('./transcript.js'), import('./textmetrics.js')])"
+            ".then(([{transcript: t}, m]) => { const line = t.line(t.count - 1); const w = new m.widthtable(m.fontof(tedit));"
+            "  const mine = m.wrap(String(line.text), t.wrapwidth, w);"
+            "  done(mine.length === line.breaks.length && mine.every((b, i) => b === line.breaks[i])); });")
+        equal(same, True, name + ": the worker's rows are the view's")
+        inputs = inputrows(p)
+        check(sum(map(len, inputs)) <= 300, name + ": only the input line's characters in sight")
+
+
+@test
+def wrappingasthewindow(p):
+    # Rejection lines keep their blanks: a row ends after its last blank when the next word
+    # fits on a row of its own, otherwise after the last character that fits.
+    cases = ["ab cd efg " * 30, "x" * 300 + " y", "a " + "b" * 200 + " c " + "d" * 40, "w " * 150]
+    for text in cases:
+        p.b.js("newtermb.click()")
+        p.idle()
+        p.settext(text)
+        p.arrow()
+        line = text + "  : isn't a lambda-term"
+        rows = transcriptrows(p)
+        equal("".join(rows), line, "rows of %.20r" % text)
+        width = p.b.js("return tedit.clientWidth - 8")
+        measure = ("const probe = document.createElement('div'); probe.className = 'textrow';"
+                   "tedit.querySelector('.textrows').append(probe); probe.textContent = arguments[0];"
+                   "const w = document.createRange(); w.selectNodeContents(probe);"
+                   "const x = w.getBoundingClientRect().width; probe.remove(); return x;")
+        at = 0
+        for row in rows[:-1]:
+            at += len(row)
+            rest = line[at:]
+            word = rest.split(" ", 1)[0]
+            check(p.b.js(measure, row.rstrip(" ")) <= width + 0.5, "%r fits" % row)
+            if " " in row.rstrip(" ")[1:] or row.endswith(" "):
+                if p.b.js(measure, word) <= width:
+                    check(row.endswith(" "), "%r ends after its last blank before %r" % (row, word))
+                    continue
+            check(p.b.js(measure, row + rest[0]) > width, "%r takes all that fits" % row)
+
+
+@test
+def transcriptselectionandcopy(p):
+    p.type("((λx.x)λx.x)(λy.y)z")
+    p.arrow(3)
+    lines = p.transcript()
+    equal(len(lines), 4, "four lines")
+    # A drag from the first row's left edge to past the second row's end.
+    mouse(p, "#tedit", (2, 3 + 7), "down", (420, 3 + 15 + 7), "up")
+    equal(p.b.js("return betapage.transcriptselection"), {"start": 0, "end": len(lines[0]) + 1 + len(lines[1])}, "dragged")
+    p.menu("cp")
+    equal(p.buffer(), lines[0] + "\r\n" + lines[1], "Copy of the drag")
+    # Ctrl+C gives the plain text, lines joined by line feeds.
+    p.b.js("window.copied = null; addEventListener('copy', (e) => { window.copied = e.clipboardData.getData('text/plain'); })")
+    chord(p, CONTROL, "c")
+    equal(p.b.js("return window.copied"), lines[0] + "\n" + lines[1], "Ctrl+C")
+    chord(p, CONTROL, "a")
+    p.menu("cp")
+    equal(p.buffer(), "\r\n".join(lines), "Ctrl+A and Copy")
+    # The caret by keys: Ctrl+Home, Shift+Right, Shift+End, Ctrl+End, Shift+Home.
+    cases = [((CONTROL, HOME), (0, 0)), ((SHIFT, RIGHT), (0, 1)), ((SHIFT, RIGHT), (0, 2)),
+             ((SHIFT, END), (0, len(lines[0]))), ((DOWN,), None), ((CONTROL, END), None), ((SHIFT, HOME), None)]
+    total = len("\n".join(lines))
+    for keys, expected in cases:
+        chord(p, *keys)
+        if expected is not None:
+            got = p.b.js("return betapage.transcriptselection")
+            equal([got["start"], got["end"]], list(expected), "after %r" % (keys,))
+    got = p.b.js("return betapage.transcriptselection")
+    equal([got["start"], got["end"]], [total - len(lines[-1]), total], "Ctrl+End, then Shift+Home")
+    # A double click takes the word under the pointer.
+    p.click("newtermb")
+    p.type("abc defg")
+    p.arrow()
+    width = p.b.js("const r = document.createElement('div'); r.className = 'textrow'; r.textContent = 'abc de';"
+                   "tedit.querySelector('.textrows').append(r); const w = r.getBoundingClientRect().width; r.remove(); return w")
+    mouse(p, "#tedit", (4 + width, 10), "down", "up", "down", "up")
+    equal(p.b.js("return betapage.transcriptselection"), {"start": 4, "end": 8}, "double click")
+
+
+@test
+def transcriptscrollsbykeys(p):
+    p.type(OMEGA)
+    p.arrow(60)
+    top = lambda: p.b.js("return tedit.scrollTop")
+    bottom = top()
+    check(bottom > 0, "scrolled to the newest line")
+    p.b.click("#tedit")
+    chord(p, CONTROL, HOME)
+    equal(top(), 0, "Ctrl+Home")
+    chord(p, PAGEDOWN)
+    chord(p, PAGEDOWN)
+    check(0 < top() < bottom, "PgDn scrolls down a page at a time")
+    chord(p, CONTROL, END)
+    equal(top(), bottom, "Ctrl+End")
+    chord(p, PAGEUP)
+    check(top() < bottom, "PgUp")
+
+
+def coloredline(line, step, redex):
+    """line with the marks in the tool's SGR codes (cli/color.cpp): the redex's abstraction
+    4;34, its argument 1;31, what the step put in 7; ranges in UTF-16 units."""
+    check(all(ord(c) < 0x10000 for c in line), "a line of the Basic Multilingual Plane")
+    edges = []
+    for kind, ranges in ((2, step), (0, redex[:1]), (1, redex[1:])):
+        for a, b in ranges:
+            if a < b:
+                edges += [(min(a, len(line)), kind, 1), (min(b, len(line)), kind, -1)]
+    if not edges:
+        return line
+    edges.sort(key=lambda e: e[0])
+    codes = ["4;34", "1;31", "7"]
+    counts = [0, 0, 0]
+    out, copied, i = "", 0, 0
+    while i < len(edges):
+        at = edges[i][0]
+        out += line[copied:at]
+        copied = at
+        while i < len(edges) and edges[i][0] == at:
+            counts[edges[i][1]] += edges[i][2]
+            i += 1
+        if any(counts):
+            out += "\x1b[0" + "".join(";" + codes[k] for k in range(3) if counts[k]) + "m"
+        else:
+            out += "\x1b[0m"
+    out += line[copied:]
+    if any(counts):
+        out += "\x1b[0m"
+    return out
+
+
+@test
+def marksasthetool(p):
+    # The tool's --color cases, played in the page: every line with what its step put in,
+    # and the newest term line after each click with the next redex, must be marked as the
+    # tool marks them, from the same ranges. The page never shows the redex of an input
+    # line that its first click steps at once (nor does the window), so those are compared
+    # without it.
+    played = 0
+    for case in golden.cases(Path(__file__).resolve().parents[1] / "cli" / "golden"):
+        choices = [a for a in case.args if a.startswith(b"--color")]
+        if not choices or choices[-1] not in (b"--color", b"--color=always"):
+            continue  # the last --color counts
+        case.args = [a for a in case.args if not a.startswith(b"--color")]
+        plan = golden.plan(case)
+        if isinstance(plan, str):
+            continue
+        expected = case.output.decode().split("\n")
+        output = []
+        for term in plan.terms:
+            p.b.js("newtermb.click()")
+            p.idle()
+            p.settext(term)
+            shown = {}  # line number: its redex marks when it was the newest
+            while True:
+                p.arrow()
+                lines = p.transcript()
+                newest = max(i for i, l in enumerate(lines) if l not in ("NORMAL FORM", "TERM TOO LARGE"))
+                shown[newest] = p.b.js("return betapage.transcriptmarks(arguments[0]).redex", newest) or []
+                steps = sum(l.startswith("->  ") for l in lines)
+                if not p.visible("onestepb") or steps > plan.steplimit:
+                    break
+            marked = []
+            for i, line in enumerate(lines):
+                marks = p.b.js("return betapage.transcriptmarks(arguments[0])", i)
+                marked.append((coloredline(line, marks["step"], shown.get(i, [])), i == 0))
+            # The tool's view keeps some of the lines, in order, and may add an empty one.
+            at = 0
+            for line in golden.cliview(lines, plan):
+                while at < len(lines) and lines[at] != line:
+                    at += 1
+                output.append(marked[at] if at < len(lines) else (line, False))
+                at += 1
+        for i, ((got, isinput), want) in enumerate(zip(output, expected)):
+            if isinput:
+                want = re.sub("\x1b\\[[0-9;]*m", "", want)  # an input line shows no redex
+            equal(got, want, "%s:%d line %d" % (case.file, case.line, i + 1))
+        equal(len(output), len(expected) - 1, "%s:%d lines" % (case.file, case.line))
+        played += 1
+    check(played >= 3, "the colour cases played: %d" % played)
+
+
+@test
+def redexmarksendwiththearrow(p):
+    # The looks, each with a cue besides colour, over the newest term line only.
+    p.type(EXP22)
+    p.arrow(4)
+    looks = p.b.js("return [...tedit.querySelectorAll('.m2, .m4')].map(e => { const s = getComputedStyle(e);"
+                   "  return [e.className, e.textContent, s.color, s.textDecorationLine, s.textDecorationStyle,"
+                   "          e.parentElement.textContent.startsWith('->  λx.λx1.((')]; })")
+    equal(looks, [["m2", "λf.λx.(f)(f)x", "rgb(20, 68, 168)", "underline", "solid", True],
+                  ["m4", "x", "rgb(168, 32, 16)", "underline", "dashed", True]], "the redex's looks")
+    grounds = p.b.js("return [...tedit.querySelectorAll('.textrow')].map(r => getComputedStyle(r).backgroundImage.includes('rgb(255, 226, 122)'))")
+    equal(grounds, [False, True, True, True, True], "what each step put in, on a yellow ground")
+    p.click("newtermb")
+    p.type("(λx.x)y")
+    p.arrow()
+    equal(p.b.js("return betapage.transcriptmarks(1).redex"), [], "->  y has no redex")
+    p.arrow()
+    equal(p.b.js("return betapage.transcriptmarks(1).redex"), None, "after NORMAL FORM")
+    big = "(λx." + "(x)" * 1999 + "x)" + "(y)" * 1050 + "y"
+    p.click("newtermb")
+    p.start("(λz." + big + ")z")
+    marks = p.b.js("return betapage.transcriptmarks(1).redex")
+    check(marks is not None and len(marks) == 2, "the step line shows its redex")
+    p.arrow()
+    equal(p.transcript()[-1], "TERM TOO LARGE", "the refused step")
+    equal(p.b.js("return betapage.transcriptmarks(1).redex"), None, "no redex marked once the arrow is gone")
+    equal(p.b.js("return tedit.querySelectorAll('.m2, .m4').length"), 0, "none drawn")
+
+
+@test
+def theredxendsalongstep(p):
+    engines = lambda: int(p.b.js("return document.body.dataset.engines"))
+    equal(engines(), 1, "one engine at start")
+    p.start("(λx.x)y")
+    p.click("newtermb")
+    equal(engines(), 1, "New term without a step under way keeps the engine")
+    # New term and Quit while a click is with the engine end its thread and start another.
+    for command in ("newtermb", "quit"):
+        p.settext("(λv.λf.λx.(f)((v)f)x)λf.λx." + "(f)" * 200000 + "x")
+        before = engines()
+        p.b.js("onestepb.click(); document.getElementById(arguments[0]).click()", command)
+        equal(engines(), before + 1, command + " during a step: a fresh engine")
+        equal(p.shown(), ENTRY, command + ": the entry view at once")
+        p.start("(λx.x)y")
+        equal(p.transcript(), ["(λx.x)y", "->  y"], command + ": the next term steps")
+        p.click("newtermb")
+    p.click("kb")
+    equal(p.input(), "λx.λy.x", "the palette's texts after a fresh engine")
+
+
+@test
+def astepthatoutgrowsthememory(p):
+    # A browser whose WebAssembly memories stop at 128 MB: reading the numeral 10^6 applied to
+    # g takes more, the engine aborts (it is built without exceptions) and its worker dies.
+    # The page starts a fresh one and ends the click as the window does when an allocation
+    # fails: "TERM TOO LARGE", the arrow gone, no redex marked; the next term steps.
+    browser = Browser(["--js-flags=--wasm-max-mem-pages=2048"])
+    try:
+        small = Page(browser, p.url)
+        small.load()
+        term = "(λf.λx." + "(f)" * 1000000 + "x)g"
+        small.settext(term)
+        small.arrow()
+        equal(small.transcript(), [term, "TERM TOO LARGE"], "the click that ran out")
+        equal(small.shown(), FINISHED, "the arrow gone")
+        equal(small.b.js("return document.body.dataset.engines"), "2", "a fresh engine")
+        equal(small.b.js("return betapage.transcriptmarks(0).redex"), None, "no redex marked")
+        small.click("newtermb")
+        small.start("(λx.x)y")
+        equal(small.transcript(), ["(λx.x)y", "->  y"], "the next term steps")
+    finally:
+        browser.close()
+
+
+@test
+def inputlineatanysize(p):
+    p.b.js("che.value = '1000000'")
+    watchstalls(p)
+    p.click("chb")
+    numeral = "λf.λx." + "(f)" * 1000000 + "x"
+    equal(len(p.input()), len(numeral), "the numeral 10^6 inserted")
+    check(sum(map(len, inputrows(p))) <= 300, "only the characters in sight")
+    check(inputrows(p)[0].endswith("(f)(f)x"), "the caret's end in sight")
+    p.b.keys("y")
+    check(p.input().endswith("xy"), "a key at the end")
+    p.b.keys(HOME + "(")
+    check(p.input().startswith("(λf.λx.(f)"), "a key at the start")
+    check(inputrows(p)[0].startswith("(λf.λx."), "the start in sight")
+    chord(p, CONTROL, "z")
+    check(p.input().startswith("λf.λx."), "Ctrl+Z takes the key back")
+    chord(p, SHIFT, END)
+    equal(p.caret(), [0, len(numeral) + 1], "Shift+End selects the line")
+    p.menu("cp")
+    equal(p.buffer(), numeral + "y", "Copy of the whole line")
+    p.b.js("sedit.setSelectionRange(1500000, 1500000)")
+    p.menu("paste")
+    equal(len(p.input()), 2 * len(numeral) + 2, "Paste in the middle")
+    stall = longeststall(p)
+    print("       longest task of the page: %.0f ms" % stall)
+    check(stall < GROSSSTALL, "the page stalled %.0f ms" % stall)
+
+
+@test
+def inputkeysastheeditor(p):
+    # text typed, then keys (chords as tuples); the input and the selection afterwards.
+    cases = [
+        ("abc", [LEFT, LEFT, BACKSPACE], "bc", [0, 0]),
+        ("abc", [HOME, DELETE], "bc", [0, 0]),
+        ("ab cd", [(CONTROL, LEFT)], "ab cd", [3, 3]),
+        ("ab cd", [(CONTROL, BACKSPACE)], "ab ", [3, 3]),
+        ("ab cd", [HOME, (CONTROL, RIGHT), (CONTROL, DELETE)], "ab ", [3, 3]),
+        ("abc", [(SHIFT, LEFT), (SHIFT, LEFT), "x"], "ax", [2, 2]),
+        ("abc", [(SHIFT, HOME), LEFT], "abc", [0, 0]),
+        ("ab", [ENTER, "cd", UP], "ab\ncd", [2, 2]),
+        ("ab", [ENTER, "cd", (CONTROL, HOME), (SHIFT, DOWN)], "ab\ncd", [0, 3]),
+        ("abc", [(CONTROL, "a"), "z"], "z", [1, 1]),
+        ("abc", [(CONTROL, "z")], "", [0, 0]),
+        ("abc", [(CONTROL, "z"), (CONTROL, "y")], "abc", [3, 3]),
+        ("λ😀x", [LEFT, LEFT, BACKSPACE], "😀x", [0, 0]),
+        ("λ😀x", [LEFT, LEFT, DELETE], "λx", [1, 1]),
+    ]
+    for typed, keys, value, caret in cases:
+        p.b.js("newtermb.click()")
+        p.idle()
+        p.type(typed)
+        for key in keys:
+            if isinstance(key, tuple):
+                chord(p, *key)
+            else:
+                p.b.keys(key)
+        equal((p.input(), p.caret()), (value, caret), "%r then %r" % (typed, keys))
 
 
 def loadproduct(page):

@@ -61,7 +61,8 @@ class WebDriverError(Exception):
 class Browser:
     """One chromedriver with one headless Chromium session."""
 
-    def __init__(self):
+    def __init__(self, flags=()):
+        """flags: Chromium's command-line flags beyond the usual ones."""
         self.port = freeport()
         self.profile = tempfile.mkdtemp(prefix="beta-chromium-")
         self.driver = subprocess.Popen([CHROMEDRIVER, "--port=%d" % self.port],
@@ -74,7 +75,7 @@ class Browser:
             except (OSError, WebDriverError):
                 pass
             time.sleep(0.05)
-        options = {"binary": CHROMIUM, "args": CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile]}
+        options = {"binary": CHROMIUM, "args": CHROMIUM_FLAGS + list(flags) + ["--user-data-dir=" + self.profile]}
         caps = {"capabilities": {"alwaysMatch": {"browserName": "chrome", "goog:chromeOptions": options}}}
         self.session = self.request("POST", "/session", caps)["sessionId"]
         self.request("POST", self.path("/timeouts"), {"script": 600000, "pageLoad": 60000})

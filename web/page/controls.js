@@ -1,4 +1,5 @@
 // The window's controls, found by their names, and how they are shown and hidden.
+import "./inputview.js";  // the input editor's element, defined before it is looked up
 
 export const control = (name) => document.getElementById(name);
 

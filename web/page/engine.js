@@ -1,14 +1,27 @@
 // The engine's messages: the worker that holds the engine, and the count of questions not
 // answered yet, which the page's data-busy attribute shows (the tests wait on it).
-//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
+//   {op: "layout", font, width} -> nothing (the lines' rows, worker.js)
+//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays, marks, breaks, width}
+//                                (a long line as a longtext, from the pieces sent before)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-//   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, clicks}
-//   {op: "back", id, line}    -> {op: "back", id, ok}
+//   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, marks, breaks,
+//                                      width, clicks}  (the lines of up to max clicks)
+//   {op: "back", id, line}    -> {op: "back", id, ok, redex}
 // At start the worker posts {op: "ready"}, or {op: "failed", reason} when the engine cannot
-// load.
+// load. A worker that dies in a click or a run (its memory exhausted) is replaced by a fresh
+// one, and the question is answered {op, id, lines: null, failed: true}.
 
+import { longtext } from "./longtext.js";
+
+let worker = null;
+let handlers = {};
 let outstanding = 0;  // questions to the engine not answered yet
+let settings = null;  // the last layout message, for a fresh worker too
+let pieces = [];      // pieces of the long lines of the answer to come
+let started = 0;      // engine threads started, which data-engines shows (for the tests)
+let loaded = false;   // the current worker's engine has loaded
+let clickdue = null;  // the click or run asked and not answered yet, {op, id}
 
 // The engine did not start: the page says why (startfailure.js), and asks nothing more.
 function fail(kind, detail) {
@@ -16,32 +29,79 @@ function fail(kind, detail) {
   globalThis.betastartfailed(kind, detail);
 }
 
-// The worker's script: the page's own file, or the one that the single-file page carries.
-function startworker() {
-  if (typeof WebAssembly !== "object") {
-    fail("nowebassembly");
-    return null;
-  }
-  try {
-    const started = new Worker(globalThis.betaworkerurl ?? "worker.js");
-    started.onerror = (event) => {
-      event.preventDefault();
-      fail("missing", event.message);
-    };
-    return started;
-  } catch (error) {
-    fail(location.protocol === "file:" ? "fromdisk" : "missing", error.message);
-    return null;
+// An error in a worker whose engine had loaded: a step ran out of memory (the engine in
+// WebAssembly aborts then). The worker is replaced, and the click that it was doing is
+// answered as failed, so that the page says so and the input goes on.
+function died(event) {
+  event.preventDefault();
+  const click = clickdue;
+  restart();
+  if (click !== null) {
+    ++outstanding;  // the failed answer counts as the click's answer
+    document.body.dataset.busy = "1";
+    deliver({ op: click.op, id: click.id, lines: null, failed: true });
   }
 }
 
-const worker = startworker();
+function deliver(answer) {
+  if (answer.op === "failed") {
+    fail("missing", answer.reason);
+    return;
+  }
+  // A piece of a long line is taken alone, in a task of its own.
+  if (answer.op === "piece") {
+    pieces.push(answer.text);
+    return;
+  }
+  if (answer.op === "click" || answer.op === "run") {
+    clickdue = null;
+    if (answer.lines !== null)
+      answer.lines = answer.lines.map((line) =>
+        typeof line === "number" ? new longtext(pieces.splice(0, line)) : line);
+  }
+  if (answer.op === "ready") {
+    loaded = true;
+    document.body.dataset.busy = outstanding === 0 ? "0" : "1";
+    document.body.dataset.ready = "1";
+  } else if (--outstanding === 0) {
+    document.body.dataset.busy = "0";
+  }
+  handlers[answer.op]?.(answer);
+}
+
+// The worker's script: the page's own file, or the one that the single-file page carries.
+function start() {
+  if (typeof WebAssembly !== "object") {
+    fail("nowebassembly");
+    return;
+  }
+  loaded = false;
+  try {
+    worker = new Worker(globalThis.betaworkerurl ?? "worker.js");
+  } catch (error) {
+    worker = null;
+    fail(location.protocol === "file:" ? "fromdisk" : "missing", error.message);
+    return;
+  }
+  document.body.dataset.engines = String(++started);
+  worker.onerror = (event) => {
+    if (loaded) {
+      died(event);
+    } else {
+      event.preventDefault();
+      fail("missing", event.message);
+    }
+  };
+  worker.onmessage = (event) => deliver(event.data);
+  if (settings !== null) worker.postMessage(settings);
+}
 
 // Sends a question whose answer is due; the answer goes to the handler given to listen.
 export function ask(message) {
   if (worker === null || document.body.dataset.failed) return;
   ++outstanding;
   document.body.dataset.busy = "1";
+  if (message.op === "click" || message.op === "run") clickdue = { op: message.op, id: message.id };
   worker.postMessage(message);
 }
 
@@ -50,21 +110,28 @@ export function tell(message) {
   if (worker !== null && !document.body.dataset.failed) worker.postMessage(message);
 }
 
-// Hands every answer to handlers[answer.op]; "ready" once, when the engine has loaded.
-export function listen(handlers) {
-  if (worker === null) return;
-  worker.onmessage = (event) => {
-    const answer = event.data;
-    if (answer.op === "failed") {
-      fail("missing", answer.reason);
-      return;
-    }
-    if (answer.op === "ready") {
-      document.body.dataset.busy = outstanding === 0 ? "0" : "1";
-      document.body.dataset.ready = "1";
-    } else if (--outstanding === 0) {
-      document.body.dataset.busy = "0";
-    }
-    handlers[answer.op]?.(answer);
-  };
+// Sends a setting that holds until the next one, in this worker and in any fresh one.
+export function configure(message) {
+  settings = message;
+  tell(message);
 }
+
+// Hands every answer to handlers[answer.op]; "ready" once each worker has loaded the engine.
+export function listen(answerhandlers) {
+  handlers = answerhandlers;
+}
+
+// Ends the engine's thread at once, whatever it does, and starts a fresh one with no term:
+// the questions asked of the old one go unanswered. Questions asked meanwhile wait in the
+// new worker until its engine has loaded.
+export function restart() {
+  if (worker === null || document.body.dataset.failed) return;
+  worker.terminate();
+  outstanding = 0;
+  pieces = [];
+  clickdue = null;
+  document.body.dataset.busy = "0";
+  start();
+}
+
+start();

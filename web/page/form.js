@@ -1,9 +1,9 @@
 // The window's state and the handlers of its controls: stepping, New term, the palette,
 // Copy, Paste and Quit. The engine answers in the worker; these only read and write controls.
-import { ask, tell } from "./engine.js";
+import { ask, restart, tell } from "./engine.js";
 import { che, isvisible, newtermb, onestepb, sedit, setvisible, showpalette, tedit } from "./controls.js";
 import { initialcount } from "./layout.js";
-import { palettetexts } from "./product.js";
+import { palettetexts, toolargeline } from "./product.js";
 import { transcript } from "./transcript.js";
 
 export const state = {
@@ -15,6 +15,7 @@ export const state = {
   arrowfocused: false,  // the arrow had the focus when it was clicked
   nextid: 0,            // numbers the Church numeral questions
   numeralsdue: 0,       // Church numerals asked for and not inserted yet
+  clicktyped: "",       // the input line that the term's first click read
 };
 
 // Whether an answer that the page acts on is due: the input that comes meanwhile waits.
@@ -77,6 +78,7 @@ export function startclick() {
   let typed = "";
   if (state.stepstate === 0) {
     typed = sedit.value.split(/[\n\u2028\u2029]/, 1)[0];  // the input line ends at any line break
+    state.clicktyped = typed;
     showpalette(false);
     setvisible("tedit", true);
     transcript.clear();
@@ -102,9 +104,15 @@ export function clickdone(answer) {
   if (answer.id !== state.generation) return;  // the term was abandoned meanwhile
   state.working = false;
   onestepb.disabled = false;
-  const lines = answer.lines.split("\n");
-  lines.pop();  // every line ends with its break
-  transcript.add(lines);
+  if (answer.failed) {
+    // The engine ran out of memory in the step (its thread ended, and a fresh one has no
+    // term): as in the window, the click ends with the too-large line, after the input line
+    // when the transcript has none yet, and the term goes no further.
+    const lines = [toolargeline];
+    if (state.stepstate === 0 && transcript.count === 0 && state.clicktyped !== "") lines.unshift(state.clicktyped);
+    answer = { lines, marks: null, breaks: null, width: 0, arrowstays: false };
+  }
+  transcript.add(answer.lines, answer.marks, answer.breaks, answer.width);
   // The disabled arrow may still hold the focus, until the browser next lays out the page.
   const focus = document.activeElement;
   const focusback = state.arrowfocused && (focus === null || focus === document.body || focus === onestepb);
@@ -112,6 +120,7 @@ export function clickdone(answer) {
     state.stepstate = 1;
     if (focusback) onestepb.focus();
   } else {
+    transcript.endredex();
     setvisible("onestepb", false);
     setvisible("newtermb", true);
     // Stepping from the keyboard ends in the transcript, as in the window: the focus would
@@ -123,9 +132,16 @@ export function clickdone(answer) {
 
 export function newtermbClick() {
   ++state.generation;
+  // A step under way is for a term being abandoned: the engine's thread is ended and a
+  // fresh one started, so that no later click waits behind it.
+  if (state.working) {
+    restart();
+    state.numeralsdue = 0;  // what the old thread was asked goes unanswered
+  } else {
+    tell({ op: "newterm" });
+  }
   state.working = false;
   onestepb.disabled = false;
-  tell({ op: "newterm" });
   state.stepstate = 0;
   state.awaitinginput = true;
   sedit.value = "";
@@ -162,7 +178,6 @@ function withbreaks(text) {
 }
 
 export function cpClick() {
-  transcript.followselection();
   // The input editor's selection first, even under the transcript; then the transcript's.
   let copied = "";
   if (sedit.selectionEnd > sedit.selectionStart)

@@ -30,9 +30,19 @@ export function mustwait(key) {
 const iseditor = (element) => element instanceof HTMLTextAreaElement ||
                               (element instanceof HTMLInputElement && element.type === "text");
 
+// The views that play keys and text themselves (the input editor and the transcript, which
+// the browser does not edit): element -> {key(key), text(text)}.
+const players = new Map();
+
+export function playedby(element, player) {
+  players.set(element, player);
+}
+
 // Puts text in the focused editor as typing would, with its input event.
 export function typetext(text) {
-  document.execCommand("insertText", false, text);
+  const player = players.get(document.activeElement);
+  if (player?.text) player.text(text);
+  else document.execCommand("insertText", false, text);
 }
 
 // Where a caret key moves the caret in editor: Left, Right, Home and End, and Up and Down to
@@ -71,7 +81,7 @@ function caretmove(editor, key, caret) {
 // The next control in the tab order from the focused one (backwards with Shift): the
 // positive tab indexes in their order, then the rest in the document's order.
 function tabfrom(element, backwards) {
-  const focusable = [...document.querySelectorAll("button, textarea, input, [tabindex]")].filter((e) =>
+  const focusable = [...document.querySelectorAll("button, textarea, input, input-view, [tabindex]")].filter((e) =>
     e.tabIndex >= 0 && !e.disabled && e.checkVisibility({ visibilityProperty: true }));
   const rank = (e) => (e.tabIndex > 0 ? e.tabIndex : Infinity);
   focusable.sort((a, b) => rank(a) - rank(b));  // stable: the document's order among equals
@@ -91,7 +101,10 @@ export function playkey(key) {
     tabfrom(target, key.shiftKey)?.focus();
     return;
   }
-  if (iseditor(target)) {
+  const player = players.get(target);
+  if (player?.key) {
+    player.key(key);
+  } else if (iseditor(target)) {
     if (modifiers(key)) {
       const command = name.toLowerCase();
       if (command === "a") target.select();

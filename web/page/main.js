@@ -2,8 +2,8 @@
 // starts. The engine works in a worker (engine.js, worker.js); the page only reads and
 // writes controls.
 import { control, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
-import { listen } from "./engine.js";
-import { deliverscharacter } from "./keys.js";
+import { configure, listen } from "./engine.js";
+import { deliverscharacter, playedby } from "./keys.js";
 import { showcaptions } from "./layout.js";
 import { wiremenu } from "./menu.js";
 import { palettetexts } from "./product.js";
@@ -38,15 +38,15 @@ function wire() {
   });
 
   wiremenu({ cp: form.cpClick, paste: form.pasteClick, quit: form.quitClick });
-  document.addEventListener("selectionchange", () => transcript.followselection());
-  // Select all in the transcript takes its text alone, not the whole page: the way to
-  // select there without a mouse, for Copy.
-  tedit.addEventListener("keydown", (event) => {
-    if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "a") {
-      event.preventDefault();
-      document.getSelection().selectAllChildren(tedit);
-    }
-  });
+
+  // The engine's thread wraps the lines it returns as the transcript's view would.
+  const layout = (setting) => configure({ op: "layout", ...setting });
+  transcript.onlayout = layout;
+  layout(transcript.layoutsetting());
+
+  // The views play the keys that waited for their turn themselves.
+  playedby(sedit, { key: (key) => sedit.playkey(key), text: (text) => sedit.typetext(text, true) });
+  playedby(tedit, { key: (key) => transcript.playkey(key) });
 
   // Input waits while the engine builds a numeral, steps or reads a term back, and its turn
   // comes once the answer has been handled; a run's next batch comes after it.
@@ -64,11 +64,15 @@ function wire() {
   });
 }
 
-// What tests and the console may read: the transcript's lines, the copy buffer and the
-// times of the toolbar's last run.
+// What tests and the console may read: the transcript's lines, their marks and the copy
+// buffer; the transcript's selection (positions in its text, lines joined by line feeds) to
+// set; and the times of the toolbar's last run.
 globalThis.betapage = Object.freeze({
-  get transcript() { return transcript.lines.slice(); },
+  get transcript() { return transcript.lines; },
+  transcriptmarks(line) { return transcript.marksof(line); },
   get copybuffer() { return state.copybuffer; },
+  selecttranscript(anchor, position) { transcript.setselection(anchor, position); },
+  get transcriptselection() { return transcript.selection; },
   // when Stop acted and when the last batch of a run was shown (performance.now())
   get runtimes() { return { stopclicked: runstate.stopclicked, lastbatch: runstate.lastbatch }; },
 });

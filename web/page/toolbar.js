@@ -1,5 +1,5 @@
 // The page's own toolbar, below the window and outside it: Back, Run (Stop while it runs),
-// Save, Link and the count of the steps in the transcript. The window's handlers do the
+// Save, Link and the count of the steps taken. The window's handlers do the
 // clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
 import { ask } from "./engine.js";
 import { inturn } from "./queue.js";
@@ -34,33 +34,34 @@ const run = {
   lastbatch: 0,    // performance.now() when the last batch was shown, or the run stopped
 };
 
-// The count of the step lines that the transcript holds, while it is shown. Counted on from
-// the last count while the transcript only grew, so that a long run costs no recount.
-const counted = { lines: null, length: 0, steps: 0 };
-function countsteps() {
-  if (!isvisible(tedit)) return 0;
-  const lines = transcript.lines;
-  if (counted.lines !== lines || counted.length > lines.length) {
-    counted.lines = lines;
-    counted.length = 0;
-    counted.steps = 0;
-  }
-  for (let i = counted.length; i < lines.length; ++i)
-    if (lines[i].startsWith(stepprefix)) ++counted.steps;
-  counted.length = lines.length;
-  return counted.steps;
+// The text of line i of the transcript, whole.
+const linetext = (i) => String(transcript.line(i).text);
+
+// Whether line i of the transcript is a step line; read from its first characters only.
+function isstepline(i) {
+  const text = transcript.line(i).text;
+  return text.length >= stepprefix.length && text.substring(0, stepprefix.length) === stepprefix;
 }
 
-// A transcript whose first line the engine refused as too large to read: Back has no term
-// to go back to there. Noted when Back is refused, until the transcript changes.
-const refused = { lines: null, length: 0 };
+// The steps of the term that the transcript shows: its lines, those dropped beyond its
+// capacity included, but the input line and a last line that is no step ("NORMAL FORM",
+// "TERM TOO LARGE", a rejection).
+function countsteps() {
+  const count = transcript.count;
+  if (!isvisible(tedit) || count === 0) return 0;
+  const last = count >= 2 && !isstepline(count - 1) ? 1 : 0;
+  return Math.max(0, transcript.removedlines + count - 1 - last);
+}
+
+// The newest line when Back was refused there: the engine could not read the line before
+// it (an input line too large to read). Back waits for another line.
+let refusedat = null;
 
 // Whether Back can read the term of the line before the newest one again: a term's
 // transcript, shown, with a line to go back to.
 function maygoback() {
-  const lines = transcript.lines;
-  return isvisible(tedit) && !run.running && lines.length >= 2 &&
-         !(refused.lines === lines && refused.length === lines.length);
+  const count = transcript.count;
+  return isvisible(tedit) && !run.running && count >= 2 && transcript.line(count - 1) !== refusedat;
 }
 
 // Shows the count and which buttons may be used now.
@@ -129,9 +130,7 @@ export function rundone(answer) {
   }
   if (answer.arrowstays && !run.stopped) {
     state.working = false;
-    const lines = answer.lines.split("\n");
-    lines.pop();  // every line ends with its break
-    transcript.add(lines);
+    transcript.add(answer.lines, answer.marks, answer.breaks, answer.width);
     state.stepstate = 1;
     run.lastbatch = performance.now();
   } else {
@@ -152,27 +151,25 @@ function runabandoned() {
 
 function backClick() {
   if (!maygoback() || state.working) return;
-  const lines = transcript.lines;
-  const before = lines[lines.length - 2];
-  const term = before.startsWith(stepprefix) ? before.slice(stepprefix.length) : before;
   state.working = true;
   onestepb.disabled = true;
   refresh();
-  ask({ op: "back", id: state.generation, line: term });
+  ask({ op: "back", id: state.generation, line: linetext(transcript.count - 2) });
 }
 
+// The term read back: the newest line goes, and the one before shows its redex again; the
+// arrow is there for the next click.
 export function backdone(answer) {
   if (answer.id !== state.generation) return;
   state.working = false;
   onestepb.disabled = false;
   if (answer.ok) {
-    transcript.droplast();
+    transcript.droplast(answer.redex);
     state.stepstate = 1;
     setvisible("onestepb", true);
     setvisible("newtermb", true);
   } else {
-    refused.lines = transcript.lines;
-    refused.length = transcript.lines.length;
+    refusedat = transcript.line(transcript.count - 1);
   }
   refresh();
 }
@@ -185,10 +182,18 @@ function linebreak() {
   return /^win/i.test(platform) ? "\r\n" : "\n";
 }
 
-// The saved file's text: the transcript's lines, each ended by the platform's break.
-export function savetext() {
+// The saved file's text: the transcript's lines, each ended by the platform's break, as
+// the parts of a Blob: a long line stays in its pieces.
+export function saveparts() {
   const eol = linebreak();
-  return transcript.lines.map((line) => line + eol).join("");
+  const parts = [];
+  for (let i = 0; i < transcript.count; ++i) {
+    const text = transcript.line(i).text;
+    if (typeof text === "string") parts.push(text);
+    else parts.push(...text.pieces);
+    parts.push(eol);
+  }
+  return parts;
 }
 
 // The saved file's name after the local time: beta-reduction-2026-12-17-1805.txt.
@@ -199,7 +204,7 @@ export function savename(time) {
 }
 
 function saveClick() {
-  const blob = new Blob([savetext()], { type: "text/plain;charset=utf-8" });
+  const blob = new Blob(saveparts(), { type: "text/plain;charset=utf-8" });
   const address = URL.createObjectURL(blob);
   const anchor = document.createElement("a");
   anchor.href = address;

@@ -1,88 +1,618 @@
-// The transcript's view: its lines, one element each, so that a new line is laid out alone
-// however long the transcript is. Its selection is kept here as offsets in its text (lines
-// joined by line feeds): the document has one selection, and the transcript's must survive
-// while the user selects in the input editor.
+// The transcript's view: read-only lines of any length kept as data, wrapped at the view's
+// width with a table of character widths, and only the rows in sight in the document, so
+// that a click costs time linear in its line and a scroll only the rows shown. Selection
+// (mouse, keys), Copy and Ctrl+C give the plain text; the marks are formatting only.
+// Positions count UTF-16 units in the text, lines joined by line feeds; the selection is
+// the view's own and survives while the user selects in the input editor.
 import { tedit } from "./controls.js";
-// The transcript keeps its newest lines within this many characters, dropping the oldest.
-import { transcriptcapacity } from "./product.js";
+import { transcriptcapacity } from "./product.js";  // the newest lines kept within it
+import { columnat, fontof, issecondhalf, widthtable, wrap } from "./textmetrics.js";
+
+const padtop = 3;   // blank pixels above the first row and below the last
+const padleft = 4;  // and left of every row
+// The tallest scroll range given to the browser; a taller transcript scrolls in proportion.
+const largestscroll = 8_000_000;
+// The newest lines also stand as plain text for screen readers, each cut to this length.
+const livelines = 16;
+const livecharacters = 1000;
+
+// The looks of the marks, by bit (page.css): what the step put in, the next redex's
+// abstraction and its argument.
+const abstractionlook = 2;
+const argumentlook = 4;
+const lookclasses = ["m1", "m2", "m4"];  // by look >> 1; the step's look is a ground
+const nomarks = new Uint32Array(0);
+
+// The first of the ranges (pairs of first and last-plus-one column, in order, none
+// overlapping another) that ends after column, by halving.
+function firstending(ranges, column) {
+  let low = 0;
+  let high = ranges.length >> 1;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (ranges[2 * middle + 1] <= column) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+function element(name, classname) {
+  const made = document.createElement(name);
+  made.className = classname;
+  return made;
+}
 
 class transcriptview {
-  lines = [];                         // the lines, oldest first
-  size = 0;                           // their lengths with one break each
-  selection = { start: 0, end: 0 };   // offsets in the text, start <= end
+  constructor(view) {
+    this.view = view;
+    this.rowlayer = element("div", "textrows");       // the rows in sight, over the scroll range
+    this.rowlayer.setAttribute("aria-hidden", "true");
+    this.space = element("div", "textspace");          // the rest of the scroll range
+    this.live = element("div", "livetext");            // the newest lines, for screen readers
+    this.caretmark = element("div", "caret");
+    this.rows = [];                                    // row elements, reused
+    view.replaceChildren(this.rowlayer, this.space, this.live);
+    this.rowheight = parseFloat(getComputedStyle(view).lineHeight) || 15;
+    this.widths = null;    // made at first use, once the page's styles apply
+    this.wrapwidth = 0;    // the width the rows were wrapped at
+    this.dragging = false;
+    this.onlayout = null;  // called with layoutsetting() when the wrapping width changes
+    // The view's client size and scroll position as last read, so that painting reads no
+    // layout: the scroll position is set here or comes with a scroll event.
+    this.viewwidth = view.clientWidth;
+    this.viewheight = view.clientHeight;
+    this.scrolltop = view.scrollTop;
+    this.reset();
 
-  // Adds lines at the end, dropping the oldest lines beyond the capacity (the newest line
-  // always stays), and brings the newest line into view.
-  add(lines) {
-    if (lines.length === 0) return;
-    const fragment = document.createDocumentFragment();
-    for (const line of lines) {
-      const element = document.createElement("div");
-      element.textContent = line;
-      fragment.appendChild(element);
-      this.lines.push(line);
-      this.size += line.length + 1;
-    }
-    tedit.appendChild(fragment);
-    let dropped = 0;
-    while (this.size > transcriptcapacity && this.lines.length > 1) {
-      this.size -= this.lines.shift().length + 1;
-      tedit.firstChild.remove();
-      ++dropped;
-    }
-    if (dropped !== 0) this.selection = { start: 0, end: 0 };
-    tedit.scrollTop = tedit.scrollHeight;
+    view.addEventListener("scroll", () => {
+      this.scrolltop = view.scrollTop;
+      this.render();
+    });
+    view.addEventListener("focus", () => this.render());
+    view.addEventListener("blur", () => this.render());
+    view.addEventListener("keydown", (event) => this.keydown(event));
+    view.addEventListener("mousedown", (event) => this.mousedown(event));
+    view.addEventListener("dblclick", (event) => this.doubleclick(event));
+    addEventListener("mousemove", (event) => {
+      if (this.dragging) this.movecaret(this.positionat(event), true);
+    });
+    addEventListener("mouseup", () => { this.dragging = false; });
+    // Ctrl+C and the browser's Copy while the view has the focus: the selection as plain text.
+    document.addEventListener("beforecopy", (event) => {
+      if (document.activeElement === view && this.hasselection()) event.preventDefault();
+    });
+    document.addEventListener("copy", (event) => {
+      if (document.activeElement !== view || !this.hasselection()) return;
+      event.clipboardData.setData("text/plain", this.selectedtext());
+      event.preventDefault();
+    });
+    new ResizeObserver(() => this.resized()).observe(view);
   }
 
-  // Removes the newest line.
-  droplast() {
-    if (this.lines.length === 0) return;
-    this.size -= this.lines.pop().length + 1;
-    tedit.lastChild.remove();
-    this.selection = { start: Math.min(this.selection.start, this.size), end: Math.min(this.selection.end, this.size) };
+  reset() {
+    // the lines: {text, marks (ranges of what the step put in), breaks, start, firstrow}
+    this.store = [];
+    this.head = 0;            // store[head] is the oldest line kept
+    this.size = 0;            // the kept lines' lengths with one break each
+    this.removedchars = 0;    // characters, breaks included, of lines dropped
+    this.removedrows = 0;     // rows of lines dropped
+    this.removedlines = 0;    // lines dropped
+    this.anchor = 0;
+    this.caret = 0;
+    this.goalx = -1;          // x kept by Up and Down; negative: none
+    // the next redex's abstraction and argument, two ranges drawn over one line's own marks
+    this.overmarks = nomarks;
+    this.overstart = -1;      // the start of that line; none when negative
+  }
+
+  // --- lines and positions
+
+  get count() { return this.store.length - this.head; }
+  line(i) { return this.store[this.head + i]; }
+
+  // The lines' texts, oldest first, as strings.
+  get lines() { return this.store.slice(this.head).map((line) => String(line.text)); }
+
+  linestart(i) { return this.line(i).start - this.removedchars; }
+  rowsof(line) { return line.breaks.length + 1; }
+  rowstart(line, row) { return row === 0 ? 0 : line.breaks[row - 1]; }
+  rowend(line, row) { return row < line.breaks.length ? line.breaks[row] : line.text.length; }
+
+  totalrows() {
+    if (this.count === 0) return 0;
+    const last = this.line(this.count - 1);
+    return last.firstrow + this.rowsof(last) - this.removedrows;
+  }
+
+  textend() {
+    return this.count === 0 ? 0 : this.linestart(this.count - 1) + this.line(this.count - 1).text.length;
+  }
+
+  // The last line among [0, count) for which before(line) is false, by halving.
+  search(before) {
+    let low = 0;
+    let high = this.count;
+    while (high - low > 1) {
+      const middle = (low + high) >> 1;
+      if (before(this.line(middle))) high = middle;
+      else low = middle;
+    }
+    return low;
+  }
+
+  // The line and its row at row, counted from the first row kept.
+  placeofrow(row) {
+    const absolute = row + this.removedrows;
+    const line = this.search((l) => absolute < l.firstrow);
+    const record = this.line(line);
+    return { line, row: Math.min(Math.max(absolute - record.firstrow, 0), this.rowsof(record) - 1) };
+  }
+
+  // The line, its row and the column of a position.
+  placeofposition(position) {
+    const absolute = position + this.removedchars;
+    const line = this.search((l) => absolute < l.start);
+    const record = this.line(line);
+    const column = Math.min(absolute - record.start, record.text.length);
+    let low = 0;
+    let high = record.breaks.length;
+    while (low < high) {  // the rows whose first column is at or before column
+      const middle = (low + high) >> 1;
+      if (record.breaks[middle] <= column) low = middle + 1;
+      else high = middle;
+    }
+    return { line, row: low, column };
+  }
+
+  // --- adding and dropping lines
+
+  measures() {
+    if (this.widths === null) this.widths = new widthtable(fontof(this.view));
+    return this.widths;
+  }
+
+  textwidth() {
+    return Math.max(1, this.viewwidth - 2 * padleft);
+  }
+
+  // What the engine's thread needs to wrap lines as the view does: the font and the width.
+  layoutsetting() {
+    if (this.wrapwidth <= 0) this.wrapwidth = this.textwidth();
+    return { font: fontof(this.view), width: this.wrapwidth };
+  }
+
+  // Adds lines at the end, with their marks: for each line {own, redex}, the ranges of what
+  // the step put in and those of the next redex's abstraction and argument (or null), each
+  // a Uint32Array of pairs of first and last-plus-one column. The step's marks belong to
+  // their line; the redex's are drawn over the newest line only. breaks, when given,
+  // are the lines' rows wrapped at width (layoutsetting); lines wrapped at another width
+  // are wrapped again here. Drops the oldest lines beyond the capacity (the newest line
+  // always stays) and brings the newest line into view. Time linear in the lines added
+  // when they come unwrapped, otherwise in the rows in sight.
+  add(lines, marks = null, breaks = null, width = 0) {
+    if (lines.length === 0) return;
+    const widths = this.measures();
+    if (this.wrapwidth <= 0) this.wrapwidth = this.textwidth();
+    const wrapped = breaks !== null && width === this.wrapwidth;
+    lines.forEach((text, i) => {
+      const before = this.count === 0 ? null : this.line(this.count - 1);
+      this.store.push({
+        text,
+        marks: marks?.[i]?.own ?? nomarks,
+        breaks: wrapped ? breaks[i] : wrap(text, this.wrapwidth, widths),
+        start: before === null ? this.removedchars : before.start + before.text.length + 1,
+        firstrow: before === null ? this.removedrows : before.firstrow + this.rowsof(before),
+      });
+      this.size += text.length + 1;
+    });
+    // The next redex is the newest line's: a line without one takes the marks away.
+    this.overmarks = marks?.[lines.length - 1]?.redex ?? nomarks;
+    this.overstart = this.line(this.count - 1).start;
+    while (this.size > transcriptcapacity && this.count > 1) this.dropfirst();
+    if (this.head > 1024 && this.head * 2 > this.store.length) {
+      this.store = this.store.slice(this.head);
+      this.head = 0;
+    }
+    this.addlive(lines);
+    this.scrolltoend();
+  }
+
+  // Removes the oldest line; positions after it move back by its length and break.
+  dropfirst() {
+    const first = this.line(0);
+    const length = first.text.length + 1;
+    this.store[this.head++] = null;
+    this.size -= length;
+    this.removedchars += length;
+    this.removedrows += this.rowsof(first);
+    ++this.removedlines;
+    this.anchor = Math.max(0, this.anchor - length);
+    this.caret = Math.max(0, this.caret - length);
+  }
+
+  // The marks of line i as ranges [from, to]: what its step put in, and the next redex's
+  // abstraction and argument when the line shows them (null otherwise).
+  marksof(i) {
+    const pairs = (ranges) => Array.from({ length: ranges.length / 2 }, (_, k) => [ranges[2 * k], ranges[2 * k + 1]]);
+    const line = this.line(i);
+    return { step: pairs(line.marks), redex: line.start === this.overstart ? pairs(this.overmarks) : null };
+  }
+
+  // The redex's marks go: the arrow has gone, no click contracts that redex.
+  endredex() {
+    this.overmarks = nomarks;
+    this.overstart = -1;
+    this.render();
+  }
+
+  // Removes the newest line, as Back does: the line before it is the newest again, and
+  // shows redex (ranges as add takes them, or null) as the next redex's marks. The caret
+  // and the selection keep within the text left.
+  droplast(redex = null) {
+    if (this.count === 0) return;
+    const last = this.store.pop();
+    this.size -= last.text.length + 1;
+    const end = this.textend();
+    this.anchor = Math.min(this.anchor, end);
+    this.caret = Math.min(this.caret, end);
+    this.overmarks = redex ?? nomarks;
+    this.overstart = this.count === 0 ? -1 : this.line(this.count - 1).start;
+    this.live.lastElementChild?.remove();
+    this.scrolltoend();
   }
 
   clear() {
-    tedit.replaceChildren();
-    this.lines = [];
-    this.size = 0;
-    this.selection = { start: 0, end: 0 };
+    this.reset();
+    this.live.replaceChildren();
+    this.layout();
+    this.setposition(0);
+    this.render();
   }
 
-  // The offset in the text of a point of a selection inside the view.
-  offset(node, offset) {
-    let line = node;
-    let within = offset;
-    if (node === tedit) {
-      line = tedit.childNodes[offset] || null;
-      within = 0;
-      if (line === null) return this.lines.length === 0 ? 0 : this.size - 1;
-    } else {
-      while (line.parentNode !== tedit) line = line.parentNode;
-      if (node === line) within = offset === 0 ? 0 : line.textContent.length;
+  // The newest lines as text for screen readers (the view's role is log): lines added are
+  // appended, the oldest go; a long line is cut.
+  addlive(lines) {
+    for (const text of lines.slice(-livelines)) {
+      const line = document.createElement("div");
+      line.textContent = text.length > livecharacters ? text.substring(0, livecharacters) + " …" : String(text);
+      this.live.append(line);
     }
-    let start = 0;
-    for (let child = tedit.firstChild; child !== line; child = child.nextSibling)
-      start += child.textContent.length + 1;
-    return start + within;
+    while (this.live.childElementCount > livelines) this.live.firstElementChild.remove();
   }
 
-  // Follows the document's selection while it lies in the view.
-  followselection() {
-    const selection = document.getSelection();
-    if (selection.rangeCount === 0) return;
-    const range = selection.getRangeAt(0);
-    if (!tedit.contains(range.startContainer) || !tedit.contains(range.endContainer)) return;
-    const start = this.offset(range.startContainer, range.startOffset);
-    const end = this.offset(range.endContainer, range.endOffset);
-    this.selection = { start, end: Math.max(start, end) };
+  // --- scrolling
+
+  contentheight() {
+    return 2 * padtop + this.totalrows() * this.rowheight;
   }
 
-  // The selected text, lines joined by line feeds.
+  // The range the browser scrolls through: the content's height, or less for a tall one.
+  layout() {
+    this.rowlayer.style.height = this.viewheight + "px";
+    this.space.style.height = Math.max(0, Math.min(this.contentheight(), largestscroll) - this.viewheight) + "px";
+  }
+
+  // The content's y at the view's top, and setting it.
+  position() {
+    const range = Math.min(this.contentheight(), largestscroll) - this.viewheight;
+    const scrollable = this.contentheight() - this.viewheight;
+    if (range <= 0) return 0;
+    return range === scrollable ? this.scrolltop : (this.scrolltop * scrollable) / range;
+  }
+
+  setposition(y) {
+    const range = Math.min(this.contentheight(), largestscroll) - this.viewheight;
+    const scrollable = this.contentheight() - this.viewheight;
+    y = Math.min(Math.max(y, 0), Math.max(scrollable, 0));
+    this.view.scrollTop = range === scrollable ? y : (y * range) / scrollable;
+    this.scrolltop = this.view.scrollTop;
+  }
+
+  // Scrolls so that the last row is in view, without moving the caret or the selection.
+  scrolltoend() {
+    this.layout();
+    this.setposition(Infinity);
+    this.render();
+  }
+
+  ensurevisible(position) {
+    if (this.count === 0) return;
+    const place = this.placeofposition(position);
+    const row = this.line(place.line).firstrow - this.removedrows + place.row;
+    const y = padtop + row * this.rowheight;
+    const top = this.position();
+    const height = this.viewheight;
+    if (y < top) this.setposition(row === 0 ? 0 : y);
+    else if (y + this.rowheight > top + height) this.setposition(y + this.rowheight - height + (row + 1 === this.totalrows() ? padtop : 0));
+  }
+
+  resized() {
+    const atend = this.position() >= this.contentheight() - this.viewheight - 1;
+    this.viewwidth = this.view.clientWidth;
+    this.viewheight = this.view.clientHeight;
+    const width = this.textwidth();
+    if (width !== this.wrapwidth) {
+      this.rewrapall(width);
+      this.onlayout?.(this.layoutsetting());
+    }
+    this.layout();
+    if (atend) this.setposition(Infinity);
+    this.render();
+  }
+
+  rewrapall(width) {
+    const widths = this.measures();
+    this.wrapwidth = width;
+    this.removedrows = 0;
+    let row = 0;
+    for (let i = 0; i < this.count; ++i) {
+      const line = this.line(i);
+      line.breaks = wrap(line.text, width, widths);
+      line.firstrow = row;
+      row += this.rowsof(line);
+    }
+  }
+
+  // --- painting
+
+  // Writes the rows in sight: each row's text cut at the selection's ends and at its marks'
+  // ends, each piece in its own look; then the caret when the view has the focus.
+  render() {
+    const height = this.rowheight;
+    const top = this.position();
+    const total = this.totalrows();
+    const first = Math.max(0, Math.floor((top - padtop) / height));
+    const shown = Math.ceil(this.viewheight / height) + 1;
+    const selfrom = Math.min(this.anchor, this.caret);
+    const selto = Math.max(this.anchor, this.caret);
+    let used = 0;
+    let place = first < total ? this.placeofrow(first) : null;
+    for (let row = first; place !== null && row < total && used < shown; ++row) {
+      const line = this.line(place.line);
+      const start = this.linestart(place.line);
+      const s = this.rowstart(line, place.row);
+      const e = this.rowend(line, place.row);
+      const lastrow = place.row + 1 === this.rowsof(line);
+      const element = this.rowelement(used++);
+      element.style.top = padtop + row * height - top + "px";
+      element.replaceChildren(...this.pieces(line, s, e, selfrom - start, selto - start, lastrow));
+      element.style.backgroundImage = this.ground(line, s, e);
+      if (++place.row === this.rowsof(line)) {
+        place = place.line + 1 < this.count ? { line: place.line + 1, row: 0 } : null;
+      }
+    }
+    for (let i = used; i < this.rows.length; ++i) this.rows[i].hidden = true;
+    this.rendercaret(top);
+  }
+
+  rowelement(i) {
+    while (this.rows.length <= i) {
+      const row = element("div", "textrow");
+      this.rows.push(row);
+      this.rowlayer.append(row);
+    }
+    this.rows[i].hidden = false;
+    return this.rows[i];
+  }
+
+  // The pieces of columns [s, e) of line: text, or spans with the classes of their looks
+  // (the redex's abstraction and argument) or of the selection, which hides the marks; a
+  // selected line break shows as a selected blank after the last row.
+  pieces(line, s, e, selfrom, selto, lastrow) {
+    const a = Math.min(Math.max(selfrom, s), e);
+    const b = Math.min(Math.max(selto, s), e);
+    const over = line.start === this.overstart ? this.overmarks : nomarks;
+    let at = firstending(over, s);
+    const out = [];
+    for (let p = s; p < e;) {
+      let q = e;
+      let looks = 0;
+      while (2 * at < over.length && over[2 * at + 1] <= p) ++at;
+      if (2 * at < over.length) {
+        const from = over[2 * at];
+        q = Math.min(q, from <= p ? over[2 * at + 1] : from);
+        if (from <= p) looks = at === 0 ? abstractionlook : argumentlook;
+      }
+      const selected = p >= a && p < b;
+      if (p < a) q = Math.min(q, a);
+      else if (p < b) q = Math.min(q, b);
+      const text = line.text.substring(p, q);
+      if (selected) out.push(this.span("sel", text));
+      else if (looks !== 0) out.push(this.span(lookclasses[looks >> 1], text));
+      else out.push(text);
+      p = q;
+    }
+    if (lastrow && selfrom <= e && selto > e) out.push(this.span("sel", " "));
+    return out;
+  }
+
+  // The ground of columns [s, e) of line: what the step put in, as stripes of a gradient
+  // beneath the text (a box each would cost a layout of its own); none when it has none.
+  ground(line, s, e) {
+    const ranges = line.marks;
+    let at = firstending(ranges, s);
+    if (2 * at === ranges.length || ranges[2 * at] >= e) return "";
+    const widths = this.measures();
+    const stops = [];
+    let column = s;
+    let x = 0;
+    const xat = (to) => {
+      for (; column < to; ++column) x += widths.advance(line.text, column);
+      return x.toFixed(2) + "px";
+    };
+    for (; 2 * at < ranges.length && ranges[2 * at] < e; ++at) {
+      const from = xat(Math.max(ranges[2 * at], s));
+      const to = xat(Math.min(ranges[2 * at + 1], e));
+      stops.push(`transparent ${from}, var(--steplook) ${from} ${to}, transparent ${to}`);
+    }
+    return `linear-gradient(to right, ${stops.join(", ")})`;
+  }
+
+  span(classes, text) {
+    const made = document.createElement("span");
+    made.className = classes;
+    made.textContent = text;
+    return made;
+  }
+
+  // The caret's place in the view's content, or null without lines.
+  caretplace(position) {
+    if (this.count === 0) return { x: padleft, y: padtop };
+    const place = this.placeofposition(position);
+    const line = this.line(place.line);
+    const x = padleft + this.measures().span(line.text, this.rowstart(line, place.row), place.column);
+    const row = line.firstrow - this.removedrows + place.row;
+    return { x, y: padtop + row * this.rowheight };
+  }
+
+  rendercaret(top) {
+    if (document.activeElement !== this.view) {
+      this.caretmark.remove();
+      return;
+    }
+    const { x, y } = this.caretplace(this.caret);
+    this.caretmark.style.left = Math.floor(x) + "px";
+    this.caretmark.style.top = y - top + "px";
+    this.caretmark.style.height = this.rowheight + "px";
+    if (this.caretmark.parentNode !== this.rowlayer) this.rowlayer.append(this.caretmark);
+  }
+
+  // --- selection
+
+  hasselection() { return this.anchor !== this.caret; }
+
+  // Selects from anchor to position (positions in the text, lines joined by line feeds).
+  setselection(anchor, position) {
+    const end = this.textend();
+    this.anchor = Math.min(Math.max(anchor, 0), end);
+    this.caret = Math.min(Math.max(position, 0), end);
+    this.goalx = -1;
+    this.render();
+  }
+
+  get selection() {
+    return { start: Math.min(this.anchor, this.caret), end: Math.max(this.anchor, this.caret) };
+  }
+
+  // The selected text, lines joined by line feeds; time linear in the selection.
   selectedtext() {
-    const { start, end } = this.selection;
-    return end > start ? this.lines.join("\n").substring(start, end) : "";
+    const { start: from, end: to } = this.selection;
+    if (this.count === 0 || from === to) return "";
+    const parts = [];
+    for (let i = this.placeofposition(from).line; i < this.count; ++i) {
+      const start = this.linestart(i);
+      if (start > to) break;
+      const text = this.line(i).text;
+      parts.push(text.substring(Math.max(from - start, 0), Math.min(to - start, text.length)));
+    }
+    return parts.join("\n");
+  }
+
+  movecaret(position, keepanchor) {
+    this.caret = Math.min(Math.max(position, 0), this.textend());
+    if (!keepanchor) this.anchor = this.caret;
+    this.ensurevisible(this.caret);
+    this.render();
+  }
+
+  // --- mouse and keys
+
+  // The position nearest to the pointer of a mouse event.
+  positionat(event) {
+    if (this.count === 0) return 0;
+    const box = this.view.getBoundingClientRect();
+    const x = event.clientX - box.left - this.view.clientLeft - padleft;
+    const y = event.clientY - box.top - this.view.clientTop + this.position() - padtop;
+    const row = Math.min(Math.max(Math.floor(y / this.rowheight), 0), this.totalrows() - 1);
+    const place = this.placeofrow(row);
+    const line = this.line(place.line);
+    const s = this.rowstart(line, place.row);
+    const e = this.rowend(line, place.row);
+    return this.linestart(place.line) + columnat(line.text, s, e, x, this.measures());
+  }
+
+  mousedown(event) {
+    if (event.button !== 0) return;
+    // The scroll bar is the browser's.
+    if (event.clientX - this.view.getBoundingClientRect().left - this.view.clientLeft >= this.view.clientWidth) return;
+    event.preventDefault();  // no selection of the document's own, and the focus as below
+    this.view.focus({ preventScroll: true });
+    this.goalx = -1;
+    this.movecaret(this.positionat(event), event.shiftKey);
+    this.dragging = true;
+  }
+
+  // The run of characters other than blanks under the pointer.
+  doubleclick(event) {
+    if (this.count === 0) return;
+    const position = this.positionat(event);
+    const place = this.placeofposition(position);
+    const text = this.line(place.line).text;
+    const start = this.linestart(place.line);
+    let a = place.column;
+    let b = a;
+    while (a > 0 && text.charCodeAt(a - 1) !== 32) --a;
+    while (b < text.length && text.charCodeAt(b) !== 32) ++b;
+    this.anchor = start + a;
+    this.movecaret(start + b, true);
+  }
+
+  // The caret to the row rows away, at the x it had when Up or Down began.
+  torow(rows, keep) {
+    const place = this.placeofposition(this.caret);
+    const line = this.line(place.line);
+    if (this.goalx < 0) this.goalx = this.measures().span(line.text, this.rowstart(line, place.row), place.column);
+    const row = Math.min(Math.max(line.firstrow - this.removedrows + place.row + rows, 0), this.totalrows() - 1);
+    const to = this.placeofrow(row);
+    const target = this.line(to.line);
+    const column = columnat(target.text, this.rowstart(target, to.row), this.rowend(target, to.row), this.goalx, this.measures());
+    const kept = this.goalx;
+    this.movecaret(this.linestart(to.line) + column, keep);
+    this.goalx = kept;
+  }
+
+  // A key played again after it waited for its turn (queue.js): acts as it would have.
+  playkey(key) {
+    this.keydown({ ...key, preventDefault() {} });
+  }
+
+  keydown(event) {
+    const control = event.ctrlKey || event.metaKey;
+    const keep = event.shiftKey;
+    if (control && !event.altKey && event.key.toLowerCase() === "a") {
+      this.anchor = 0;
+      this.movecaret(this.textend(), true);
+      event.preventDefault();
+      return;
+    }
+    if (this.count === 0 || event.altKey) return;
+    const place = this.placeofposition(this.caret);
+    const line = this.line(place.line);
+    const start = this.linestart(place.line);
+    const visible = Math.max(1, Math.floor((this.viewheight - 2 * padtop) / this.rowheight));
+    const step = (direction) => {
+      let to = this.caret + direction;
+      if (issecondhalf(line.text, to - start)) to += direction;
+      this.goalx = -1;
+      this.movecaret(to, keep);
+    };
+    const to = (position) => {
+      this.goalx = -1;
+      this.movecaret(position, keep);
+    };
+    switch (event.key) {
+      case "ArrowLeft": step(-1); break;
+      case "ArrowRight": step(1); break;
+      case "ArrowUp": this.torow(-1, keep); break;
+      case "ArrowDown": this.torow(1, keep); break;
+      case "PageUp": this.torow(-visible, keep); break;
+      case "PageDown": this.torow(visible, keep); break;
+      case "Home": to(control ? 0 : start + this.rowstart(line, place.row)); break;
+      case "End": to(control ? this.textend() : start + this.rowend(line, place.row)); break;
+      default: return;
+    }
+    event.preventDefault();
   }
 }
 
-export const transcript = new transcriptview();
+export const transcript = new transcriptview(tedit);

@@ -1,20 +1,40 @@
 // The engine's thread: loads the WebAssembly engine and answers the page's messages one at
-// a time, so that a long step never blocks the page.
-//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays}
+// a time, so that a long step never blocks the page. It also wraps the lines it returns
+// into rows, as the transcript's view would, so that the page's thread never walks a line.
+//   {op: "layout", font, width} -> nothing: the lines from now on are wrapped at width
+//   {op: "click", id, typed}  -> {op: "piece", text}..., {op: "click", id, lines, arrowstays,
+//                                 marks, breaks, width}
+//     lines: the lines that the click adds, without breaks; a line longer than piecelength
+//     comes as its count of pieces, sent before in messages of their own (longtext.js)
+//     marks: for each line {own, redex}: own a Uint32Array of the ranges (first and
+//     last-plus-one UTF-16 unit) of what the step put in, in order; redex null, or the
+//     next redex's abstraction and argument as two such ranges
+//     breaks: for each line an Int32Array, the first column of each row after the first,
+//     wrapped at width (0 and no breaks before the first layout)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-//   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, clicks}
-//       clicks until the arrow goes, max clicks are made or ms milliseconds have passed
-//   {op: "back", id, line}    -> {op: "back", id, ok}  (the term read again from line)
+//   {op: "run", id, typed, max, ms} -> {op: "piece", text}..., {op: "run", id, lines,
+//                                 arrowstays, marks, breaks, width, clicks}
+//     clicks until the arrow goes, max clicks are made or ms milliseconds have passed; the
+//     lines of all those clicks, as a click's answer gives them
+//   {op: "back", id, line}    -> {op: "back", id, ok, redex}
+//     the term read again from line, a term line as shown; redex as in marks, for that line
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
+// A step that runs out of memory aborts the engine, an error that ends this worker (the
+// page starts a fresh one, engine.js).
 "use strict";
 
-// The single-file page's worker carries the engine's script ahead of this one and its
-// WebAssembly in self.betawasm; the served page fetches both from beside this file.
-if (typeof betaengine === "undefined") importScripts("betaengine.js");
+// The single-file page's worker carries the engine's script and the page's modules that this
+// one uses ahead of it, and its WebAssembly in self.betawasm; the served page fetches them
+// from beside this file. workermodules.js holds textmetrics.js and longtext.js as plain
+// scripts (made by pack.py).
+if (typeof betaengine === "undefined") importScripts("betaengine.js", "workermodules.js");
+const { piecelength, piecesof } = betamodule_longtext;
+const { widthtable, wrap } = betamodule_textmetrics;
 
 const pending = [];
 let engine = null;
+let layout = null;  // the widths and the width that lines are wrapped at
 const decoder = new TextDecoder("utf-8");
 
 // Copies text into the engine's memory as UTF-8; the caller frees the block.
@@ -31,39 +51,100 @@ function take(address, length) {
   return decoder.decode(engine.HEAPU8.subarray(address, address + length));
 }
 
+// The lines of the engine's text at address, of length bytes, each ended by a line feed.
+function takelines(address, length) {
+  const bytes = engine.HEAPU8.subarray(address, address + length);
+  const lines = [];
+  for (let start = 0; start < bytes.length;) {
+    const end = bytes.indexOf(10, start);
+    lines.push(decoder.decode(bytes.subarray(start, end)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The marks of the last click's lines, from the engine's four numbers a mark: the line's
+// number, the range and its looks (1 what the step put in, 2 the redex's abstraction, 4
+// its argument, which follows it).
+function takemarks(count) {
+  const at = engine._webmarks() / 4;
+  const quads = engine.HEAPU32.subarray(at, at + 4 * engine._webmarkcount());
+  const owned = new Array(count).fill(0);
+  for (let m = 0; m < quads.length; m += 4) if (quads[m + 3] === 1) ++owned[quads[m]];
+  const marks = owned.map((n) => ({ own: new Uint32Array(2 * n), redex: null }));
+  const filled = new Array(count).fill(0);
+  for (let m = 0; m < quads.length; m += 4) {
+    const line = marks[quads[m]];
+    if (quads[m + 3] === 1) {
+      line.own[filled[quads[m]]++] = quads[m + 1];
+      line.own[filled[quads[m]]++] = quads[m + 2];
+    } else if (quads[m + 3] === 2) {
+      line.redex = Uint32Array.of(quads[m + 1], quads[m + 2], quads[m + 5], quads[m + 6]);
+    }
+  }
+  return marks;
+}
+
+// One click of the engine, its lines, marks and rows added to added's lists.
+function click(typed, length, added) {
+  const address = engine._webclick(typed.block, length);
+  const lines = takelines(address, engine._webresultlength());
+  added.marks.push(...takemarks(lines.length));
+  for (const line of lines) {
+    added.lines.push(line);
+    added.breaks.push(layout === null ? new Int32Array(0) : Int32Array.from(wrap(line, layout.width, layout.widths)));
+  }
+}
+
+// Posts answer with the lines added: a long line goes ahead as its pieces and stands as
+// their count; the marks' and rows' arrays are handed over, not copied.
+function post(answer, added) {
+  const lines = added.lines.map((line) => {
+    if (line.length <= piecelength) return line;
+    const pieces = piecesof(line);
+    for (const text of pieces) postMessage({ op: "piece", text });
+    return pieces.length;
+  });
+  postMessage({ ...answer, lines, marks: added.marks, breaks: added.breaks, width: layout === null ? 0 : layout.width },
+              [...added.marks.map((m) => m.own.buffer), ...added.breaks.map((b) => b.buffer)]);
+}
+
 function answer(message) {
   switch (message.op) {
+    case "layout":
+      layout = { widths: new widthtable(message.font), width: message.width };
+      break;
     case "click": {
       const typed = pass(message.typed);
-      const address = engine._webclick(typed.block, typed.length);
+      const added = { lines: [], marks: [], breaks: [] };
+      click(typed, typed.length, added);
       engine._free(typed.block);
-      const lines = take(address, engine._webresultlength());
-      postMessage({ op: "click", id: message.id, lines, arrowstays: engine._webarrowstays() !== 0 });
+      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added);
       break;
     }
     case "run": {
       // The first click reads the typed line; the ones after it ignore it.
       const typed = pass(message.typed);
-      const parts = [];
+      const added = { lines: [], marks: [], breaks: [] };
       const until = performance.now() + message.ms;
       let clicks = 0;
       let arrowstays = true;
       while (arrowstays && clicks < message.max) {
-        const address = engine._webclick(typed.block, clicks === 0 ? typed.length : 0);
-        parts.push(take(address, engine._webresultlength()));
+        click(typed, clicks === 0 ? typed.length : 0, added);
         arrowstays = engine._webarrowstays() !== 0;
         ++clicks;
         if (performance.now() >= until) break;
       }
       engine._free(typed.block);
-      postMessage({ op: "run", id: message.id, lines: parts.join(""), arrowstays, clicks });
+      post({ op: "run", id: message.id, arrowstays, clicks }, added);
       break;
     }
     case "back": {
       const line = pass(message.line);
       const ok = engine._webback(line.block, line.length) !== 0;
       engine._free(line.block);
-      postMessage({ op: "back", id: message.id, ok });
+      const redex = ok ? takemarks(1)[0].redex : null;
+      postMessage({ op: "back", id: message.id, ok, redex }, redex === null ? [] : [redex.buffer]);
       break;
     }
     case "newterm":

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/product.h"
+#include "engine/stepping.h"
 #include "term/codepage.h"
 
 namespace {
@@ -61,6 +62,8 @@ std::string productjs()
     js += "};\n";
     js += "export const largestnumeral = " + number(largestnumeral) + ";\n";
     js += "export const transcriptcapacity = " + number(transcriptcapacity) + ";\n";
+    // the line that ends a click whose step ran out of memory
+    js += "export const toolargeline = " + literal(toolargeline) + ";\n";
     return js;
 }
 

@@ -1,0 +1,122 @@
+// Widths of characters in the editors' font and the wrapping of a line into rows, as the
+// window's views do it: without kerning and ligatures, so that a row is as wide as the sum
+// of its characters' advances and a column's x needs no layout of the line. The views draw
+// their rows with the same settings (page.css, .textrows). A text is anything with length
+// and charCodeAt: a string or a longtext.
+
+// Advances of single characters in one font, measured once each on a canvas.
+export class widthtable {
+  constructor(font) {
+    const canvas = new OffscreenCanvas(1, 1);
+    this.context = canvas.getContext("2d");
+    this.context.font = font;
+    this.context.fontKerning = "none";
+    this.context.textRendering = "optimizeSpeed";
+    this.widths = new Float64Array(0x10000).fill(-1);  // by UTF-16 unit; negative: not yet measured
+    this.blank = this.advance(" ", 0);
+  }
+
+  // The advance of the character at text[i]; a surrogate pair is measured whole at its
+  // first unit, and its second unit adds nothing.
+  advance(text, i) {
+    const c = text.charCodeAt(i);
+    if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length) {
+      const d = text.charCodeAt(i + 1);
+      if (d >= 0xdc00 && d < 0xe000) return this.context.measureText(String.fromCharCode(c, d)).width;
+    } else if (c >= 0xdc00 && c < 0xe000 && i > 0) {
+      const b = text.charCodeAt(i - 1);
+      if (b >= 0xd800 && b < 0xdc00) return 0;
+    }
+    let width = this.widths[c];
+    if (width < 0) width = this.widths[c] = this.context.measureText(String.fromCharCode(c)).width;
+    return width;
+  }
+
+  // The x of column to from column from of text.
+  span(text, from, to) {
+    let x = 0;
+    for (let i = from; i < to; ++i) x += this.advance(text, i);
+    return x;
+  }
+}
+
+// The font of an element as a canvas takes it.
+export function fontof(element) {
+  const style = getComputedStyle(element);
+  return `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+}
+
+const blankcode = 32;
+
+// True when text[i] is the second unit of a surrogate pair.
+export function issecondhalf(text, i) {
+  if (i <= 0 || i >= text.length) return false;
+  const c = text.charCodeAt(i);
+  const b = text.charCodeAt(i - 1);
+  return c >= 0xdc00 && c < 0xe000 && b >= 0xd800 && b < 0xdc00;
+}
+
+// The rows of a line at width: the first column of each row after the first. A row ends
+// after its last blank when the word that follows would fit on a row of its own, otherwise
+// after the last character that fits; blanks may hang past the width. Each character is
+// measured once, and the few after a blank at most once more, so a line of any shape costs
+// time linear in its length.
+export function wrap(text, width, widths) {
+  const breaks = [];
+  const n = text.length;
+  let rowstart = 0;
+  let afterblank = -1;  // just after the row's last blank; -1: none
+  let x = 0;
+  let i = 0;
+  const table = widths.widths;
+  while (i < n) {
+    const c = text.charCodeAt(i);
+    let w = table[c];
+    let count = 1;
+    if (w < 0 || (c >= 0xd800 && c < 0xe000)) {  // not yet measured, or half of a pair
+      w = widths.advance(text, i);
+      if (issecondhalf(text, i + 1)) count = 2;
+    }
+    if (c === blankcode) {
+      x += w;
+      i += count;
+      afterblank = i;
+      continue;
+    }
+    if (x + w <= width || i === rowstart) {
+      x += w;
+      i += count;
+      continue;
+    }
+    let cut = i;
+    if (afterblank > rowstart) {
+      // Does the word from afterblank fit on a row of its own?
+      let word = 0;
+      let j = afterblank;
+      while (j < n && text.charCodeAt(j) !== blankcode && word <= width) {
+        word += widths.advance(text, j);
+        ++j;
+      }
+      if (word <= width) cut = afterblank;
+    }
+    breaks.push(cut);
+    rowstart = cut;
+    afterblank = -1;
+    x = widths.span(text, cut, i);
+  }
+  return breaks;
+}
+
+// The nearest column to x within [from, to) of text, x counted from column from; a pair
+// is never split.
+export function columnat(text, from, to, x, widths) {
+  let i = from;
+  while (i < to) {
+    const w = widths.advance(text, i);
+    const count = issecondhalf(text, i + 1) ? 2 : 1;
+    if (x < w / 2) break;
+    x -= w;
+    i += count;
+  }
+  return Math.min(i, to);
+}
