@@ -52,8 +52,9 @@ function take(address, length) {
 }
 
 // The lines of the engine's text at address, of length bytes, each ended by a line feed.
+// Decoded from a copy: TextDecoder reads the engine's memory itself several times slower.
 function takelines(address, length) {
-  const bytes = engine.HEAPU8.subarray(address, address + length);
+  const bytes = engine.HEAPU8.slice(address, address + length);
   const lines = [];
   for (let start = 0; start < bytes.length;) {
     const end = bytes.indexOf(10, start);
