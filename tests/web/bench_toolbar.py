@@ -39,7 +39,7 @@ run(async () => {
   await painted();
   counting.disconnect();
   return {ms: performance.now() - started, lines: betapage.transcript.length, last: betapage.transcript.at(-1),
-          batches};
+          batches, steps: Number(stepcount.textContent)};
 });
 """
 
@@ -93,9 +93,9 @@ def main():
             runs.append(result["ms"])
             longest.append(result["longest"])
             batches.append(result["batches"])
-        print("Run on fact5 to NORMAL FORM in the page: median %.0f ms (runs: %s); %d lines, %d batches;"
-              " longest task median %.0f ms" %
-              (statistics.median(runs), listed(runs), result["lines"], statistics.median(batches),
+        print("Run on fact5 to NORMAL FORM in the page: median %.0f ms (runs: %s); %d steps counted, %d lines"
+              " kept, %d batches; longest task median %.0f ms" %
+              (statistics.median(runs), listed(runs), result["steps"], result["lines"], statistics.median(batches),
                statistics.median(longest)))
         clicked = []
         for _ in range(args.runs):

@@ -301,9 +301,9 @@ def stoponomega(p):
     # The page answers while it runs.
     p.b.js("sedit.focus()")
     equal(p.focus(), "sedit", "focus moves while it runs")
-    # From the press of the mouse button on Stop, before its click comes, to the last batch
-    # shown: the click waits its turn behind the batch under way.
-    p.b.js("runb.addEventListener('mousedown', () => { window.stoppressed = performance.now(); }, {once: true})")
+    # From the release of the mouse button on Stop, whose click follows at once, to the last
+    # batch shown: the click waits its turn behind the batch under way.
+    p.b.js("runb.addEventListener('mouseup', () => { window.stoppressed = performance.now(); }, {once: true})")
     p.b.click("#runb")
     p.idle()
     equal(p.caption("runb"), "Run", "Stop becomes Run")

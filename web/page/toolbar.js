@@ -20,7 +20,7 @@ const linkcopyb = control("linkcopyb");
 const stepprefix = "->  ";
 // A run's batch: the worker answers after this many milliseconds of clicks at most, so
 // that new lines show while it runs and Stop is heard within the next batch.
-const batchms = 40;
+const batchms = 25;
 // ... and after this many clicks at most, so that each batch's lines are shown at once.
 const batchclicks = 1000;
 // The fragment that carries the input line in a link.
