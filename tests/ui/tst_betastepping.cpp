@@ -772,10 +772,10 @@ void tst_betastepping::markunits()
         marks.head = {starts[1], starts[4]};
         marks.body = {starts[4], starts[starts.size() - 3]};
         marks.argument = {starts[starts.size() - 2], text.size()};
-        const std::vector<markrangerec> redex{
+        const std::vector<markrangerec> expectedredex{
             {units(marks.head.begin), units(marks.body.end), abstractionlook},
             {units(marks.argument.begin), units(marks.argument.end), argumentlook}};
-        QCOMPARE(redexranges(marks, text), redex);
+        QCOMPARE(redexranges(marks, text), expectedredex);
     }
 }
 
