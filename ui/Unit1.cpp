@@ -132,6 +132,22 @@ void releaseterm()
 #endif
 }
 
+// A click on a large term makes and drops lines, marks and lists of several megabytes. The
+// allocator would map each of them afresh and unmap it when dropped, so that every such click
+// touched only new pages, each a fault and a page of zeros; kept in the heap instead, the
+// blocks of one click serve the next. releaseterm still gives them back to the system.
+void keepfreedblocks()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 void execinformation(QWidget* parent, const QString& text)
 {
     informationbox(parent, text)->exec();
@@ -178,6 +194,7 @@ void inserttext(const QString& text)
 Tbeta_reduction::Tbeta_reduction(QWidget* parent) : QMainWindow(parent)
 {
     beta_reduction = this;
+    keepfreedblocks();
     setWindowTitle(windowcaption);
     setWindowIcon(pictureicon(lambdaicon()));
     QPalette colours = palette();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -40,6 +41,7 @@ void widthtablerec::setfont(const QFont& font)
         return;
     measured = font;
     widths.assign(0x10000, -1.0);
+    sixtyfourths.assign(0x10000, -1);
 }
 
 qreal widthtablerec::advance(const QString& text, qsizetype i, qsizetype& count)
@@ -51,8 +53,12 @@ qreal widthtablerec::advance(const QString& text, qsizetype i, qsizetype& count)
     }
     count = 1;
     qreal& width = widths[c.unicode()];
-    if (width < 0)
+    if (width < 0) {
         width = QFontMetricsF(measured).horizontalAdvance(c);
+        const qreal scaled = width * 64;
+        if (!c.isSurrogate() && scaled == std::floor(scaled) && scaled >= 0 && scaled < 1 << 24)
+            sixtyfourths[c.unicode()] = std::int32_t(scaled);
+    }
     return width;
 }
 
@@ -89,6 +95,36 @@ qsizetype Ttextview::totalrows() const
     return lines.back().firstrow + lines.back().rows() - removedrows;
 }
 
+namespace {
+
+// Goes on from i along units over the characters that are plainly part of the row at hand,
+// adding their advances to x: measured before, neither a blank nor half of a surrogate pair,
+// and fitting within width. Returns where it stopped, n at the end. The loop that takes most
+// characters of a long line: it adds whole 64ths of a pixel (the unit Qt measures
+// advances in), exactly the sums that adding the advances themselves gives.
+qsizetype fitrun(const char16_t* units, qsizetype n, qsizetype i, const std::int32_t* known,
+                 qreal width, qreal& x)
+{
+    const qreal scaled = x * 64;
+    if (scaled != std::floor(scaled) || width * 64 > qreal(std::int64_t(1) << 52))
+        return i;  // not in 64ths: left to the general loop
+    std::int64_t at = std::int64_t(scaled);
+    const auto limit = std::int64_t(std::floor(width * 64));
+    for (; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c == u' ')
+            break;
+        const std::int32_t w = known[c];  // negative for surrogates and the unmeasured
+        if (w < 0 || at + w > limit)
+            break;
+        at += w;
+    }
+    x = qreal(at) / 64;
+    return i;
+}
+
+}  // namespace
+
 // The rows of a line: a row ends after its last blank when the word that follows would fit
 // on a row of its own, otherwise after the last character that fits; blanks may hang past
 // the width. Each character is measured once, and the few after a blank at most once more,
@@ -101,7 +137,12 @@ std::vector<qsizetype> Ttextview::wrap(const QString& text, qreal width)
     qsizetype afterblank = -1;  // just after the row's last blank; -1: none
     qreal x = 0;
     qsizetype i = 0;
+    const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const std::int32_t* const known = widths.known();
     while (i < n) {
+        i = fitrun(units, n, i, known, width, x);
+        if (i == n)
+            break;
         qsizetype count = 1;
         const qreal w = widths.advance(text, i, count);
         if (isblank(text[i])) {
@@ -154,6 +195,51 @@ void Ttextview::rewrapall()
     updatescrollbar();
 }
 
+// The rows of a line about to be added. A line that brings the vertical scroll bar is
+// wrapped at the width that will be left beside the bar, and so, again, are the lines before
+// it (in before; they fit in the view without the bar, so they are a few rows): the bar's
+// coming then lays nothing out again, however long the line. before.rows := the rows of the
+// lines before it at the width chosen.
+std::vector<qsizetype> Ttextview::wrapadded(const QString& line, rewraprec& before)
+{
+    before.width = wrapwidth;
+    before.rows = totalrows();
+    QScrollBar* bar = verticalScrollBar();
+    const qreal besidebar = textwidth() - bar->sizeHint().width();
+    // Nothing to foresee when the bar shows, cannot show, or is due already.
+    if (!isVisible() || bar->isVisible() || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded ||
+        besidebar < 1 || wrapwidth == besidebar)
+        return wrap(line, wrapwidth);
+    std::vector<qsizetype> breaks = wrap(line, besidebar);
+    qsizetype rows = 0;
+    std::vector<std::vector<qsizetype>> rewrapped;
+    rewrapped.reserve(lines.size());
+    for (const viewlinerec& held : lines) {
+        rewrapped.push_back(wrap(held.text, besidebar));
+        rows += qsizetype(rewrapped.back().size()) + 1;
+    }
+    if (rows + qsizetype(breaks.size()) + 1 <= visiblerows())
+        return wrap(line, wrapwidth);  // no bar comes: all stays at the view's width
+    before.width = besidebar;
+    before.rows = rows;
+    before.breaks = std::move(rewrapped);
+    return breaks;
+}
+
+// Puts into effect what wrapadded chose for the lines before the one added last.
+void Ttextview::commitrewrap(rewraprec& before) noexcept
+{
+    if (before.width == wrapwidth)
+        return;
+    wrapwidth = before.width;
+    qsizetype row = removedrows;
+    for (std::size_t i = 0; i < before.breaks.size(); ++i) {
+        lines[i].breaks.swap(before.breaks[i]);
+        lines[i].firstrow = row;
+        row += lines[i].rows();
+    }
+}
+
 void Ttextview::updatescrollbar()
 {
     QScrollBar* bar = verticalScrollBar();
@@ -169,17 +255,19 @@ void Ttextview::appendline(QString line, std::vector<markrangerec> marks)
     added.marks = std::move(marks);
     if (wrapwidth <= 0)
         wrapwidth = textwidth();
-    added.breaks = wrap(line, wrapwidth);
+    rewraprec before;
+    added.breaks = wrapadded(line, before);
     added.text = std::move(line);
     if (!lines.empty()) {
         added.start = lines.back().start + lines.back().text.size() + 1;
-        added.firstrow = lines.back().firstrow + lines.back().rows();
+        added.firstrow = removedrows + before.rows;
     } else {
         added.start = removedchars;
         added.firstrow = removedrows;
     }
     const bool first = lines.empty();
     lines.push_back(std::move(added));
+    commitrewrap(before);
     updatescrollbar();
     viewport()->update();
     // The line comes after the break that ends the line before it.

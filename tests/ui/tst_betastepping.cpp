@@ -93,6 +93,7 @@ private slots:
     void marks_data();
     void marks();
     void markslooks();
+    void markunits();
     void copy_data();
     void copy();
     void copywholecharacters_data();
@@ -349,7 +350,8 @@ void tst_betastepping::toolargeatfirstclick()
     QCOMPARE(stepstate, 0);
     // The redex's marks went with the arrow: its abstraction and its argument.
     QCOMPARE(form->transcriptformat(0, 1), QTextCharFormat());
-    QCOMPARE(form->transcriptformat(0, input.indexOf(QStringLiteral(")λf")) + 1), QTextCharFormat());
+    QCOMPARE(form->transcriptformat(0, input.indexOf(QStringLiteral(")λf")) + 1),
+             QTextCharFormat());
 }
 
 void tst_betastepping::toolargeaftersteps()
@@ -734,6 +736,47 @@ void tst_betastepping::marks()
     clickmenubar("cp");
     QCOMPARE(copybuffer, lines(transcript()).join(QStringLiteral("\r\n")));
     QVERIFY(!copybuffer.contains(QChar(0xFFFC)));
+}
+
+// Byte ranges of UTF-8 lines become the UTF-16 positions of the same characters, for
+// lines with long stretches of ASCII and with λ, two-byte names and four-byte characters
+// (surrogate pairs) at every offset within a stretch of eight bytes.
+void tst_betastepping::markunits()
+{
+    std::vector<std::string> texts;
+    for (int shift = 0; shift < 9; ++shift) {
+        const std::string pad(std::size_t(shift), 'x');
+        texts.push_back(pad + "\xCE\xBB" + std::string(37, 'f') + "\xCE\xB1(" + pad +
+                        "\xF0\x9D\x91\x93)" + std::string(20, 'y') + "\xCE\xBB" + pad);
+    }
+    texts.push_back(std::string(100, 'a'));
+    for (const std::string& text : texts) {
+        const auto units = [&](std::size_t byte) {
+            return QString::fromUtf8(text.data(), qsizetype(byte)).size();
+        };
+        // Every character's start, paired with the start of the one after the next.
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                starts.push_back(i);
+        starts.push_back(text.size());
+        linemarksrec marks;
+        std::vector<markrangerec> expected;
+        for (std::size_t i = 0; i + 2 < starts.size(); i += 3) {
+            const rangerec range{starts[i], starts[i + 2]};
+            ((i / 3) % 2 == 0 ? marks.copies : marks.renamed).push_back(range);
+            expected.push_back({units(range.begin), units(range.end), steplook});
+        }
+        QCOMPARE(markranges(marks, text), expected);
+        marks.hasredex = true;
+        marks.head = {starts[1], starts[4]};
+        marks.body = {starts[4], starts[starts.size() - 3]};
+        marks.argument = {starts[starts.size() - 2], text.size()};
+        const std::vector<markrangerec> expectedredex{
+            {units(marks.head.begin), units(marks.body.end), abstractionlook},
+            {units(marks.argument.begin), units(marks.argument.end), argumentlook}};
+        QCOMPARE(redexranges(marks, text), expectedredex);
+    }
 }
 
 // Two looks that differ in more than colour, and a third with a ground of its own, all
