@@ -15,7 +15,7 @@
 #include "engine/rename.h"
 #include "engine/scopes.h"
 #include "engine/summary.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "term/check.h"
 #include "term/scratch.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "term/integer.h"
 
 // Capture avoidance. The new names are those of the numbering below wherever they capture
