@@ -287,7 +287,7 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
 {
     sweepnamesifdue();  // between steps: only nodes hold name numbers
     clickrec click;
-    if (state.stepstate == 0) {
+    if (state.stepstate == stepstatus::nostep) {
         termrec* root = nullptr;
         std::size_t nodes = 0;
         readoutcome outcome = readoutcome::noterm;
@@ -325,20 +325,16 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
         // Once the term is under way the next click continues it instead of reading the
         // input again, also when this click was not allowed to step.
         if (click.arrowstays)
-            state.stepstate = 1;
+            state.stepstate = stepstatus::stepped;
         return click;
     }
-    if (state.stepstate == 1) {
-        stepterm(state, click, maystep);
-        return click;
-    }
-    click.arrowstays = true;  // no such state is ever set: the click does nothing
+    stepterm(state, click, maystep);
     return click;
 }
 
 void abandonterm(steprec& state)
 {
-    state.stepstate = 0;
+    state.stepstate = stepstatus::nostep;
     state.redex = nullptr;
     state.resumeat = nullptr;
     state.currentterm.reset();

@@ -161,7 +161,7 @@ extern Tbeta_reduction* beta_reduction;
 extern steprec stepping;
 extern termptr& currentterm;
 extern termrec*& redex;
-extern std::int32_t& stepstate;
+extern stepstatus& stepstate;
 // True until the first key press or insertion after start or New term.
 extern bool awaitinginput;
 // The program's own copy buffer (not the system clipboard), kept in Unicode so that a
