@@ -10,8 +10,8 @@
 
 // Room for far more records than the largest term has nodes: the address space is only
 // reserved, and memory comes as records are used.
-constinit poolholder<poolrec<termrec>> nodeholder(std::size_t{1} << 27);
-constinit poolholder<poolrec<termlink>> linkholder(std::size_t{1} << 28);
+BETA_POOLCONSTINIT poolholder<poolrec<termrec>> nodeholder(std::size_t{1} << 27);
+BETA_POOLCONSTINIT poolholder<poolrec<termlink>> linkholder(std::size_t{1} << 28);
 
 namespace {
 
