@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/names.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "term/scratch.h"
 
 namespace {

@@ -40,7 +40,7 @@ Tbeta_reduction* beta_reduction = nullptr;
 steprec stepping;
 termptr& currentterm = stepping.currentterm;
 termrec*& redex = stepping.redex;
-std::int32_t& stepstate = stepping.stepstate;
+stepstatus& stepstate = stepping.stepstate;
 bool awaitinginput = true;
 QString copybuffer;
 
@@ -441,7 +441,7 @@ QTextCharFormat Tbeta_reduction::transcriptformat(qsizetype line, qsizetype colu
 
 void Tbeta_reduction::FormCreate()
 {
-    stepstate = 0;
+    stepstate = stepstatus::nostep;
     awaitinginput = true;
 }
 
@@ -543,7 +543,7 @@ void Tbeta_reduction::onestepbClick()
     std::string line;
     bool intext = false;  // the typed line is in the code page
     bool offthread = false;
-    if (stepstate == 0) {
+    if (stepstate == stepstatus::nostep) {
         clicktyped = inputline(sedit);
         intext = tocodepage(clicktyped, line);
         offthread = clicktyped.size() > longclickcharacters;
@@ -551,10 +551,8 @@ void Tbeta_reduction::onestepbClick()
         tedit->show();
         tedit->clear();
         transcriptlines = transcriptrec();
-    } else if (stepstate == 1) {
-        offthread = stepping.termsize > longclicknodes;
     } else {
-        return;
+        offthread = stepping.termsize > longclicknodes;
     }
     if (!offthread) {
         finishclick(playclick(intext ? &line : nullptr));
@@ -647,7 +645,7 @@ void Tbeta_reduction::finishclick(clickresultrec result)
         releasereserve();
         arrowstays = false;
         try {
-            if (stepstate == 0 && tedit->linecount() == 0 && !clicktyped.isEmpty())
+            if (stepstate == stepstatus::nostep && tedit->linecount() == 0 && !clicktyped.isEmpty())
                 addtranscriptline(transcripttext(linekind::input, clicktyped, {}));
             addtranscriptline(transcripttext(linekind::toolarge, clicktyped, {}));
         } catch (const std::bad_alloc&) {

@@ -157,6 +157,13 @@ private:
     qreal xincolumns(const QString& text, qsizetype from, qsizetype to) const;
     QString textbetween(qsizetype from, qsizetype to, QStringView linebreak) const;
     void movecaret(qsizetype position, bool keepanchor);
+    void torow(qsizetype rows, bool keep);
+    void stepcharacter(int direction, bool keep);
+    void torowedge(bool end, bool keep, bool whole);
+    struct paintrec;
+    void paintrow(const paintrec& paint, placerec place, qsizetype row) const;
+    void paintpiece(const paintrec& paint, const QString& piece, const QRectF& box, unsigned looks,
+                    bool selected) const;
     void updateline(qsizetype i);
     unsigned looksat(const viewlinerec& line, qsizetype column) const;
 

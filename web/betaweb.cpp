@@ -168,6 +168,12 @@ EMSCRIPTEN_KEEPALIVE int webarrowstays()
     return arrowstays ? 1 : 0;
 }
 
+// Where the term is: 0 before its first step (the next click reads the input line), 1 after.
+EMSCRIPTEN_KEEPALIVE int webstepstate()
+{
+    return static_cast<int>(stepping.stepstate);
+}
+
 // New term: the term is forgotten and the next click reads the input line again.
 EMSCRIPTEN_KEEPALIVE void webnewterm()
 {

@@ -225,7 +225,7 @@ TEST_F(failingalloc, aclickthatrunsoutcanbemadeagain)
             }
             reached = stopfailing();
             if (threw) {
-                ASSERT_EQ(state.stepstate, 0);
+                ASSERT_EQ(state.stepstate, stepstatus::nostep);
                 if (state.currentterm != nullptr) {
                     ASSERT_EQ(printedcp(state.currentterm.get()), text);
                 }

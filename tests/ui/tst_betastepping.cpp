@@ -167,7 +167,7 @@ void tst_betastepping::firstclick()
     QCOMPARE(lines(::transcript()), transcript);
     QCOMPARE(shown("onestepb"), arrow);
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, state);
+    QCOMPARE(int(stepstate), state);  // the number the page is told
     // The transcript view: palette hidden, label and input editor covered but unchanged.
     QVERIFY(shown("tedit"));
     QVERIFY(palettevisible(false));
@@ -183,7 +183,7 @@ void tst_betastepping::secondclick()
     QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y", "NORMAL FORM"}));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
     QVERIFY(palettevisible(false));
 }
 
@@ -207,7 +207,7 @@ void tst_betastepping::exponentiation()
         click("onestepb");
         expected << "->  " + step;
         QCOMPARE(lines(transcript()), expected);
-        QCOMPARE(stepstate, 1);
+        QCOMPARE(stepstate, stepstatus::stepped);
     }
     QVERIFY(shown("onestepb"));
     click("onestepb");
@@ -319,7 +319,7 @@ void tst_betastepping::newterm()
     QVERIFY(palettevisible(true));
     QVERIFY(!shown("onestepb") && !shown("newtermb"));
     QVERIFY(shown("slabel") && shown("sedit"));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     QVERIFY(awaitinginput);
     QCOMPARE(control<QLineEdit>("che")->text(), QStringLiteral("7"));
     QCOMPARE(copybuffer, QStringLiteral("kept"));
@@ -347,7 +347,7 @@ void tst_betastepping::toolargeatfirstclick()
     QCOMPARE(lines(transcript()), QStringList({input, "TERM TOO LARGE"}));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     // The redex's marks went with the arrow: its abstraction and its argument.
     QCOMPARE(form->transcriptformat(0, 1), QTextCharFormat());
     QCOMPARE(form->transcriptformat(0, input.indexOf(QStringLiteral(")λf")) + 1),
@@ -375,7 +375,7 @@ void tst_betastepping::toolargeaftersteps()
     QCOMPARE(lines(transcript()).last(), QStringLiteral("TERM TOO LARGE"));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
     // That redex is never contracted: its marks went with the arrow, the step's stayed.
     QCOMPARE(form->transcriptformat(1, 5), QTextCharFormat());
     QCOMPARE(form->transcriptformat(1, argumentat), stepformat());
@@ -470,7 +470,7 @@ void tst_betastepping::toolargeasread()
     QCOMPARE(shownlines.last(), QStringLiteral("TERM TOO LARGE"));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     QVERIFY(currentterm == nullptr);
     QCOMPARE(livenodes(), nodes);
 }
@@ -495,7 +495,7 @@ void tst_betastepping::longclickoffthread()
     QVERIFY(QApplication::overrideCursor() == nullptr);
     const QString step = "->  λf.λx.(f)((" + numeral(count) + ")f)x";
     QCOMPARE(lines(transcript()), QStringList({input, step}));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
     // The marks come with the lines: the next redex, the numeral (the argument put in for
     // v) applied to f, on the step line, and nothing left on the input line.
     const qsizetype numeralat = step.indexOf(QStringLiteral("((")) + 2;
@@ -583,7 +583,7 @@ void tst_betastepping::newtermduringlongclick()
     QVERIFY(!shown("tedit"));
     QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("ab"));
     QVERIFY(shown("onestepb") && shown("newtermb") && palettevisible(true));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     QVERIFY(currentterm == nullptr);
     QCOMPARE(livenodes(), nodes);
 
@@ -610,7 +610,7 @@ void tst_betastepping::arrowwaitsforthedroppedclick()
     QVERIFY(!form->clickrunning());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y"}));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
     // The dropped click's own ending call, still queued, changes nothing.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -772,10 +772,10 @@ void tst_betastepping::markunits()
         marks.head = {starts[1], starts[4]};
         marks.body = {starts[4], starts[starts.size() - 3]};
         marks.argument = {starts[starts.size() - 2], text.size()};
-        const std::vector<markrangerec> redex{
+        const std::vector<markrangerec> expectedredex{
             {units(marks.head.begin), units(marks.body.end), abstractionlook},
             {units(marks.argument.begin), units(marks.argument.end), argumentlook}};
-        QCOMPARE(redexranges(marks, text), redex);
+        QCOMPARE(redexranges(marks, text), expectedredex);
     }
 }
 
@@ -1024,7 +1024,7 @@ void tst_betastepping::help()
     QVERIFY(!instructions->isVisible());
     QCOMPARE(transcript()->toPlainText(), before);
     QVERIFY(shown("tedit") && shown("onestepb"));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
 }
 
 void tst_betastepping::informationbox()

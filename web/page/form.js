@@ -79,8 +79,6 @@ export function onestepbClick() {
     showpalette(false);
     setvisible("tedit", true);
     transcript.clear();
-  } else if (state.stepstate !== 1) {
-    return;
   }
   state.working = true;
   // Disabling the arrow takes its focus away; the answer gives it back, unless the user
