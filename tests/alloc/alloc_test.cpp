@@ -180,6 +180,11 @@ TEST_F(failingalloc, astepthatrunsoutleavesthetermasitwas)
                     ASSERT_EQ(size, sizebefore);
                     ASSERT_EQ(livenodes(), nodesbefore);
                     ASSERT_EQ(livenamecells(), namesbefore);
+                    // nothing half made is left for the step made again: no summary of a
+                    // subtree that was walked only in part
+                    findredex(root, redex, found);
+                    ASSERT_TRUE(found && checkedstep(root, redex, size));
+                    ASSERT_EQ(printedcp(root), terms[step]);
                 } else {
                     ASSERT_TRUE(taken);
                     ASSERT_EQ(printedcp(root), terms[step]);
