@@ -91,6 +91,72 @@ const option longoptions[] = {
 // so that a "-" before "--" (standard input) is told from one after it (the term "-").
 const char* const shortoptions = "-s:f:hV";
 
+// One more TERM argument ("-" alone: the term is read from standard input, unless literal);
+// false when it is the second.
+bool addterm(optionsrec& seen, int& terms, std::string_view arg, bool literal)
+{
+    if (++terms > 1)
+        return false;
+    if (literal || arg != "-") {
+        seen.hasterm = true;
+        seen.term = arg;
+    }
+    return true;
+}
+
+// when := the value of --color (none: "always"); false when it is none of the three.
+bool readcolor(const char* value, colorwhen& when)
+{
+    const std::string_view text = value == nullptr ? "always" : value;
+    if (text == "auto")
+        when = colorwhen::automatic;
+    else if (text == "always")
+        when = colorwhen::always;
+    else if (text == "never")
+        when = colorwhen::never;
+    else
+        return false;
+    return true;
+}
+
+// Takes what getopt_long returned, c, into seen; false, with message, when it is wrong.
+bool takeoption(int c, optionsrec& seen, int& terms, std::string& message)
+{
+    switch (c) {
+    case 1:
+        if (!addterm(seen, terms, optarg, false))
+            message = "more than one TERM; quote a term that holds blanks";
+        break;
+    case 's':
+        if (!readcount(optarg, seen.steplimit))
+            message = "--steps needs a count of 0 or more, not '" + std::string(optarg) + "'";
+        break;
+    case finalopt:
+        seen.final = true;
+        return true;
+    case batchopt:
+        seen.batch = true;
+        return true;
+    case 'f':
+        seen.files.emplace_back(optarg);
+        return true;
+    case coloropt:
+        if (!readcolor(optarg, seen.color))
+            message = "--color takes auto, always or never, not '" + std::string(optarg) + "'";
+        break;
+    case 'h':
+        seen.help = true;
+        return true;
+    case 'V':
+        seen.version = true;
+        return true;
+    default:  // getopt_long has said what is wrong
+        message.clear();
+        return false;
+    }
+    return message.empty();
+}
+
 }  // namespace
 
 void parseoptions(int argc, const char* const* argv, optionsrec& options, std::string& message,
@@ -110,65 +176,18 @@ void parseoptions(int argc, const char* const* argv, optionsrec& options, std::s
         message = std::move(text);
         ok = false;
     };
-    auto addterm = [&](std::string_view arg, bool literal) {
-        if (++terms > 1)
-            return false;
-        if (literal || arg != "-") {  // "-" alone: the term is read from standard input
-            seen.hasterm = true;
-            seen.term = arg;
-        }
-        return true;
-    };
     optind = 0;  // getopt_long starts afresh
     opterr = 1;  // and writes its own messages
     for (;;) {
         const int c = getopt_long(count, args.data(), shortoptions, longoptions, nullptr);
         if (c == -1)
             break;
-        switch (c) {
-        case 1:
-            if (!addterm(optarg, false))
-                return fail("more than one TERM; quote a term that holds blanks");
-            break;
-        case 's':
-            if (!readcount(optarg, seen.steplimit))
-                return fail("--steps needs a count of 0 or more, not '" + std::string(optarg) +
-                            "'");
-            break;
-        case finalopt:
-            seen.final = true;
-            break;
-        case batchopt:
-            seen.batch = true;
-            break;
-        case 'f':
-            seen.files.emplace_back(optarg);
-            break;
-        case coloropt: {
-            const std::string_view when = optarg == nullptr ? "always" : optarg;
-            if (when == "auto") {
-                seen.color = colorwhen::automatic;
-            } else if (when == "always") {
-                seen.color = colorwhen::always;
-            } else if (when == "never") {
-                seen.color = colorwhen::never;
-            } else {
-                return fail("--color takes auto, always or never, not '" + std::string(when) + "'");
-            }
-            break;
-        }
-        case 'h':
-            seen.help = true;
-            break;
-        case 'V':
-            seen.version = true;
-            break;
-        default:  // getopt_long has said what is wrong
-            return fail("");
-        }
+        std::string wrong;
+        if (!takeoption(c, seen, terms, wrong))
+            return fail(std::move(wrong));
     }
     for (int i = optind; i < count; ++i)  // after "--": terms as they stand
-        if (!addterm(args[static_cast<std::size_t>(i)], true))
+        if (!addterm(seen, terms, args[static_cast<std::size_t>(i)], true))
             return fail("more than one TERM; quote a term that holds blanks");
     if (terms > 0 && !seen.help && !seen.version) {
         if (!seen.files.empty())

@@ -65,7 +65,7 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
     int status = exitsteplimit;
     for (;;) {
         const bool maystep = steps < options.steplimit;
-        doing = state.stepstate == 0 ? readingterm : steppingterm;
+        doing = state.stepstate == stepstatus::nostep ? readingterm : steppingterm;
         clickrec click;
         try {
             click = onestepclick(state, input, maystep);

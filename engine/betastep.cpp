@@ -15,9 +15,9 @@
 #include "engine/rename.h"
 #include "engine/scopes.h"
 #include "engine/summary.h"
-#include "engine/termwalk.h"
 #include "term/check.h"
 #include "term/scratch.h"
+#include "term/termwalk.h"
 
 // A step is the literal sequence (analyse the argument and the body, rename, substitute,
 // release, splice) cut down to what can change the result.
@@ -505,6 +505,44 @@ void renameandnote(termrec* abstraction, termrec* argument, stepscanrec& scan, s
             notes.renamed.push_back(node);
 }
 
+// Puts the argument in place of each occurrence: copy (made by firstcopy) and copies made
+// in the room it made for all but the last, which takes the argument itself.
+void substitute(termrec* argument, termrec* copy, const stepscanrec& scan, stepnotesrec* notes)
+{
+    const std::size_t count = scan.occurrences.size();
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        if (i > 0) {
+            std::size_t again = 0;
+            copy = copysummarized(argument, again);  // room made by firstcopy
+        }
+        replacenode(scan.occurrences[i], copy);
+        freenode(scan.occurrences[i]);  // with its binder cells
+        if (notes != nullptr)
+            notes->copies.push_back(copy);
+    }
+    replacenode(scan.occurrences[count - 1], argument);
+    freenode(scan.occurrences[count - 1]);
+    if (notes != nullptr)
+        notes->copies.push_back(argument);
+}
+
+// The body, or what took its place, goes where the redex stood; the redex and its
+// abstraction are released. Returns the body.
+termrec* splicebody(termrec*& root, termrec* redex)
+{
+    termrec* abstraction = redex->first;
+    termrec* body = abstraction->first;
+    if (redex->parent == nullptr) {
+        root = body;
+        body->parent = nullptr;
+    } else {
+        replacenode(redex, body);
+    }
+    freenode(abstraction);
+    freenode(redex);
+    return body;
+}
+
 // Contracts the redex whose argument and body scanredex has just walked; spliced := the
 // node that took the redex's place. Returns the number of nodes of the argument when it was
 // copied or dropped, 0 when it was moved. With notes, notes what the step put in.
@@ -545,37 +583,13 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
     }
 
     const summaryrec brought = summaryof(argument);  // made by scanredex
-    if (count == 0) {
+    if (count == 0)
         nodes = disposecounted(argument, scan);
-    } else {
-        for (std::size_t i = 0; i + 1 < count; ++i) {
-            if (i > 0) {
-                std::size_t again = 0;
-                copy = copysummarized(argument, again);  // room made by firstcopy
-            }
-            replacenode(scan.occurrences[i], copy);
-            freenode(scan.occurrences[i]);  // with its binder cells
-            if (notes != nullptr)
-                notes->copies.push_back(copy);
-        }
-        replacenode(scan.occurrences[count - 1], argument);
-        freenode(scan.occurrences[count - 1]);
-        if (notes != nullptr)
-            notes->copies.push_back(argument);
-    }
+    else
+        substitute(argument, copy, scan, notes);
     if (!scan.captures && count > 0)
         updateabove(scan, brought.freenames);
-
-    // The body, or what took its place, goes where the redex stood.
-    termrec* body = abstraction->first;
-    if (redex->parent == nullptr) {
-        root = body;
-        body->parent = nullptr;
-    } else {
-        replacenode(redex, body);
-    }
-    freenode(abstraction);
-    freenode(redex);
+    termrec* body = splicebody(root, redex);
     if (scan.captures) {
         try {
             resummarize(body);

@@ -1,7 +1,7 @@
 #include "engine/redex.h"
 
-#include "engine/termwalk.h"
 #include "term/notation.h"
+#include "term/termwalk.h"
 
 // The walk goes in print order and ends at the first application whose function part is
 // an abstraction; such an application's parts are not searched, so it is the outermost.
@@ -24,79 +24,56 @@ void findredex(termrec* node, termrec*& redex, bool& found)
         redex = hit;
 }
 
-// The walk of findredex with the root as its top, started at node: once node's subtree is
-// done, the climb takes the second part of each application whose first part it leaves,
-// which is where print order goes on.
+// The walk of findredex over the whole tree, started at node: once node's subtree is done,
+// it goes on where print order goes on.
 void findredexfrom(termrec* node, termrec*& redex, bool& found)
 {
-    termrec* cur = node;
-    for (;;) {
-        if (cur->isabs) {
-            cur = cur->first;
-            continue;
-        }
-        if (!cur->isvar) {
-            if (cur->first->isabs) {
-                redex = cur;
-                found = true;
-                return;
+    termrec* hit = nullptr;
+    walkonward(
+        node,
+        [&hit](termrec* n) {
+            if (n->isvar || n->isabs)
+                return walkstep::down;
+            if (n->first->isabs) {
+                hit = n;
+                return walkstep::stop;
             }
-            cur = cur->first;
-            continue;
-        }
-        // cur is finished: climb while it is a second, or a first with no second
-        for (;;) {
-            termrec* up = cur->parent;
-            if (up == nullptr) {
-                found = false;
-                return;
-            }
-            if (up->first == cur && up->second != nullptr) {
-                cur = up->second;
-                break;
-            }
-            cur = up;
-        }
-    }
+            return walkstep::down;
+        },
+        [](termrec*) {});
+    found = hit != nullptr;
+    if (found)
+        redex = hit;
 }
 
 // The walk of findredexfrom adding up what printtermutf8 writes for each node it passes.
 void findredexcounting(termrec* node, std::size_t at, termrec*& redex, bool& found,
                        std::size_t& redexat)
 {
-    termrec* cur = node;
-    for (;;) {
-        if (cur->isabs) {
-            at += lambdautf8.size() + nameutf8(cur->name.number()).size() + 1;
-            cur = cur->first;
-            continue;
-        }
-        if (!cur->isvar) {
-            if (cur->first->isabs) {
-                redex = cur;
-                redexat = at;
-                found = true;
-                return;
+    termrec* hit = nullptr;
+    walkonward(
+        node,
+        [&](termrec* n) {
+            if (n->isabs) {
+                at += lambdautf8.size() + nameutf8(n->name.number()).size() + 1;
+                return walkstep::down;
+            }
+            if (n->isvar) {
+                at += nameutf8(n->name.number()).size();
+                return walkstep::down;
+            }
+            if (n->first->isabs) {
+                hit = n;
+                return walkstep::stop;
             }
             at += 1;  // "("
-            cur = cur->first;
-            continue;
-        }
-        at += nameutf8(cur->name.number()).size();
-        // cur is finished: climb while it is a second, or a first with no second
-        for (;;) {
-            termrec* up = cur->parent;
-            if (up == nullptr) {
-                found = false;
-                return;
-            }
-            if (up->first == cur && up->second != nullptr) {
-                at += 1;  // ")"
-                cur = up->second;
-                break;
-            }
-            cur = up;
-        }
+            return walkstep::down;
+        },
+        [&at](termrec*) { at += 1; });  // ")"
+    found = hit != nullptr;
+    if (found) {
+        redex = hit;
+        redexat = at;
     }
 }
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/termwalk.h"
 #include "term/integer.h"
+#include "term/termwalk.h"
 
 // Capture avoidance. The new names are those of the numbering below wherever they capture
 // nothing; the numbering alone does not guarantee that, so the renaming mends it thus.
@@ -136,6 +136,55 @@ void findclashes(termlink* binders, const freecount& free, std::vector<clashgrou
     });
 }
 
+// An entry of numbergroups' work list.
+struct workentry {
+    std::string name;
+    std::size_t copies;  // pending copies; 0 for a name handed out
+    std::size_t group;
+};
+
+// Steps candidate through the work list from entry i on, as freshnames does: returns the
+// entry before which it stops (work.size() at the end), after passed of that entry's copies.
+std::size_t stepcandidate(const std::vector<workentry>& work, std::size_t i, std::string& candidate,
+                          std::size_t& passed)
+{
+    std::size_t at = i;
+    for (; at < work.size(); ++at) {
+        const std::size_t copies = std::max<std::size_t>(work[at].copies, 1);
+        passed = 0;
+        while (passed < copies) {
+            const int order = comparenames(work[at].name, candidate);
+            if (order < 0) {
+                passed = copies;
+            } else if (order == 0) {
+                nextname(candidate);
+                ++passed;
+            } else {
+                return at;
+            }
+        }
+    }
+    return at;
+}
+
+// Enters the name handed out where stepcandidate stopped, splitting a run it stopped inside;
+// i moves with the entry it stands for.
+void insertname(std::vector<workentry>& work, std::size_t at, std::size_t passed,
+                const std::string& candidate, std::size_t& i)
+{
+    if (at < work.size() && passed > 0) {
+        workentry rest = work[at];
+        rest.copies -= passed;
+        work[at].copies = passed;
+        work.insert(work.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(rest));
+        work.insert(work.begin() + static_cast<std::ptrdiff_t>(at) + 1, workentry{candidate, 0, 0});
+    } else {
+        work.insert(work.begin() + static_cast<std::ptrdiff_t>(at), workentry{candidate, 0, 0});
+        if (at == i)
+            ++i;  // the new entry went in before this one
+    }
+}
+
 // The numbering of freshnames over a work list whose pending entries are runs: one entry
 // stands for copies consecutive pending entries of the same name. A stepping that meets a
 // run compares each copy in turn; once a copy sorts before the candidate, so do the others,
@@ -143,11 +192,6 @@ void findclashes(termlink* binders, const freecount& free, std::vector<clashgrou
 // long it is. An insertion inside a run splits it. Gives each group its new name.
 void numbergroups(std::vector<clashgroup>& groups)
 {
-    struct workentry {
-        std::string name;
-        std::size_t copies;  // pending copies; 0 for a name handed out
-        std::size_t group;
-    };
     std::vector<workentry> work;
     work.reserve(3 * groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g)
@@ -169,40 +213,9 @@ void numbergroups(std::vector<clashgroup>& groups)
             candidate = previousnew;
             nextname(candidate);
         }
-
-        // Step from this entry on; stop before entry `at`, after `passed` of its copies.
-        std::size_t at = i, passed = 0;
-        for (; at < work.size(); ++at) {
-            const std::size_t copies = std::max<std::size_t>(work[at].copies, 1);
-            passed = 0;
-            bool stopped = false;
-            while (passed < copies) {
-                const int order = comparenames(work[at].name, candidate);
-                if (order < 0) {
-                    passed = copies;
-                } else if (order == 0) {
-                    nextname(candidate);
-                    ++passed;
-                } else {
-                    stopped = true;
-                    break;
-                }
-            }
-            if (stopped)
-                break;
-        }
-        if (at < work.size() && passed > 0) {
-            workentry rest = work[at];
-            rest.copies -= passed;
-            work[at].copies = passed;
-            work.insert(work.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(rest));
-            work.insert(work.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                        workentry{candidate, 0, 0});
-        } else {
-            work.insert(work.begin() + static_cast<std::ptrdiff_t>(at), workentry{candidate, 0, 0});
-            if (at == i)
-                ++i;  // the new entry went in before this one
-        }
+        std::size_t passed = 0;
+        const std::size_t at = stepcandidate(work, i, candidate, passed);
+        insertname(work, at, passed, candidate, i);
         groups[group].newname = candidate;
         previousname = name;
         previousnew = std::move(candidate);

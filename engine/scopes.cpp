@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 
 namespace {
 

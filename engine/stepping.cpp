@@ -106,6 +106,16 @@ void renamedheads(const std::vector<const termrec*>& renamed, const std::vector<
     }
 }
 
+// The search from where the last step was (or the start), following where it is in the
+// kept line: at is where the redex's form begins there.
+void searchcounting(steprec& state, bool& found, std::size_t& at)
+{
+    if (state.resumeat == nullptr)
+        findredexcounting(state.currentterm.get(), steplineprefix.size(), state.redex, found, at);
+    else
+        findredexcounting(state.resumeat, state.resumeatpos, state.redex, found, at);
+}
+
 // Makes the next click's search now, in the line just made for the current term, and
 // keeps its outcome and where the redex's form lies for that click.
 void searchahead(steprec& state)
@@ -114,10 +124,7 @@ void searchahead(steprec& state)
         return;
     bool found = false;
     std::size_t at = 0;
-    if (state.resumeat == nullptr)
-        findredexcounting(state.currentterm.get(), steplineprefix.size(), state.redex, found, at);
-    else
-        findredexcounting(state.resumeat, state.resumeatpos, state.redex, found, at);
+    searchcounting(state, found, at);
     state.resumeat = found ? state.redex : nullptr;
     state.resumeatpos = at;
     if (found)
@@ -141,30 +148,17 @@ void redexmarks(const steprec& state, std::size_t shift, linemarksrec& marks)
     marks.argument = {form.bodyend + 1 - shift, form.end - shift};
 }
 
-// Searches the current term and, when allowed, contracts the redex found. After a step the
-// search goes on from where the redex was: nothing before it in print order has changed,
-// and none of it was a redex.
-//
-// With a step line kept, the search also follows where it is in the line, so that the
-// redex's form is known: the step replaces just that stretch of the line, with the body's
-// text and copies of the argument's text where it renamed nothing, or else with what took
-// the redex's place printed afresh.
-void stepterm(steprec& state, clickrec& click, bool maystep)
+// Finds this click's redex: the one searched ahead, or searched now from where the last
+// step was. redexat is where its form begins in the kept line when counting.
+bool searchredex(steprec& state, bool counting, std::size_t& redexat)
 {
-    const bool counting = state.keepline && state.linemade;
-    const bool ahead = state.searchedahead;  // the search is made, with where the redex lies
     bool found = false;
-    std::size_t redexat = 0;
-    if (ahead) {
+    if (state.searchedahead) {
         state.searchedahead = false;
         found = state.redex != nullptr;
         redexat = state.resumeatpos;
     } else if (counting) {
-        if (state.resumeat == nullptr)
-            findredexcounting(state.currentterm.get(), steplineprefix.size(), state.redex, found,
-                              redexat);
-        else
-            findredexcounting(state.resumeat, state.resumeatpos, state.redex, found, redexat);
+        searchcounting(state, found, redexat);
     } else if (state.resumeat == nullptr) {
         findredex(state.currentterm.get(), state.redex, found);
     } else {
@@ -172,21 +166,14 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
     }
     state.resumeat = found ? state.redex : nullptr;
     state.resumeatpos = redexat;
-    if (!found) {
-        addline(click, linekind::normalform);
-        click.arrowstays = false;
-        return;
-    }
-    if (!maystep) {
-        click.arrowstays = true;
-        return;
-    }
-    const std::string_view bound = nameutf8(state.redex->first->name.number());
-    redexformrec form{};
-    if (counting)
-        form = ahead ? state.aheadform : redexform(state.line, redexat, bound);
+    return found;
+}
+
+// Contracts the redex found, in place; false when the step would make the term too large.
+// spliced is what took the redex's place.
+bool contractredex(steprec& state, bool counting, termrec*& spliced)
+{
     termrec* root = state.currentterm.release();
-    termrec* spliced = nullptr;
     bool done = false;
     try {
         // A line made from the one before finds the copies in the text unless the step renames.
@@ -199,7 +186,80 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
     }
     state.currentterm.reset(root);
     state.redex = nullptr;  // released by the step, or left for nobody
-    if (!done) {
+    return done;
+}
+
+// Replaces the redex's stretch of the kept line (form, which began at redexat) with what
+// took its place: the body's text with copies of the argument's text, or, when the step
+// may have renamed, spliced printed afresh. Without the memory for it the line is left to
+// be printed afresh.
+void rewritekeptline(steprec& state, termrec* spliced, std::size_t redexat,
+                     const redexformrec& form, std::string_view bound)
+{
+    try {
+        state.middle.clear();
+        std::vector<rangerec>& copies = state.stepmarks.copies;
+        state.stepmarks.renamed.clear();
+        if (laststepmayrename()) {
+            std::size_t unused = 0;
+            if (state.marking) {
+                // what the step put in lies in what took the redex's place
+                nodemarkrec copied{state.notes.copies, {}}, renamed{state.notes.renamed, {}};
+                nodemarkrec* const lists[] = {&copied, &renamed};
+                printtermutf8(spliced, state.middle, nullptr, unused, lists);
+                copies = std::move(copied.ranges);
+                renamedheads(state.notes.renamed, renamed.ranges, redexat, state.stepmarks.renamed);
+            } else {
+                printtermutf8(spliced, state.middle, nullptr, unused);
+            }
+        } else {
+            // one copy for each occurrence: the list is made once at its size
+            if (state.marking)
+                copies.reserve(laststepoccurrences());
+            const std::string_view line = state.line;
+            substitutetext(line.substr(form.bodyat, form.bodyend - form.bodyat), bound,
+                           line.substr(form.bodyend + 1, form.end - form.bodyend - 1),
+                           state.shadows, state.middle, state.marking ? &copies : nullptr);
+        }
+        state.line.replace(redexat, form.end - redexat, state.middle);
+        if (state.marking)
+            for (rangerec& r : copies)
+                r = {r.begin + redexat, r.end + redexat};
+    } catch (const std::bad_alloc&) {
+        state.linemade = false;  // the step is made; its line will be printed afresh
+        if (!laststepmayrename())
+            state.notes.copies.clear();  // not noted: the line shows no copies
+    }
+}
+
+// Searches the current term and, when allowed, contracts the redex found. After a step the
+// search goes on from where the redex was: nothing before it in print order has changed,
+// and none of it was a redex.
+//
+// With a step line kept, the search also follows where it is in the line, so that the
+// redex's form is known: the step replaces just that stretch of the line, with the body's
+// text and copies of the argument's text where it renamed nothing, or else with what took
+// the redex's place printed afresh.
+void stepterm(steprec& state, clickrec& click, bool maystep)
+{
+    const bool counting = state.keepline && state.linemade;
+    const bool ahead = state.searchedahead;  // the search is made, with where the redex lies
+    std::size_t redexat = 0;
+    if (!searchredex(state, counting, redexat)) {
+        addline(click, linekind::normalform);
+        click.arrowstays = false;
+        return;
+    }
+    if (!maystep) {
+        click.arrowstays = true;
+        return;
+    }
+    const std::string_view bound = nameutf8(state.redex->first->name.number());
+    redexformrec form{};
+    if (counting)
+        form = ahead ? state.aheadform : redexform(state.line, redexat, bound);
+    termrec* spliced = nullptr;
+    if (!contractredex(state, counting, spliced)) {
         addline(click, linekind::toolarge);
         click.arrowstays = false;
         return;
@@ -213,41 +273,7 @@ void stepterm(steprec& state, clickrec& click, bool maystep)
                 state.resumeat->isapp
                     ? 1
                     : lambdautf8.size() + nameutf8(state.resumeat->name.number()).size() + 1;
-        try {
-            state.middle.clear();
-            std::vector<rangerec>& copies = state.stepmarks.copies;
-            state.stepmarks.renamed.clear();
-            if (laststepmayrename()) {
-                std::size_t unused = 0;
-                if (state.marking) {
-                    // what the step put in lies in what took the redex's place
-                    nodemarkrec copied{state.notes.copies, {}}, renamed{state.notes.renamed, {}};
-                    nodemarkrec* const lists[] = {&copied, &renamed};
-                    printtermutf8(spliced, state.middle, nullptr, unused, lists);
-                    copies = std::move(copied.ranges);
-                    renamedheads(state.notes.renamed, renamed.ranges, redexat,
-                                 state.stepmarks.renamed);
-                } else {
-                    printtermutf8(spliced, state.middle, nullptr, unused);
-                }
-            } else {
-                // one copy for each occurrence: the list is made once at its size
-                if (state.marking)
-                    copies.reserve(laststepoccurrences());
-                const std::string_view line = state.line;
-                substitutetext(line.substr(form.bodyat, form.bodyend - form.bodyat), bound,
-                               line.substr(form.bodyend + 1, form.end - form.bodyend - 1),
-                               state.shadows, state.middle, state.marking ? &copies : nullptr);
-            }
-            state.line.replace(redexat, form.end - redexat, state.middle);
-            if (state.marking)
-                for (rangerec& r : copies)
-                    r = {r.begin + redexat, r.end + redexat};
-        } catch (const std::bad_alloc&) {
-            state.linemade = false;  // the step is made; its line will be printed afresh
-            if (!laststepmayrename())
-                state.notes.copies.clear();  // not noted: the line shows no copies
-        }
+        rewritekeptline(state, spliced, redexat, form, bound);
     } else {
         state.linemade = false;
     }
@@ -261,7 +287,7 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
 {
     sweepnamesifdue();  // between steps: only nodes hold name numbers
     clickrec click;
-    if (state.stepstate == 0) {
+    if (state.stepstate == stepstatus::nostep) {
         termrec* root = nullptr;
         std::size_t nodes = 0;
         readoutcome outcome = readoutcome::noterm;
@@ -299,20 +325,16 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
         // Once the term is under way the next click continues it instead of reading the
         // input again, also when this click was not allowed to step.
         if (click.arrowstays)
-            state.stepstate = 1;
+            state.stepstate = stepstatus::stepped;
         return click;
     }
-    if (state.stepstate == 1) {
-        stepterm(state, click, maystep);
-        return click;
-    }
-    click.arrowstays = true;  // no such state is ever set: the click does nothing
+    stepterm(state, click, maystep);
     return click;
 }
 
 void abandonterm(steprec& state)
 {
-    state.stepstate = 0;
+    state.stepstate = stepstatus::nostep;
     state.redex = nullptr;
     state.resumeat = nullptr;
     state.currentterm.reset();

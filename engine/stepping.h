@@ -68,14 +68,21 @@ constexpr lineformrec lineform(linekind kind)
     return {};
 }
 
+// Where the term under reduction is: before its first step (the next click reads the input
+// line) or after it. The numbers are those the page is told (webstepstate).
+enum class stepstatus : std::int32_t {
+    nostep = 0,  // from the start or New term until a click makes a step
+    stepped = 1  // from the first step on, until New term
+};
+
 // State of the term under reduction.
 struct steprec {
     termptr currentterm;       // root of the term being reduced
     termrec* redex = nullptr;  // the redex found by the last search
     // where the next search may start instead of the root; nil: the root
     termrec* resumeat = nullptr;
-    std::int32_t stepstate = 0;  // 0 before the first step of a term, 1 after it
-    std::size_t termsize = 0;    // nodes of currentterm
+    stepstatus stepstate = stepstatus::nostep;
+    std::size_t termsize = 0;  // nodes of currentterm
 
     // The step line as UTF-8, kept from click to click when keepline is set, so that each
     // line is made from the one before: the text before and after the contracted redex is
@@ -110,13 +117,13 @@ struct clickrec {
     bool arrowstays = false;
 };
 
-// One click of the arrow button. On the first click of a term (stepstate 0) input is the
+// One click of the arrow button. On the first click of a term (stepstate nostep) input is the
 // input line in the code page, or nullptr when the typed line has a character outside it;
 // later clicks ignore it. A term of more than termsizelimit nodes is refused as it is read,
 // with the input line and "TERM TOO LARGE". When an allocation fails, std::bad_alloc comes
 // out and the term is as it was before the click; on a first click, currentterm is then
 // either nil (the reading failed) or the term as read (its first step failed), and
-// stepstate stays 0. With maystep false a click that finds a redex leaves it alone and
+// stepstate stays nostep. With maystep false a click that finds a redex leaves it alone and
 // adds no step line (the first click still adds the input line), for callers that stop
 // after a number of steps but still want "NORMAL FORM" when no redex is left.
 clickrec onestepclick(steprec& state, const std::string* input, bool maystep = true);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/names.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "term/scratch.h"
 
 namespace {
@@ -15,14 +15,14 @@ namespace {
 // masks, as it does for a part that was summarised before.
 constexpr std::size_t exactfreenames = 8;
 
-// A node whose summary is being made. Its subtree's free names known by name lie in the
-// name stack from setbegin on: a child's names come after its parent's start, so when the
-// child is done they are simply part of the parent's.
+// A node whose summary is being made. Its masks gather in the node's own summary as its
+// children are done (freenames holding only the free names not known by name until the
+// node is done); its subtree's free names known by name lie in the name stack from
+// setbegin on: a child's names come after its parent's start, so when the child is done
+// they are simply part of the parent's. Twelve bytes: a term nested a million levels deep
+// keeps a million frames.
 struct framerec {
     noderef node;
-    namemask names;
-    namemask binders;
-    namemask opaque;         // free names not known by name
     std::uint32_t setbegin;  // a term has fewer nodes than 2^32
     std::uint32_t taken;     // children taken in so far
 };
@@ -58,7 +58,9 @@ void dropnames(scratchvector<namefield>& set, std::size_t begin, namefield name)
 }  // namespace
 
 // A walk after the children: each node's masks are its children's, with its own name
-// added; an abstraction takes its name out of the free names known by name.
+// added; an abstraction takes its name out of the free names known by name. The nodes on
+// the walk's stack hold masks that are not whole yet: when the walk fails for want of
+// memory, they are made nodes without a summary again.
 void summarizenew(termrec* top)
 {
     summarizerec& work = scratch();
@@ -66,55 +68,62 @@ void summarizenew(termrec* top)
     scratchvector<namefield>& set = work.freeset;
     frames.clear();
     set.clear();
-    frames.push_back({top, 0, 0, 0, 0, 0});
-    for (;;) {
-        framerec& f = frames.back();
-        termrec* node = f.node;
-        if (node->isvar) {
-            f.names = namebit(node->name);
-            set.push_back(node->name);
-        } else {
-            termrec* child = nullptr;
-            if (f.taken == 0)
-                child = node->first;
-            else if (f.taken == 1 && !node->isabs)
-                child = node->second;
-            if (child != nullptr) {
-                ++f.taken;
-                if (summarized(child)) {
-                    const summaryrec& s = summaryof(child);
-                    f.names |= s.names;
-                    f.binders |= s.binders;
-                    f.opaque |= s.freenames;
-                } else {
-                    frames.push_back({child, 0, 0, 0, static_cast<std::uint32_t>(set.size()), 0});
-                }
-                continue;
-            }
-            if (node->isabs) {
-                f.binders |= namebit(node->name);
-                dropnames(set, f.setbegin, node->name);
+    summaryof(top) = {};
+    frames.push_back({top, 0, 0});
+    try {
+        for (;;) {
+            framerec& f = frames.back();
+            termrec* node = f.node;
+            summaryrec& own = summaryof(node);
+            if (node->isvar) {
+                own.names = namebit(node->name);
+                set.push_back(node->name);
             } else {
-                dropnames(set, f.setbegin, namefield());
+                termrec* child = nullptr;
+                if (f.taken == 0)
+                    child = node->first;
+                else if (f.taken == 1 && !node->isabs)
+                    child = node->second;
+                if (child != nullptr) {
+                    ++f.taken;
+                    if (summarized(child)) {
+                        const summaryrec& s = summaryof(child);
+                        own.names |= s.names;
+                        own.binders |= s.binders;
+                        own.freenames |= s.freenames;
+                    } else {
+                        summaryof(child) = {};
+                        frames.push_back({child, static_cast<std::uint32_t>(set.size()), 0});
+                    }
+                    continue;
+                }
+                if (node->isabs) {
+                    own.binders |= namebit(node->name);
+                    dropnames(set, f.setbegin, node->name);
+                } else {
+                    dropnames(set, f.setbegin, namefield());
+                }
             }
-        }
-        if (set.size() - f.setbegin > exactfreenames) {
+            if (set.size() - f.setbegin > exactfreenames) {
+                for (std::size_t i = f.setbegin; i < set.size(); ++i)
+                    own.freenames |= namebit(set[i]);
+                set.resize(f.setbegin);
+            }
+            const namemask opaque = own.freenames;  // free names not known by name
             for (std::size_t i = f.setbegin; i < set.size(); ++i)
-                f.opaque |= namebit(set[i]);
-            set.resize(f.setbegin);
+                own.freenames |= namebit(set[i]);
+            if (frames.size() == 1)
+                return;
+            frames.pop_back();
+            summaryrec& parent = summaryof(frames.back().node);
+            parent.names |= own.names;
+            parent.binders |= own.binders;
+            parent.freenames |= opaque;
         }
-        namemask freenames = f.opaque;
-        for (std::size_t i = f.setbegin; i < set.size(); ++i)
-            freenames |= namebit(set[i]);
-        summaryof(node) = {f.names, f.binders, freenames};
-        if (frames.size() == 1)
-            return;
-        const framerec done = f;
-        frames.pop_back();
-        framerec& parent = frames.back();
-        parent.names |= done.names;
-        parent.binders |= done.binders;
-        parent.opaque |= done.opaque;
+    } catch (...) {
+        for (const framerec& f : frames)
+            summaryof(f.node) = {};
+        throw;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "term/check.h"
 #include "term/integer.h"
+#include "term/termwalk.h"
 
 bool isheadbyte(unsigned char byte)
 {
@@ -279,39 +280,24 @@ void parseterm(std::string_view text, termrec*& root, bool& ok)
     ok = true;
 }
 
-// Down through first, and up through parent links when a subtree is printed: an
-// application's ")" and argument come when the climb leaves its function part.
+// An application's ")" and argument come when the walk leaves its function part.
 void printterm(const termrec* node, std::string& text)
 {
-    const termrec* top = node;
-    const termrec* cur = node;
-    for (;;) {
-        if (cur->isvar) {
-            text += cur->name;
-        } else if (cur->isabs) {
-            text += lambdabyte;
-            text += cur->name;
-            text += '.';
-            cur = cur->first;
-            continue;
-        } else {
-            text += '(';
-            cur = cur->first;
-            continue;
-        }
-        for (;;) {
-            if (cur == top)
-                return;
-            const termrec* up = cur->parent;
-            betacheck(up != nullptr && (up->first == cur || up->second == cur));
-            if (up->isapp && up->first == cur) {
-                text += ')';
-                cur = up->second;
-                break;
+    walkterm(
+        node,
+        [&text](const termrec* n) {
+            if (n->isvar) {
+                text += n->name;
+            } else if (n->isabs) {
+                text += lambdabyte;
+                text += n->name;
+                text += '.';
+            } else {
+                text += '(';
             }
-            cur = up;
-        }
-    }
+            return walkstep::down;
+        },
+        [&text](const termrec*) { text += ')'; }, walkdetail::nothing{});
 }
 
 namespace {
@@ -364,36 +350,24 @@ template <class Marker>
 void printwalkutf8(const termrec* node, std::string& text, Marker& marker)
 {
     utf8writer out(text);
-    const termrec* top = node;
-    const termrec* cur = node;
-    for (;;) {
-        marker.enter(cur, out.position());
-        if (cur->isvar) {
-            out.put(nameutf8(cur->name.number()));
-        } else if (cur->isabs) {
-            out.put(lambdautf8);
-            out.put(nameutf8(cur->name.number()));
-            out.put('.');
-            cur = cur->first;
-            continue;
-        } else {
-            out.put('(');
-            cur = cur->first;
-            continue;
-        }
-        for (;;) {
-            marker.leave(cur, out.position());
-            if (cur == top)
-                return;
-            const termrec* up = cur->parent;
-            if (up->isapp && up->first == cur) {
-                out.put(')');
-                cur = up->second;
-                break;
+    walkterm(
+        node,
+        [&](const termrec* n) {
+            marker.enter(n, out.position());
+            if (n->isvar) {
+                out.put(nameutf8(n->name.number()));
+                marker.leave(n, out.position());
+            } else if (n->isabs) {
+                out.put(lambdautf8);
+                out.put(nameutf8(n->name.number()));
+                out.put('.');
+            } else {
+                out.put('(');
             }
-            cur = up;
-        }
-    }
+            return walkstep::down;
+        },
+        [&out](const termrec*) { out.put(')'); },
+        [&](const termrec* n) { marker.leave(n, out.position()); });
 }
 
 // Notes where one node's form begins.

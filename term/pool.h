@@ -35,8 +35,19 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#include <version>
 
 #include "term/check.h"
+
+// A pool holds std::vectors, so a pool can be constant-initialised (constinit) only where
+// std::vector is constexpr, as C++20 has it. The libc++ of Debian's em++ (Emscripten 3.1.6)
+// is older and lacks that; the page's pools are then initialised with the other globals,
+// which costs nothing there: the page reaches them only through its calls, long after start.
+#if defined(__cpp_lib_constexpr_vector) && __cpp_lib_constexpr_vector >= 201907L
+#define BETA_POOLCONSTINIT constinit
+#else
+#define BETA_POOLCONSTINIT
+#endif
 
 // The side record of a pool that keeps none.
 struct nosiderec {};

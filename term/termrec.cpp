@@ -6,11 +6,12 @@
 #include "term/check.h"
 #include "term/nodepool.h"
 #include "term/pool.h"
+#include "term/termwalk.h"
 
 // Room for far more records than the largest term has nodes: the address space is only
 // reserved, and memory comes as records are used.
-constinit poolholder<poolrec<termrec>> nodeholder(std::size_t{1} << 27);
-constinit poolholder<poolrec<termlink>> linkholder(std::size_t{1} << 28);
+BETA_POOLCONSTINIT poolholder<poolrec<termrec>> nodeholder(std::size_t{1} << 27);
+BETA_POOLCONSTINIT poolholder<poolrec<termlink>> linkholder(std::size_t{1} << 28);
 
 namespace {
 
@@ -57,6 +58,7 @@ std::size_t livelinks() { return linkpool().count(); }
 
 // Children go before their parent. Each link is cut as it is followed, so the walk needs
 // no stack: a node whose links are both cut is finished and the walk climbs to its parent.
+// Not walkterm: a node is freed as the walk leaves it, before its parent link is followed.
 void disposeterm(termrec* node)
 {
     termrec* top = node;
@@ -102,71 +104,42 @@ void fillnode(termrec* target, const termrec* source, termrec* parent)
 
 }  // namespace
 
-// Source and copy are walked side by side: down through first, then second, and up
-// through the parent links of both when a subtree is finished.
+// The copy is built as the source is walked: dst is the copy of the node whose subtree the
+// walk is in, and each new node goes into its first part, or its second once that is taken.
 void copyterm(const termrec* source, termrec*& copy)
 {
-    termrec* root = newnode();
-    fillnode(root, source, nullptr);
-
-    const termrec* src = source;
-    termrec* dst = root;
-    for (;;) {
-        if (src->first != nullptr) {
+    termrec* root = nullptr;
+    termrec* dst = nullptr;
+    walkterm(
+        source,
+        [&](const termrec* src) {
             termrec* child = newnode();
-            fillnode(child, src->first, dst);
-            dst->first = child;
-            src = src->first;
-            dst = child;
-            continue;
-        }
-        // src is finished: climb while it is a second, or a first with no second
-        for (;;) {
-            if (src == source) {
-                copy = root;
-                return;
-            }
-            // dst stands for src in the copy: the same kind, one level below the same place
-            const termrec* up = src->parent;
-            betacheck(up != nullptr && (up->first == src || up->second == src));
-            betacheck(dst->parent != nullptr && dst->isapp == src->isapp &&
-                      dst->isabs == src->isabs);
-            if (up->first == src && up->second != nullptr) {
-                termrec* child = newnode();
-                fillnode(child, up->second, dst->parent);
-                dst->parent->second = child;
-                src = up->second;
+            fillnode(child, src, dst);
+            if (dst == nullptr)
+                root = child;
+            else if (dst->first == nullptr)
+                dst->first = child;
+            else
+                dst->second = child;
+            if (src->first != nullptr)
                 dst = child;
-                break;
-            }
-            src = up;
+            return walkstep::down;
+        },
+        [&dst](const termrec* src) {
+            betacheck(dst->isapp == src->isapp && dst->isabs == src->isabs);
             dst = dst->parent;
-        }
-    }
+        });
+    copy = root;
 }
 
 std::size_t countnodes(const termrec* node)
 {
     std::size_t count = 0;
-    const termrec* top = node;
-    const termrec* cur = node;
-    for (;;) {
+    walkterm(node, [&count](const termrec*) {
         ++count;
-        if (cur->first != nullptr) {
-            cur = cur->first;
-            continue;
-        }
-        for (;;) {
-            if (cur == top)
-                return count;
-            const termrec* up = cur->parent;
-            if (up->first == cur && up->second != nullptr) {
-                cur = up->second;
-                break;
-            }
-            cur = up;
-        }
-    }
+        return walkstep::down;
+    });
+    return count;
 }
 
 namespace {
@@ -198,27 +171,12 @@ bool checksubtree(const termrec* root)
 {
     if (root == nullptr)
         return false;
-    const termrec* node = root;
-    for (;;) {
+    return walkterm(root, [root](const termrec* node) {
         if (!nodeisvalid(node))
-            return false;
+            return walkstep::stop;
         for (const termrec* child : {node->first, node->second})
             if (child != nullptr && (child->parent != node || child == root))
-                return false;
-        if (node->first != nullptr) {
-            node = node->first;
-            continue;
-        }
-        // a variable: on to the argument of the nearest application whose function part is done
-        for (;;) {
-            if (node == root)
-                return true;
-            const termrec* up = node->parent;
-            if (up->first == node && up->second != nullptr) {
-                node = up->second;
-                break;
-            }
-            node = up;
-        }
-    }
+                return walkstep::stop;
+        return walkstep::down;
+    });
 }

@@ -110,16 +110,16 @@ struct termlink {
 
 // The pools of the nodes and of the list cells (termrec.cpp). They are never destroyed: a
 // tree held by a global may be released after every other global is gone. A union does not
-// destroy its member; being constant-initialised, the pools are there before any global is
-// constructed, and reaching them costs no test.
+// destroy its member; being constant-initialised (BETA_POOLCONSTINIT, term/pool.h), the
+// pools are there before any global is constructed, and reaching them costs no test.
 template <class Pool>
 union poolholder {
     Pool pool;
     constexpr explicit poolholder(std::size_t most) : pool(most) {}
     ~poolholder() {}
 };
-extern constinit poolholder<poolrec<termrec>> nodeholder;
-extern constinit poolholder<poolrec<termlink>> linkholder;
+extern BETA_POOLCONSTINIT poolholder<poolrec<termrec>> nodeholder;
+extern BETA_POOLCONSTINIT poolholder<poolrec<termlink>> linkholder;
 
 // Makes one empty node (no kind yet) and counts it as live.
 inline termrec* newnode()

@@ -40,7 +40,7 @@ Tbeta_reduction* beta_reduction = nullptr;
 steprec stepping;
 termptr& currentterm = stepping.currentterm;
 termrec*& redex = stepping.redex;
-std::int32_t& stepstate = stepping.stepstate;
+stepstatus& stepstate = stepping.stepstate;
 bool awaitinginput = true;
 QString copybuffer;
 
@@ -132,6 +132,22 @@ void releaseterm()
 #endif
 }
 
+// A click on a large term makes and drops lines, marks and lists of several megabytes. The
+// allocator would map each of them afresh and unmap it when dropped, so that every such click
+// touched only new pages, each a fault and a page of zeros; kept in the heap instead, the
+// blocks of one click serve the next. releaseterm still gives them back to the system.
+void keepfreedblocks()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 void execinformation(QWidget* parent, const QString& text)
 {
     informationbox(parent, text)->exec();
@@ -178,6 +194,7 @@ void inserttext(const QString& text)
 Tbeta_reduction::Tbeta_reduction(QWidget* parent) : QMainWindow(parent)
 {
     beta_reduction = this;
+    keepfreedblocks();
     setWindowTitle(windowcaption);
     setWindowIcon(pictureicon(lambdaicon()));
     QPalette colours = palette();
@@ -424,7 +441,7 @@ QTextCharFormat Tbeta_reduction::transcriptformat(qsizetype line, qsizetype colu
 
 void Tbeta_reduction::FormCreate()
 {
-    stepstate = 0;
+    stepstate = stepstatus::nostep;
     awaitinginput = true;
 }
 
@@ -526,7 +543,7 @@ void Tbeta_reduction::onestepbClick()
     std::string line;
     bool intext = false;  // the typed line is in the code page
     bool offthread = false;
-    if (stepstate == 0) {
+    if (stepstate == stepstatus::nostep) {
         clicktyped = inputline(sedit);
         intext = tocodepage(clicktyped, line);
         offthread = clicktyped.size() > longclickcharacters;
@@ -534,10 +551,8 @@ void Tbeta_reduction::onestepbClick()
         tedit->show();
         tedit->clear();
         transcriptlines = transcriptrec();
-    } else if (stepstate == 1) {
-        offthread = stepping.termsize > longclicknodes;
     } else {
-        return;
+        offthread = stepping.termsize > longclicknodes;
     }
     if (!offthread) {
         finishclick(playclick(intext ? &line : nullptr));
@@ -630,7 +645,7 @@ void Tbeta_reduction::finishclick(clickresultrec result)
         releasereserve();
         arrowstays = false;
         try {
-            if (stepstate == 0 && tedit->linecount() == 0 && !clicktyped.isEmpty())
+            if (stepstate == stepstatus::nostep && tedit->linecount() == 0 && !clicktyped.isEmpty())
                 addtranscriptline(transcripttext(linekind::input, clicktyped, {}));
             addtranscriptline(transcripttext(linekind::toolarge, clicktyped, {}));
         } catch (const std::bad_alloc&) {

@@ -50,34 +50,35 @@ public:
     explicit Tbeta_reduction(QWidget* parent = nullptr);
     ~Tbeta_reduction() override;
 
-    // Components, each with its name as object name. The window owns them all.
-    Tinputview* sedit;  // the input editor; its first line is the input line
-    Ttextview* tedit;   // the transcript, read-only
-    QPushButton* ib;
-    QPushButton* kb;
-    QPushButton* sb;
-    QPushButton* yb;
-    QPushButton* thb;
-    QLabel* slabel;
-    QPushButton* onestepb;  // the arrow button
-    QPushButton* newtermb;  // the red X button
-    QMenuBar* MainMenu1;
-    QMenu* Variables1;  // "Instructions"
-    QAction* quit;
-    QAction* Variables2;
-    QPushButton* chb;
-    QLineEdit* che;  // the Church numeral's count
-    QPushButton* nextb;
-    QPushButton* addb;
-    QPushButton* multb;
-    QPushButton* expb;
-    QPushButton* lb;
-    QAction* Terms1;
-    QAction* betareduction1;
-    QAction* newterm1;
-    QAction* cp;
-    QAction* paste;
-    QPushButton* ob;
+    // Components, each with its name as object name. The window owns them all. The short
+    // names are the program's own; each says what the control is.
+    Tinputview* sedit;        // the input editor; its first line is the input line
+    Ttextview* tedit;         // the transcript, read-only
+    QPushButton* ib;          // palette "I": the identity λx.x
+    QPushButton* kb;          // palette "K": the constant combinator
+    QPushButton* sb;          // palette "S": the S combinator
+    QPushButton* yb;          // palette "Y": Curry's fixed-point combinator
+    QPushButton* thb;         // palette "Θ": Turing's fixed-point combinator
+    QLabel* slabel;           // "Type a lambda-term", above the input editor
+    QPushButton* onestepb;    // the arrow button: one step per click
+    QPushButton* newtermb;    // the red X button: New term
+    QMenuBar* MainMenu1;      // the menu bar
+    QMenu* Variables1;        // the Instructions menu
+    QAction* quit;            // menu bar "Quit"
+    QAction* Variables2;      // Instructions > "Variables"
+    QPushButton* chb;         // palette "Church numeral": the numeral of che's count
+    QLineEdit* che;           // the Church numeral's count
+    QPushButton* nextb;       // palette "S+": the successor of numerals
+    QPushButton* addb;        // palette "add": the addition of numerals
+    QPushButton* multb;       // palette "mult": the multiplication of numerals
+    QPushButton* expb;        // palette "exp": the exponentiation of numerals
+    QPushButton* lb;          // palette "λ": the abstraction sign alone
+    QAction* Terms1;          // Instructions > "Combinators"
+    QAction* betareduction1;  // Instructions > "Beta reduction"
+    QAction* newterm1;        // Instructions > "New term"
+    QAction* cp;              // menu bar "Copy"
+    QAction* paste;           // menu bar "Paste"
+    QPushButton* ob;          // palette "ω": Ω, the self-application applied to itself
 
     // Handlers.
     void FormCreate();
@@ -161,7 +162,7 @@ extern Tbeta_reduction* beta_reduction;
 extern steprec stepping;
 extern termptr& currentterm;
 extern termrec*& redex;
-extern std::int32_t& stepstate;
+extern stepstatus& stepstate;
 // True until the first key press or insertion after start or New term.
 extern bool awaitinginput;
 // The program's own copy buffer (not the system clipboard), kept in Unicode so that a

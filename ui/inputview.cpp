@@ -17,6 +17,8 @@
 #include <climits>
 #include <cmath>
 
+#include "ui/viewcaret.h"
+
 namespace {
 
 constexpr int margin = 4;                // blank pixels around the text, as Qt's editors keep
@@ -27,11 +29,6 @@ bool isbreak(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
            c == QChar::ParagraphSeparator;
-}
-
-bool isblank(QChar c)
-{
-    return c == QLatin1Char(' ');
 }
 
 // The lines of text: CR LF is one break, every other break character one each.
@@ -164,20 +161,12 @@ qsizetype Tinputview::columnat(const inputlinerec& line, qreal x) const
     const auto it = std::upper_bound(line.chunkx.begin(), line.chunkx.end(), x);
     const qsizetype chunk = std::max<qsizetype>(0, (it - line.chunkx.begin()) - 1);
     qsizetype i = chunk * chunkcolumns;
-    qreal left = x - line.chunkx[std::size_t(chunk)];
+    const qreal left = x - line.chunkx[std::size_t(chunk)];
     const QString& text = line.text;
     // A chunk may begin on the second half of a pair: the pair starts before it.
     if (i > 0 && i < text.size() && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
         ++i;
-    while (i < text.size()) {
-        qsizetype count = 1;
-        const qreal w = widths.advance(text, i, count);
-        if (left < w / 2)
-            break;
-        left -= w;
-        i += count;
-    }
-    return i;
+    return columnatx(widths, text, i, text.size(), left);
 }
 
 Tinputview::placerec Tinputview::placeof(qsizetype position) const
@@ -572,6 +561,19 @@ qsizetype Tinputview::positionat(const QPoint& point) const
 
 // --- painting and the caret
 
+// What painting a row needs, the same for every row of one repaint.
+struct Tinputview::paintrec {
+    QPainter& painter;
+    const QFontMetricsF& metrics;
+    int height;        // of a row
+    qsizetype top;     // the first line in view
+    int scrolled;      // the x scrolled across
+    placerec selfrom;  // the selection
+    placerec selto;
+    qreal leftx;  // the x of the repainted area's edges, in the lines
+    qreal rightx;
+};
+
 void Tinputview::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
@@ -583,73 +585,74 @@ void Tinputview::paintEvent(QPaintEvent* event)
     const int height = rowheight();
     const qsizetype top = verticalScrollBar()->value();
     const int scrolled = horizontalScrollBar()->value();
+    // Only the columns under the painted area are drawn, whatever the line's length.
+    const paintrec paint{painter,
+                         metrics,
+                         height,
+                         top,
+                         scrolled,
+                         placeof(std::min(anchor, caret)),
+                         placeof(std::max(anchor, caret)),
+                         qreal(area.left() - margin + scrolled),
+                         qreal(area.right() + 1 - margin + scrolled)};
     const qsizetype first = top + std::max(0, (area.top() - margin) / height);
     const qsizetype last =
         std::min(linecount() - 1, top + std::max(0, area.bottom() - margin) / height);
-    const placerec selfrom = placeof(std::min(anchor, caret));
-    const placerec selto = placeof(std::max(anchor, caret));
-    const QPen text(palette().color(QPalette::Text));
-    const QPen selected(palette().color(QPalette::HighlightedText));
-    // Only the columns under the painted area are drawn, whatever the line's length.
-    const qreal leftx = area.left() - margin + scrolled;
-    const qreal rightx = area.right() + 1 - margin + scrolled;
-    for (qsizetype row = first; row <= last; ++row) {
-        const inputlinerec& line = lines[std::size_t(row)];
-        const qreal y = margin + qreal(row - top) * height;
-        const qreal baseline = y + metrics.ascent();
-        qsizetype s = columnat(line, leftx);
-        if (s > 0 && xof(line, s) > leftx)
-            s -= s > 1 && line.text[s - 1].isLowSurrogate() && line.text[s - 2].isHighSurrogate()
-                     ? 2
-                     : 1;
-        const qreal sx = xof(line, s);
-        qsizetype e = s;
-        qreal ex = sx;
-        while (e < line.text.size() && ex < rightx) {
-            qsizetype count = 1;
-            ex += widths.advance(line.text, e, count);
-            e += count;
-        }
-        const qsizetype a = row < selfrom.line   ? e
-                            : row > selfrom.line ? s
-                                                 : std::clamp(selfrom.column, s, e);
-        const qsizetype b = row < selto.line   ? e
-                            : row > selto.line ? s
-                                               : std::clamp(selto.column, s, e);
-        const qreal ax = xof(line, a);
-        const qreal bx = xof(line, b);
-        const qreal origin = margin - scrolled;
-        painter.setPen(text);
-        if (a > s)
-            painter.drawText(QPointF(origin + sx, baseline), line.text.mid(s, a - s));
-        if (b > a) {
-            painter.fillRect(QRectF(origin + ax, y, bx - ax, height), palette().highlight());
-            painter.setPen(selected);
-            painter.drawText(QPointF(origin + ax, baseline), line.text.mid(a, b - a));
-            painter.setPen(text);
-        }
-        if (e > b)
-            painter.drawText(QPointF(origin + bx, baseline), line.text.mid(b, e - b));
-        // A selected line break shows as a blank's width of highlight.
-        if (row >= selfrom.line && row < selto.line && e == line.text.size())
-            painter.fillRect(
-                QRectF(origin + ex, y, metrics.horizontalAdvance(QLatin1Char(' ')), height),
-                palette().highlight());
-    }
+    for (qsizetype row = first; row <= last; ++row)
+        paintrow(paint, row);
     if (!preedit.isEmpty() && hasFocus()) {
         // A composition shows underlined at the caret, over what follows it.
         const QRect at = caretrect();
         const qreal width = metrics.horizontalAdvance(preedit);
         painter.fillRect(QRectF(at.left(), at.top(), width, height), palette().base());
-        painter.setPen(text);
+        painter.setPen(palette().color(QPalette::Text));
         painter.drawText(QPointF(at.left(), at.top() + metrics.ascent()), preedit);
         painter.drawLine(QPointF(at.left(), at.bottom()), QPointF(at.left() + width, at.bottom()));
     }
-    if (caretshown()) {
-        const QRect r = caretrect();
-        if (r.intersects(area))
-            painter.fillRect(r, palette().color(QPalette::Text));
+    if (caretshown())
+        paintcaret(painter, caretrect(), area, palette());
+}
+
+// The columns of one line under the repainted area: before, in and after the selection.
+void Tinputview::paintrow(const paintrec& paint, qsizetype row) const
+{
+    QPainter& painter = paint.painter;
+    const inputlinerec& line = lines[std::size_t(row)];
+    const qreal y = margin + qreal(row - paint.top) * paint.height;
+    const qreal baseline = y + paint.metrics.ascent();
+    qsizetype s = columnat(line, paint.leftx);
+    if (s > 0 && xof(line, s) > paint.leftx)
+        s -= s > 1 && line.text[s - 1].isLowSurrogate() && line.text[s - 2].isHighSurrogate() ? 2
+                                                                                              : 1;
+    const qreal sx = xof(line, s);
+    qsizetype e = s;
+    qreal ex = sx;
+    while (e < line.text.size() && ex < paint.rightx) {
+        qsizetype count = 1;
+        ex += widths.advance(line.text, e, count);
+        e += count;
     }
+    const placerec& from = paint.selfrom;
+    const placerec& to = paint.selto;
+    const qsizetype a = row < from.line ? e : row > from.line ? s : std::clamp(from.column, s, e);
+    const qsizetype b = row < to.line ? e : row > to.line ? s : std::clamp(to.column, s, e);
+    const qreal ax = xof(line, a);
+    const qreal bx = xof(line, b);
+    const qreal origin = margin - paint.scrolled;
+    const QPen text(palette().color(QPalette::Text));
+    painter.setPen(text);
+    if (a > s)
+        painter.drawText(QPointF(origin + sx, baseline), line.text.mid(s, a - s));
+    if (b > a) {
+        painter.fillRect(QRectF(origin + ax, y, bx - ax, paint.height), palette().highlight());
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawText(QPointF(origin + ax, baseline), line.text.mid(a, b - a));
+        painter.setPen(text);
+    }
+    if (e > b)
+        painter.drawText(QPointF(origin + bx, baseline), line.text.mid(b, e - b));
+    if (row >= from.line && row < to.line && e == line.text.size())
+        paintselectedbreak(painter, origin + ex, y, paint.height, paint.metrics, palette());
 }
 
 // The caret shows at once after a move or a change, then blinks with the platform's flash
@@ -715,94 +718,82 @@ void Tinputview::scrollContentsBy(int, int)
 
 // --- keys
 
+// Moves the caret rows lines up or down; Up and Down keep the x the caret had when they
+// began.
+void Tinputview::torow(qsizetype rows, bool keep)
+{
+    const placerec place = placeof(caret);
+    if (goalx < 0)
+        goalx = xof(lines[std::size_t(place.line)], place.column);
+    const qsizetype row = std::clamp<qsizetype>(place.line + rows, 0, linecount() - 1);
+    const qreal kept = goalx;
+    movecaret(positionof({row, columnat(lines[std::size_t(row)], goalx)}), keep);
+    goalx = kept;
+}
+
+void Tinputview::moveto(qsizetype position, bool keep)
+{
+    goalx = -1;
+    movecaret(position, keep);
+}
+
+// Removes the selection, or without one the text from the caret to other.
+void Tinputview::removeto(qsizetype other)
+{
+    if (!hasselection())
+        anchor = other;
+    removeselection();
+}
+
+// The keys of the standard key sequences, in the order they are tried: each with what it
+// does, told whether Shift keeps the anchor.
+std::span<const Tinputview::keyrec> Tinputview::keytable()
+{
+    using K = QKeySequence;
+    // clang-format off
+    static const keyrec keys[] = {
+        {K::SelectAll, K::UnknownKey, [](Tinputview& v, bool) { v.anchor = 0; v.moveto(v.endposition(), true); }},
+        {K::Copy, K::UnknownKey, [](Tinputview& v, bool) { if (v.hasselection()) copyselection(v.selectedtext()); }},
+        {K::Cut, K::UnknownKey, [](Tinputview& v, bool) { if (v.hasselection()) { copyselection(v.selectedtext()); v.removeselection(); } }},
+        {K::Undo, K::UnknownKey, [](Tinputview& v, bool) { v.undo(); }},
+        {K::Redo, K::UnknownKey, [](Tinputview& v, bool) { v.redo(); }},
+        {K::Paste, K::UnknownKey, [](Tinputview& v, bool) { v.pastefrom(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)); }},
+        {K::MoveToStartOfDocument, K::SelectStartOfDocument, [](Tinputview& v, bool keep) { v.moveto(0, keep); }},
+        {K::MoveToEndOfDocument, K::SelectEndOfDocument, [](Tinputview& v, bool keep) { v.moveto(v.endposition(), keep); }},
+        {K::MoveToStartOfLine, K::SelectStartOfLine, [](Tinputview& v, bool keep) { v.moveto(v.linestart(v.caretline()), keep); }},
+        {K::MoveToEndOfLine, K::SelectEndOfLine, [](Tinputview& v, bool keep) { v.moveto(v.linestart(v.caretline()) + v.line(v.caretline()).size(), keep); }},
+        {K::MoveToPreviousWord, K::SelectPreviousWord, [](Tinputview& v, bool keep) { v.moveto(v.nextword(v.caret, -1), keep); }},
+        {K::MoveToNextWord, K::SelectNextWord, [](Tinputview& v, bool keep) { v.moveto(v.nextword(v.caret, 1), keep); }},
+        {K::MoveToPreviousChar, K::SelectPreviousChar, [](Tinputview& v, bool keep) { v.moveto(!keep && v.hasselection() ? std::min(v.anchor, v.caret) : v.nextcharacter(v.caret, -1), keep); }},
+        {K::MoveToNextChar, K::SelectNextChar, [](Tinputview& v, bool keep) { v.moveto(!keep && v.hasselection() ? std::max(v.anchor, v.caret) : v.nextcharacter(v.caret, 1), keep); }},
+        {K::MoveToPreviousLine, K::SelectPreviousLine, [](Tinputview& v, bool keep) { v.torow(-1, keep); }},
+        {K::MoveToNextLine, K::SelectNextLine, [](Tinputview& v, bool keep) { v.torow(1, keep); }},
+        {K::MoveToPreviousPage, K::SelectPreviousPage, [](Tinputview& v, bool keep) { v.torow(-v.visiblerows(), keep); }},
+        {K::MoveToNextPage, K::SelectNextPage, [](Tinputview& v, bool keep) { v.torow(v.visiblerows(), keep); }},
+        {K::DeleteStartOfWord, K::UnknownKey, [](Tinputview& v, bool) { v.removeto(v.nextword(v.caret, -1)); }},
+        {K::DeleteEndOfWord, K::UnknownKey, [](Tinputview& v, bool) { v.removeto(v.nextword(v.caret, 1)); }},
+    };
+    // clang-format on
+    return keys;
+}
+
 void Tinputview::keyPressEvent(QKeyEvent* event)
 {
     if (deliverscharacter(*event)) {
         const QString text = event->text();
         emit keypress(text.isEmpty() ? QChar() : text.front());
     }
-    const auto matches = [event](QKeySequence::StandardKey key) { return event == key; };
     const bool keep = (event->modifiers() & Qt::ShiftModifier) != 0;
-    const placerec place = placeof(caret);
-    const qsizetype start = linestart(place.line);
-    // Up and Down keep the x the caret had when they began.
-    const auto torow = [&](qsizetype rows) {
-        if (goalx < 0)
-            goalx = xof(lines[std::size_t(place.line)], place.column);
-        const qsizetype row = std::clamp<qsizetype>(place.line + rows, 0, linecount() - 1);
-        const qreal kept = goalx;
-        movecaret(positionof({row, columnat(lines[std::size_t(row)], goalx)}), keep);
-        goalx = kept;
-    };
-    const auto to = [&](qsizetype position) {
-        goalx = -1;
-        movecaret(position, keep);
-    };
-    if (matches(QKeySequence::SelectAll)) {
-        anchor = 0;
-        goalx = -1;
-        movecaret(endposition(), true);
-    } else if (matches(QKeySequence::Copy) || matches(QKeySequence::Cut)) {
-        if (hasselection()) {
-            QString text = selectedtext();
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            QGuiApplication::clipboard()->setText(text);
-            if (matches(QKeySequence::Cut))
-                removeselection();
+    for (const keyrec& k : keytable())
+        if (event == k.key || (k.withshift != QKeySequence::UnknownKey && event == k.withshift)) {
+            k.act(*this, keep);
+            event->accept();
+            return;
         }
-    } else if (matches(QKeySequence::Undo)) {
-        undo();
-    } else if (matches(QKeySequence::Redo)) {
-        redo();
-    } else if (matches(QKeySequence::Paste)) {
-        pastefrom(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
-    } else if (matches(QKeySequence::MoveToStartOfDocument) ||
-               matches(QKeySequence::SelectStartOfDocument)) {
-        to(0);
-    } else if (matches(QKeySequence::MoveToEndOfDocument) ||
-               matches(QKeySequence::SelectEndOfDocument)) {
-        to(endposition());
-    } else if (matches(QKeySequence::MoveToStartOfLine) ||
-               matches(QKeySequence::SelectStartOfLine)) {
-        to(start);
-    } else if (matches(QKeySequence::MoveToEndOfLine) || matches(QKeySequence::SelectEndOfLine)) {
-        to(start + line(place.line).size());
-    } else if (matches(QKeySequence::MoveToPreviousWord) ||
-               matches(QKeySequence::SelectPreviousWord)) {
-        to(nextword(caret, -1));
-    } else if (matches(QKeySequence::MoveToNextWord) || matches(QKeySequence::SelectNextWord)) {
-        to(nextword(caret, 1));
-    } else if (matches(QKeySequence::MoveToPreviousChar) ||
-               matches(QKeySequence::SelectPreviousChar)) {
-        to(!keep && hasselection() ? std::min(anchor, caret) : nextcharacter(caret, -1));
-    } else if (matches(QKeySequence::MoveToNextChar) || matches(QKeySequence::SelectNextChar)) {
-        to(!keep && hasselection() ? std::max(anchor, caret) : nextcharacter(caret, 1));
-    } else if (matches(QKeySequence::MoveToPreviousLine) ||
-               matches(QKeySequence::SelectPreviousLine)) {
-        torow(-1);
-    } else if (matches(QKeySequence::MoveToNextLine) || matches(QKeySequence::SelectNextLine)) {
-        torow(1);
-    } else if (matches(QKeySequence::MoveToPreviousPage) ||
-               matches(QKeySequence::SelectPreviousPage)) {
-        torow(-visiblerows());
-    } else if (matches(QKeySequence::MoveToNextPage) || matches(QKeySequence::SelectNextPage)) {
-        torow(visiblerows());
-    } else if (matches(QKeySequence::DeleteStartOfWord)) {
-        if (!hasselection())
-            anchor = nextword(caret, -1);
-        removeselection();
-    } else if (matches(QKeySequence::DeleteEndOfWord)) {
-        if (!hasselection())
-            anchor = nextword(caret, 1);
-        removeselection();
-    } else if (event->key() == Qt::Key_Backspace) {
-        if (!hasselection())
-            anchor = nextcharacter(caret, -1);
-        removeselection();
-    } else if (matches(QKeySequence::Delete) || event->key() == Qt::Key_Delete) {
-        if (!hasselection())
-            anchor = nextcharacter(caret, 1);
-        removeselection();
+    if (event->key() == Qt::Key_Backspace) {
+        removeto(nextcharacter(caret, -1));
+    } else if (event == QKeySequence::Delete || event->key() == Qt::Key_Delete) {
+        removeto(nextcharacter(caret, 1));
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // With or without Shift, every break here is a new line.
         typetext(QStringLiteral("\n"));
@@ -892,16 +883,16 @@ QVariant Tinputview::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void Tinputview::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    const caretmoverec move = pressmove(*event);
+    if (!move.moves)
         return;
     goalx = -1;
-    movecaret(positionat(event->position().toPoint()),
-              (event->modifiers() & Qt::ShiftModifier) != 0);
+    movecaret(positionat(event->position().toPoint()), move.keepanchor);
 }
 
 void Tinputview::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton)
+    if (dragmove(*event).moves)
         movecaret(positionat(event->position().toPoint()), true);
 }
 
@@ -910,9 +901,7 @@ void Tinputview::mouseReleaseEvent(QMouseEvent* event)
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::LeftButton && hasselection() && clipboard->supportsSelection()) {
         // What the mouse selected is the X selection, for a middle click elsewhere.
-        QString text = selectedtext();
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        clipboard->setText(text, QClipboard::Selection);
+        copyselection(selectedtext(), QClipboard::Selection);
     } else if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         const QMimeData* source = clipboard->mimeData(QClipboard::Selection);
         if (source != nullptr && source->hasText() && !source->text().isEmpty()) {
@@ -926,15 +915,9 @@ void Tinputview::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    // The run of characters other than blanks under the pointer.
+    // The word under the pointer.
     const placerec place = placeof(positionat(event->position().toPoint()));
-    const QString& text = line(place.line);
-    qsizetype a = place.column;
-    qsizetype b = a;
-    while (a > 0 && !isblank(text[a - 1]))
-        --a;
-    while (b < text.size() && !isblank(text[b]))
-        ++b;
+    const auto [a, b] = wordaround(line(place.line), place.column);
     anchor = positionof({place.line, a});
     movecaret(positionof({place.line, b}), true);
 }

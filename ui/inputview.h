@@ -6,8 +6,10 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QKeySequence>
 #include <QString>
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -156,6 +158,17 @@ private:
     void typetext(const QString& text, bool typed = false);
     void removeselection();
     void movecaret(qsizetype position, bool keepanchor);
+    void torow(qsizetype rows, bool keep);
+    void moveto(qsizetype position, bool keep);
+    void removeto(qsizetype other);
+    struct keyrec {
+        QKeySequence::StandardKey key;
+        QKeySequence::StandardKey withshift;  // the same move keeping the anchor, or UnknownKey
+        void (*act)(Tinputview& view, bool keep);
+    };
+    static std::span<const keyrec> keytable();
+    struct paintrec;
+    void paintrow(const paintrec& paint, qsizetype row) const;
     void pastefrom(const QMimeData* source);
     qsizetype nextcharacter(qsizetype position, int direction) const;
     qsizetype nextword(qsizetype position, int direction) const;

@@ -3,6 +3,8 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -46,6 +48,15 @@ public:
     qsizetype at(std::size_t byte)
     {
         byte = std::min(byte, text.size());
+        // Eight bytes at a time while they are all ASCII, one unit each: most of a line.
+        while (byte - done >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, text.data() + done, 8);
+            if ((eight & 0x8080808080808080u) != 0)
+                break;
+            done += 8;
+            units += 8;
+        }
         for (; done < byte; ++done) {
             const auto c = static_cast<unsigned char>(text[done]);
             if ((c & 0xC0) != 0x80)

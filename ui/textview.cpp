@@ -13,17 +13,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+
+#include "ui/viewcaret.h"
 
 namespace {
 
 const std::vector<markrangerec> nomarks;
 
 constexpr int margin = 4;  // blank pixels around the text, as Qt's editors keep
-
-bool isblank(QChar c)
-{
-    return c == QLatin1Char(' ');
-}
 
 }  // namespace
 
@@ -40,6 +38,7 @@ void widthtablerec::setfont(const QFont& font)
         return;
     measured = font;
     widths.assign(0x10000, -1.0);
+    sixtyfourths.assign(0x10000, -1);
 }
 
 qreal widthtablerec::advance(const QString& text, qsizetype i, qsizetype& count)
@@ -51,8 +50,12 @@ qreal widthtablerec::advance(const QString& text, qsizetype i, qsizetype& count)
     }
     count = 1;
     qreal& width = widths[c.unicode()];
-    if (width < 0)
+    if (width < 0) {
         width = QFontMetricsF(measured).horizontalAdvance(c);
+        const qreal scaled = width * 64;
+        if (!c.isSurrogate() && scaled == std::floor(scaled) && scaled >= 0 && scaled < 1 << 24)
+            sixtyfourths[c.unicode()] = std::int32_t(scaled);
+    }
     return width;
 }
 
@@ -89,6 +92,36 @@ qsizetype Ttextview::totalrows() const
     return lines.back().firstrow + lines.back().rows() - removedrows;
 }
 
+namespace {
+
+// Goes on from i along units over the characters that are plainly part of the row at hand,
+// adding their advances to x: measured before, neither a blank nor half of a surrogate pair,
+// and fitting within width. Returns where it stopped, n at the end. The loop that takes most
+// characters of a long line: it adds whole 64ths of a pixel (the unit Qt measures
+// advances in), exactly the sums that adding the advances themselves gives.
+qsizetype fitrun(const char16_t* units, qsizetype n, qsizetype i, const std::int32_t* known,
+                 qreal width, qreal& x)
+{
+    const qreal scaled = x * 64;
+    if (scaled != std::floor(scaled) || width * 64 > qreal(std::int64_t(1) << 52))
+        return i;  // not in 64ths: left to the general loop
+    std::int64_t at = std::int64_t(scaled);
+    const auto limit = std::int64_t(std::floor(width * 64));
+    for (; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c == u' ')
+            break;
+        const std::int32_t w = known[c];  // negative for surrogates and the unmeasured
+        if (w < 0 || at + w > limit)
+            break;
+        at += w;
+    }
+    x = qreal(at) / 64;
+    return i;
+}
+
+}  // namespace
+
 // The rows of a line: a row ends after its last blank when the word that follows would fit
 // on a row of its own, otherwise after the last character that fits; blanks may hang past
 // the width. Each character is measured once, and the few after a blank at most once more,
@@ -101,7 +134,12 @@ std::vector<qsizetype> Ttextview::wrap(const QString& text, qreal width)
     qsizetype afterblank = -1;  // just after the row's last blank; -1: none
     qreal x = 0;
     qsizetype i = 0;
+    const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const std::int32_t* const known = widths.known();
     while (i < n) {
+        i = fitrun(units, n, i, known, width, x);
+        if (i == n)
+            break;
         qsizetype count = 1;
         const qreal w = widths.advance(text, i, count);
         if (isblank(text[i])) {
@@ -154,6 +192,51 @@ void Ttextview::rewrapall()
     updatescrollbar();
 }
 
+// The rows of a line about to be added. A line that brings the vertical scroll bar is
+// wrapped at the width that will be left beside the bar, and so, again, are the lines before
+// it (in before; they fit in the view without the bar, so they are a few rows): the bar's
+// coming then lays nothing out again, however long the line. before.rows := the rows of the
+// lines before it at the width chosen.
+std::vector<qsizetype> Ttextview::wrapadded(const QString& line, rewraprec& before)
+{
+    before.width = wrapwidth;
+    before.rows = totalrows();
+    QScrollBar* bar = verticalScrollBar();
+    const qreal besidebar = textwidth() - bar->sizeHint().width();
+    // Nothing to foresee when the bar shows, cannot show, or is due already.
+    if (!isVisible() || bar->isVisible() || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded ||
+        besidebar < 1 || wrapwidth == besidebar)
+        return wrap(line, wrapwidth);
+    std::vector<qsizetype> breaks = wrap(line, besidebar);
+    qsizetype rows = 0;
+    std::vector<std::vector<qsizetype>> rewrapped;
+    rewrapped.reserve(lines.size());
+    for (const viewlinerec& held : lines) {
+        rewrapped.push_back(wrap(held.text, besidebar));
+        rows += qsizetype(rewrapped.back().size()) + 1;
+    }
+    if (rows + qsizetype(breaks.size()) + 1 <= visiblerows())
+        return wrap(line, wrapwidth);  // no bar comes: all stays at the view's width
+    before.width = besidebar;
+    before.rows = rows;
+    before.breaks = std::move(rewrapped);
+    return breaks;
+}
+
+// Puts into effect what wrapadded chose for the lines before the one added last.
+void Ttextview::commitrewrap(rewraprec& before) noexcept
+{
+    if (before.width == wrapwidth)
+        return;
+    wrapwidth = before.width;
+    qsizetype row = removedrows;
+    for (std::size_t i = 0; i < before.breaks.size(); ++i) {
+        lines[i].breaks.swap(before.breaks[i]);
+        lines[i].firstrow = row;
+        row += lines[i].rows();
+    }
+}
+
 void Ttextview::updatescrollbar()
 {
     QScrollBar* bar = verticalScrollBar();
@@ -169,17 +252,19 @@ void Ttextview::appendline(QString line, std::vector<markrangerec> marks)
     added.marks = std::move(marks);
     if (wrapwidth <= 0)
         wrapwidth = textwidth();
-    added.breaks = wrap(line, wrapwidth);
+    rewraprec before;
+    added.breaks = wrapadded(line, before);
     added.text = std::move(line);
     if (!lines.empty()) {
         added.start = lines.back().start + lines.back().text.size() + 1;
-        added.firstrow = lines.back().firstrow + lines.back().rows();
+        added.firstrow = removedrows + before.rows;
     } else {
         added.start = removedchars;
         added.firstrow = removedrows;
     }
     const bool first = lines.empty();
     lines.push_back(std::move(added));
+    commitrewrap(before);
     updatescrollbar();
     viewport()->update();
     // The line comes after the break that ends the line before it.
@@ -473,6 +558,16 @@ QString Ttextview::textbetween(qsizetype a, qsizetype b, QStringView linebreak) 
     return text;
 }
 
+// What painting a row needs, the same for every row of one repaint.
+struct Ttextview::paintrec {
+    QPainter& painter;
+    const QFontMetricsF& metrics;
+    int height;         // of a row
+    qsizetype top;      // the first row in view
+    qsizetype selfrom;  // the selection
+    qsizetype selto;
+};
+
 void Ttextview::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
@@ -483,106 +578,115 @@ void Ttextview::paintEvent(QPaintEvent* event)
     const QFont font = drawingfont(this->font());
     painter.setFont(font);
     const QFontMetricsF metrics(font);
-    const int height = rowheight();
-    const qsizetype top = verticalScrollBar()->value();
-    const qsizetype first = top + std::max(0, (area.top() - margin) / height);
-    const qsizetype last = std::min(totalrows() - 1, top + (area.bottom() - margin) / height);
-    const qsizetype selfrom = std::min(anchor, caret);
-    const qsizetype selto = std::max(anchor, caret);
-    const QPen text(palette().color(QPalette::Text));
-    const QPen selected(palette().color(QPalette::HighlightedText));
+    const paintrec paint{painter,
+                         metrics,
+                         rowheight(),
+                         verticalScrollBar()->value(),
+                         std::min(anchor, caret),
+                         std::max(anchor, caret)};
+    const qsizetype first = paint.top + std::max(0, (area.top() - margin) / paint.height);
+    const qsizetype last =
+        std::min(totalrows() - 1, paint.top + (area.bottom() - margin) / paint.height);
     placerec place = first <= last ? placeofrow(first) : placerec{};
     for (qsizetype row = first; row <= last; ++row) {
-        const viewlinerec& line = lines[std::size_t(place.line)];
-        const qsizetype start = linestart(place.line);
-        const qsizetype s = linerowstart(line, place.row);
-        const qsizetype e = linerowend(line, place.row);
-        const qreal y = margin + qreal(row - top) * height;
-        const qreal baseline = y + metrics.ascent();
-        // The row cut at the selection's ends and at its marks' ends, each piece at its own
-        // x in its own look.
-        const qsizetype a = std::clamp(selfrom - start, s, e);
-        const qsizetype b = std::clamp(selto - start, s, e);
-        // Two lists of marks are followed: the line's own and those drawn over it.
-        struct followrec {
-            std::vector<markrangerec>::const_iterator at, end;
-        };
-        auto follow = [&](const std::vector<markrangerec>& marks) {
-            return followrec{
-                std::lower_bound(marks.begin(), marks.end(), s,
-                                 [](const markrangerec& m, qsizetype at) { return m.to <= at; }),
-                marks.end()};
-        };
-        followrec lists[2] = {follow(line.marks),
-                              follow(line.start == overstart ? overmarks : nomarks)};
-        qreal x = margin;
-        for (qsizetype p = s; p < e;) {
-            qsizetype q = e;
-            unsigned looks = 0;
-            for (followrec& list : lists) {
-                while (list.at != list.end && list.at->to <= p)
-                    ++list.at;
-                if (list.at == list.end)
-                    continue;
-                const bool in = list.at->from <= p;
-                q = std::min(q, in ? list.at->to : list.at->from);
-                if (in)
-                    looks |= list.at->looks;
-            }
-            const bool inmark = looks != 0;
-            if (p < a)
-                q = std::min(q, a);
-            else if (p < b)
-                q = std::min(q, b);
-            const qreal w = xincolumns(line.text, p, q);
-            const QString piece = line.text.mid(p, q - p);
-            if (p >= a && p < b) {
-                painter.fillRect(QRectF(x, y, w, height), palette().highlight());
-                painter.setPen(selected);
-                painter.drawText(QPointF(x, baseline), piece);
-            } else if (inmark && looks < merged.size()) {
-                const QTextCharFormat& look = merged[looks];
-                if (look.hasProperty(QTextFormat::BackgroundBrush))
-                    painter.fillRect(QRectF(x, y, w, height), look.background());
-                const QColor colour = look.hasProperty(QTextFormat::ForegroundBrush)
-                                          ? look.foreground().color()
-                                          : palette().color(QPalette::Text);
-                painter.setPen(colour);
-                painter.drawText(QPointF(x, baseline), piece);
-                if (look.underlineStyle() != QTextCharFormat::NoUnderline) {
-                    QPen underline(look.underlineColor().isValid() ? look.underlineColor()
-                                                                   : colour);
-                    underline.setWidthF(std::max<qreal>(1, metrics.lineWidth()));
-                    if (look.underlineStyle() == QTextCharFormat::DashUnderline)
-                        underline.setStyle(Qt::DashLine);
-                    else if (look.underlineStyle() == QTextCharFormat::DotLine)
-                        underline.setStyle(Qt::DotLine);
-                    painter.setPen(underline);
-                    const qreal under = baseline + std::max<qreal>(1, metrics.underlinePos());
-                    painter.drawLine(QPointF(x, under), QPointF(x + w, under));
-                }
-            } else {
-                painter.setPen(text);
-                painter.drawText(QPointF(x, baseline), piece);
-            }
-            x += w;
-            p = q;
-        }
-        // A selected line break shows as a blank's width of highlight.
-        const bool lastrow = place.row + 1 == line.rows();
-        if (lastrow && selfrom <= start + e && selto > start + e)
-            painter.fillRect(QRectF(x, y, metrics.horizontalAdvance(QLatin1Char(' ')), height),
-                             palette().highlight());
-        if (++place.row == line.rows()) {
+        paintrow(paint, place, row);
+        if (++place.row == lines[std::size_t(place.line)].rows()) {
             place.row = 0;
             ++place.line;
         }
     }
-    if (hasFocus()) {
-        const QRect r = positionrect(caret);
-        if (r.intersects(area))
-            painter.fillRect(r, palette().color(QPalette::Text));
+    if (hasFocus())
+        paintcaret(painter, positionrect(caret), area, palette());
+}
+
+// The row cut at the selection's ends and at its marks' ends, each piece at its own x in its
+// own look.
+void Ttextview::paintrow(const paintrec& paint, placerec place, qsizetype row) const
+{
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    const qsizetype start = linestart(place.line);
+    const qsizetype s = linerowstart(line, place.row);
+    const qsizetype e = linerowend(line, place.row);
+    const qreal y = margin + qreal(row - paint.top) * paint.height;
+    const qsizetype a = std::clamp(paint.selfrom - start, s, e);
+    const qsizetype b = std::clamp(paint.selto - start, s, e);
+    // Two lists of marks are followed: the line's own and those drawn over it.
+    struct followrec {
+        std::vector<markrangerec>::const_iterator at, end;
+    };
+    auto follow = [&](const std::vector<markrangerec>& marks) {
+        return followrec{
+            std::lower_bound(marks.begin(), marks.end(), s,
+                             [](const markrangerec& m, qsizetype at) { return m.to <= at; }),
+            marks.end()};
+    };
+    followrec lists[2] = {follow(line.marks),
+                          follow(line.start == overstart ? overmarks : nomarks)};
+    qreal x = margin;
+    for (qsizetype p = s; p < e;) {
+        qsizetype q = e;
+        unsigned looks = 0;
+        for (followrec& list : lists) {
+            while (list.at != list.end && list.at->to <= p)
+                ++list.at;
+            if (list.at == list.end)
+                continue;
+            const bool in = list.at->from <= p;
+            q = std::min(q, in ? list.at->to : list.at->from);
+            if (in)
+                looks |= list.at->looks;
+        }
+        if (p < a)
+            q = std::min(q, a);
+        else if (p < b)
+            q = std::min(q, b);
+        const qreal w = xincolumns(line.text, p, q);
+        paintpiece(paint, line.text.mid(p, q - p), QRectF(x, y, w, paint.height), looks,
+                   p >= a && p < b);
+        x += w;
+        p = q;
     }
+    const bool lastrow = place.row + 1 == line.rows();
+    if (lastrow && paint.selfrom <= start + e && paint.selto > start + e)
+        paintselectedbreak(paint.painter, x, y, paint.height, paint.metrics, palette());
+}
+
+// One piece of a row in box: selected, in the looks of its marks, or plain.
+void Ttextview::paintpiece(const paintrec& paint, const QString& piece, const QRectF& box,
+                           unsigned looks, bool selected) const
+{
+    QPainter& painter = paint.painter;
+    const QPointF at(box.x(), box.y() + paint.metrics.ascent());
+    if (selected) {
+        painter.fillRect(box, palette().highlight());
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawText(at, piece);
+        return;
+    }
+    if (looks == 0 || looks >= merged.size()) {
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(at, piece);
+        return;
+    }
+    const QTextCharFormat& look = merged[looks];
+    if (look.hasProperty(QTextFormat::BackgroundBrush))
+        painter.fillRect(box, look.background());
+    const QColor colour = look.hasProperty(QTextFormat::ForegroundBrush)
+                              ? look.foreground().color()
+                              : palette().color(QPalette::Text);
+    painter.setPen(colour);
+    painter.drawText(at, piece);
+    if (look.underlineStyle() == QTextCharFormat::NoUnderline)
+        return;
+    QPen underline(look.underlineColor().isValid() ? look.underlineColor() : colour);
+    underline.setWidthF(std::max<qreal>(1, paint.metrics.lineWidth()));
+    if (look.underlineStyle() == QTextCharFormat::DashUnderline)
+        underline.setStyle(Qt::DashLine);
+    else if (look.underlineStyle() == QTextCharFormat::DotLine)
+        underline.setStyle(Qt::DotLine);
+    painter.setPen(underline);
+    const qreal under = at.y() + std::max<qreal>(1, paint.metrics.underlinePos());
+    painter.drawLine(QPointF(box.x(), under), QPointF(box.x() + box.width(), under));
 }
 
 void Ttextview::resizeEvent(QResizeEvent* event)
@@ -646,31 +750,21 @@ qsizetype Ttextview::positionat(const QPoint& point) const
     const viewlinerec& line = lines[std::size_t(place.line)];
     const qsizetype s = linerowstart(line, place.row);
     const qsizetype e = linerowend(line, place.row);
-    qreal x = point.x() - margin;
-    qsizetype i = s;
-    while (i < e) {
-        qsizetype count = 1;
-        const qreal w = widths.advance(line.text, i, count);
-        if (x < w / 2)
-            break;
-        x -= w;
-        i += count;
-    }
-    return linestart(place.line) + i;
+    return linestart(place.line) + columnatx(widths, line.text, s, e, point.x() - margin);
 }
 
 void Ttextview::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    const caretmoverec move = pressmove(*event);
+    if (!move.moves)
         return;
     goalx = -1;
-    movecaret(positionat(event->position().toPoint()),
-              (event->modifiers() & Qt::ShiftModifier) != 0);
+    movecaret(positionat(event->position().toPoint()), move.keepanchor);
 }
 
 void Ttextview::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton)
+    if (dragmove(*event).moves)
         movecaret(positionat(event->position().toPoint()), true);
 }
 
@@ -678,19 +772,58 @@ void Ttextview::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || lines.empty())
         return;
-    // The run of characters other than blanks under the pointer.
+    // The word under the pointer.
     const qsizetype position = positionat(event->position().toPoint());
     const placerec place = placeofposition(position);
-    const QString& text = lines[std::size_t(place.line)].text;
     const qsizetype start = linestart(place.line);
-    qsizetype a = position - start;
-    qsizetype b = a;
-    while (a > 0 && !isblank(text[a - 1]))
-        --a;
-    while (b < text.size() && !isblank(text[b]))
-        ++b;
+    const auto [a, b] = wordaround(lines[std::size_t(place.line)].text, position - start);
     anchor = start + a;
     movecaret(start + b, true);
+}
+
+// Moves the caret rows rows up or down; Up and Down keep the x the caret had when they began.
+void Ttextview::torow(qsizetype rows, bool keep)
+{
+    const placerec place = placeofposition(caret);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    if (goalx < 0)
+        goalx = xincolumns(line.text, linerowstart(line, place.row), caret - linestart(place.line));
+    const qsizetype row =
+        std::clamp<qsizetype>(line.firstrow - removedrows + place.row + rows, 0, totalrows() - 1);
+    const placerec to = placeofrow(row);
+    const viewlinerec& target = lines[std::size_t(to.line)];
+    const qsizetype i = columnatx(widths, target.text, linerowstart(target, to.row),
+                                  linerowend(target, to.row), goalx);
+    const qreal kept = goalx;
+    movecaret(linestart(to.line) + i, keep);
+    goalx = kept;
+}
+
+// Moves the caret one character left or right, a surrogate pair taken whole.
+void Ttextview::stepcharacter(int direction, bool keep)
+{
+    const placerec place = placeofposition(caret);
+    const QString& text = lines[std::size_t(place.line)].text;
+    qsizetype to = caret + direction;
+    const qsizetype column = to - linestart(place.line);
+    if (column > 0 && column < text.size() && text[column].isLowSurrogate())
+        to += direction;
+    goalx = -1;
+    movecaret(to, keep);
+}
+
+// Moves the caret to the start or the end of its row, or with whole of the text.
+void Ttextview::torowedge(bool end, bool keep, bool whole)
+{
+    const placerec place = placeofposition(caret);
+    const viewlinerec& line = lines[std::size_t(place.line)];
+    goalx = -1;
+    if (whole)
+        movecaret(end ? linestart(linecount() - 1) + lines.back().text.size() : 0, keep);
+    else
+        movecaret(linestart(place.line) +
+                      (end ? linerowend(line, place.row) : linerowstart(line, place.row)),
+                  keep);
 }
 
 void Ttextview::keyPressEvent(QKeyEvent* event)
@@ -701,72 +834,33 @@ void Ttextview::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event == QKeySequence::Copy) {
-        if (hasselection()) {
-            QString text = selectedtext();
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            QGuiApplication::clipboard()->setText(text);
-        }
+        if (hasselection())
+            copyselection(selectedtext());
         return;
     }
-    if (lines.empty()) {
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
-    }
-    const bool keep = (event->modifiers() & Qt::ShiftModifier) != 0;
-    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
-    const placerec place = placeofposition(caret);
-    const viewlinerec& line = lines[std::size_t(place.line)];
-    const qsizetype start = linestart(place.line);
-    const qsizetype end = linestart(linecount() - 1) + lines.back().text.size();
-    // Up and Down keep the x the caret had when they began.
-    const auto torow = [&](qsizetype rows) {
-        if (goalx < 0)
-            goalx = xincolumns(line.text, linerowstart(line, place.row), caret - start);
-        const qsizetype row = std::clamp<qsizetype>(line.firstrow - removedrows + place.row + rows,
-                                                    0, totalrows() - 1);
-        const placerec to = placeofrow(row);
-        const viewlinerec& target = lines[std::size_t(to.line)];
-        qsizetype i = linerowstart(target, to.row);
-        const qsizetype e = linerowend(target, to.row);
-        qreal x = goalx;
-        while (i < e) {
-            qsizetype count = 1;
-            const qreal w = widths.advance(target.text, i, count);
-            if (x < w / 2)
-                break;
-            x -= w;
-            i += count;
-        }
-        const qreal kept = goalx;
-        movecaret(linestart(to.line) + i, keep);
-        goalx = kept;
+    // The keys that move the caret (Shift keeps the anchor, Control takes the whole text).
+    struct keyrec {
+        int key;
+        void (*move)(Ttextview& view, bool keep, bool control);
     };
-    const auto step = [&](int direction) {
-        qsizetype to = caret + direction;
-        const qsizetype column = to - start;
-        if (column > 0 && column < line.text.size() && line.text[column].isLowSurrogate())
-            to += direction;
-        goalx = -1;
-        movecaret(to, keep);
-    };
-    switch (event->key()) {
     // clang-format off
-    case Qt::Key_Left: step(-1); break;
-    case Qt::Key_Right: step(1); break;
-    case Qt::Key_Up: torow(-1); break;
-    case Qt::Key_Down: torow(1); break;
-    case Qt::Key_PageUp: torow(-visiblerows()); break;
-    case Qt::Key_PageDown: torow(visiblerows()); break;
+    static const keyrec keys[] = {
+        {Qt::Key_Left, [](Ttextview& v, bool keep, bool) { v.stepcharacter(-1, keep); }},
+        {Qt::Key_Right, [](Ttextview& v, bool keep, bool) { v.stepcharacter(1, keep); }},
+        {Qt::Key_Up, [](Ttextview& v, bool keep, bool) { v.torow(-1, keep); }},
+        {Qt::Key_Down, [](Ttextview& v, bool keep, bool) { v.torow(1, keep); }},
+        {Qt::Key_PageUp, [](Ttextview& v, bool keep, bool) { v.torow(-v.visiblerows(), keep); }},
+        {Qt::Key_PageDown, [](Ttextview& v, bool keep, bool) { v.torow(v.visiblerows(), keep); }},
+        {Qt::Key_Home, [](Ttextview& v, bool keep, bool c) { v.torowedge(false, keep, c); }},
+        {Qt::Key_End, [](Ttextview& v, bool keep, bool c) { v.torowedge(true, keep, c); }},
+    };
     // clang-format on
-    case Qt::Key_Home:
-        goalx = -1;
-        movecaret(control ? 0 : start + linerowstart(line, place.row), keep);
-        break;
-    case Qt::Key_End:
-        goalx = -1;
-        movecaret(control ? end : start + linerowend(line, place.row), keep);
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-    }
+    if (!lines.empty())
+        for (const keyrec& k : keys)
+            if (event->key() == k.key) {
+                k.move(*this, (event->modifiers() & Qt::ShiftModifier) != 0,
+                       (event->modifiers() & Qt::ControlModifier) != 0);
+                return;
+            }
+    QAbstractScrollArea::keyPressEvent(event);
 }

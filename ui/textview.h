@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <cstdint>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -30,9 +31,13 @@ public:
     // The advance of the character at text[i], a surrogate pair taken whole; count := its
     // length in UTF-16 units.
     qreal advance(const QString& text, qsizetype i, qsizetype& count);
+    // The advances measured so far in 64ths of a pixel, by UTF-16 unit (0x10000 of them);
+    // negative where not measured, not a whole number of 64ths, or a surrogate.
+    const std::int32_t* known() const { return sixtyfourths.data(); }
 
 private:
     std::vector<qreal> widths;  // by UTF-16 unit; negative: not yet measured
+    std::vector<std::int32_t> sixtyfourths;
     QFont measured;
 };
 
@@ -135,6 +140,13 @@ private:
     int visiblerows() const;
     qsizetype totalrows() const;
     std::vector<qsizetype> wrap(const QString& text, qreal width);
+    struct rewraprec {
+        qreal width = 0;                             // the width all lines are wrapped at
+        qsizetype rows = 0;                          // the rows of the lines held, at width
+        std::vector<std::vector<qsizetype>> breaks;  // theirs at width, when it is new
+    };
+    std::vector<qsizetype> wrapadded(const QString& line, rewraprec& before);
+    void commitrewrap(rewraprec& before) noexcept;
     void rewrapall();
     void updatescrollbar();
     qsizetype linestart(qsizetype line) const;  // position of a line's first character
@@ -145,6 +157,13 @@ private:
     qreal xincolumns(const QString& text, qsizetype from, qsizetype to) const;
     QString textbetween(qsizetype from, qsizetype to, QStringView linebreak) const;
     void movecaret(qsizetype position, bool keepanchor);
+    void torow(qsizetype rows, bool keep);
+    void stepcharacter(int direction, bool keep);
+    void torowedge(bool end, bool keep, bool whole);
+    struct paintrec;
+    void paintrow(const paintrec& paint, placerec place, qsizetype row) const;
+    void paintpiece(const paintrec& paint, const QString& piece, const QRectF& box, unsigned looks,
+                    bool selected) const;
     void updateline(qsizetype i);
     unsigned looksat(const viewlinerec& line, qsizetype column) const;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +22,12 @@ namespace {
 steprec stepping;         // the term under reduction
 bool arrowstays = false;  // whether the last click left the arrow button
 std::string result;       // the text last returned, UTF-8
-// The marks of the lines that the last click added, four numbers each: the line's number
-// among those lines, the first and the last-plus-one UTF-16 unit of the range in that line,
-// and its looks (marklook bits).
+// The marks of the lines that the last click added, line after line, each line's as: the
+// count n of the ranges of what the step put in, their 2n numbers in order (the first and
+// the last-plus-one UTF-16 unit of each), then 0, or 1 and the next redex's abstraction
+// and argument as two such ranges. A line with no marks is 0, 0. Laid out so, each list
+// of a line is one copy for the page, and a million copies take two numbers each.
 std::vector<std::uint32_t> marks;
-
-// The looks of a mark, as bits: what the step put in belongs to its line; the next redex's
-// abstraction and argument are drawn over the newest term line only.
-enum marklook : std::uint32_t { steplook = 1, abstractionlook = 2, argumentlook = 4 };
 
 // Appends line and its break to result.
 void addline(std::string_view line)
@@ -45,6 +44,15 @@ public:
     std::uint32_t at(std::size_t byte)
     {
         byte = std::min(byte, text.size());
+        // Eight bytes at a time while they are all ASCII, one unit each: most of a line.
+        while (byte - done >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, text.data() + done, 8);
+            if ((eight & 0x8080808080808080u) != 0)
+                break;
+            done += 8;
+            units += 8;
+        }
         for (; done < byte; ++done) {
             const auto c = static_cast<unsigned char>(text[done]);
             if ((c & 0xC0) != 0x80)
@@ -59,30 +67,42 @@ private:
     std::uint32_t units = 0;
 };
 
-// Adds the marks of line number line of the click, whose text is utf8: the step's copies
-// and renamed binders merged in order (each list is in order, and none overlaps another),
-// then the redex's abstraction (its "λx." head and body) and argument. One pass over the
-// bytes up to the last mark.
-void addmarks(std::uint32_t line, const linemarksrec& m, std::string_view utf8)
+// Adds a line's marks, whose text is utf8: the step's copies and renamed binders merged in
+// order (each list is in order, and none overlaps another), then the redex's abstraction
+// (its "λx." head and body) and argument. One pass over the bytes up to the last mark. The
+// list gets its room at once: a million copies grown by doubling would move megabytes
+// again and again.
+void addmarks(const linemarksrec& m, std::string_view utf8)
 {
+    const std::size_t count = m.copies.size() + m.renamed.size();
+    std::size_t at = marks.size();
+    marks.resize(at + 1 + 2 * count + 1 + (m.hasredex ? 4 : 0));
+    std::uint32_t* const out = marks.data();
+    out[at++] = static_cast<std::uint32_t>(count);
     utf16counter position(utf8);
     std::size_t c = 0, r = 0;
     while (c < m.copies.size() || r < m.renamed.size()) {
         const bool copy = r == m.renamed.size() ||
                           (c < m.copies.size() && m.copies[c].begin < m.renamed[r].begin);
         const rangerec range = copy ? m.copies[c++] : m.renamed[r++];
-        const std::uint32_t from = position.at(range.begin);
-        marks.insert(marks.end(), {line, from, position.at(range.end), steplook});
+        out[at++] = position.at(range.begin);
+        out[at++] = position.at(range.end);
     }
+    out[at++] = m.hasredex ? 1 : 0;
     if (!m.hasredex)
         return;
     // The redex's parts come after one another in the line, so the counter still goes forward.
     utf16counter redex(utf8);
-    const std::uint32_t head = redex.at(m.head.begin);
-    const std::uint32_t bodyend = redex.at(m.body.end);
-    const std::uint32_t argument = redex.at(m.argument.begin);
-    marks.insert(marks.end(), {line, head, bodyend, abstractionlook});
-    marks.insert(marks.end(), {line, argument, redex.at(m.argument.end), argumentlook});
+    out[at++] = redex.at(m.head.begin);
+    out[at++] = redex.at(m.body.end);
+    out[at++] = redex.at(m.argument.begin);
+    out[at++] = redex.at(m.argument.end);
+}
+
+// The marks of a line that has none.
+void addnomarks()
+{
+    marks.insert(marks.end(), {0, 0});
 }
 
 }  // namespace
@@ -106,16 +126,17 @@ EMSCRIPTEN_KEEPALIVE const char* webclick(const char* typed, std::size_t length)
     for (int i = 0; i < click.count; ++i) {
         const linekind kind = click.lines[i];
         const lineformrec form = lineform(kind);
-        const auto number = static_cast<std::uint32_t>(i);
         if (kind == linekind::input && incodepage)
             // the line as typed, which is the term as printed
-            addmarks(number, stepping.inputmarks, cp1253toutf8(input));
+            addmarks(stepping.inputmarks, cp1253toutf8(input));
+        else if (!form.step)
+            addnomarks();
         if (form.typed)
             result += line;
         if (form.step) {
             const linemarksrec* stepmarks = nullptr;
             const std::string& text = steplineutf8(stepping, stepmarks);
-            addmarks(number, *stepmarks, text);
+            addmarks(*stepmarks, text);
             result += text;
         }
         addline(form.fixed);
@@ -124,16 +145,15 @@ EMSCRIPTEN_KEEPALIVE const char* webclick(const char* typed, std::size_t length)
     return result.c_str();
 }
 
-// The marks of the lines that the last click added, four numbers a mark (see marks); their
-// count is webmarkcount.
+// The marks of the lines that the last click added (see marks); webmarkslength numbers.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* webmarks()
 {
     return marks.data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t webmarkcount()
+EMSCRIPTEN_KEEPALIVE std::size_t webmarkslength()
 {
-    return marks.size() / 4;
+    return marks.size();
 }
 
 // The length in bytes of the text last returned.
@@ -146,6 +166,12 @@ EMSCRIPTEN_KEEPALIVE std::size_t webresultlength()
 EMSCRIPTEN_KEEPALIVE int webarrowstays()
 {
     return arrowstays ? 1 : 0;
+}
+
+// Where the term is: 0 before its first step (the next click reads the input line), 1 after.
+EMSCRIPTEN_KEEPALIVE int webstepstate()
+{
+    return static_cast<int>(stepping.stepstate);
 }
 
 // New term: the term is forgotten and the next click reads the input line again.
@@ -184,7 +210,7 @@ EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
         abandonterm(stepping);
         return 0;
     }
-    stepping.stepstate = 1;  // also for a term in normal form: the next click says so
+    stepping.stepstate = stepstatus::stepped;  // also in normal form: the next click says so
     // The kept line: the term as printed, which is the line read back (the notation reads
     // back byte for byte), with the next redex searched for in it, as after a click.
     const linemarksrec* found = nullptr;
@@ -194,12 +220,10 @@ EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
     redex.head = found->head;
     redex.body = found->body;
     redex.argument = found->argument;
-    addmarks(0, redex, kept);
-    if (!stepline)  // the input line has no prefix: its columns come that much earlier
-        for (std::size_t m = 0; m < marks.size(); m += 4) {
-            marks[m + 1] -= steplineprefix.size();
-            marks[m + 2] -= steplineprefix.size();
-        }
+    addmarks(redex, kept);  // no ranges of a step, then the redex's, if it has one
+    if (!stepline)          // the input line has no prefix: its columns come that much earlier
+        for (std::size_t m = 2; m < marks.size(); ++m)
+            marks[m] -= steplineprefix.size();
     arrowstays = true;
     return 1;
 }

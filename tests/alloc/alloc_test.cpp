@@ -180,6 +180,11 @@ TEST_F(failingalloc, astepthatrunsoutleavesthetermasitwas)
                     ASSERT_EQ(size, sizebefore);
                     ASSERT_EQ(livenodes(), nodesbefore);
                     ASSERT_EQ(livenamecells(), namesbefore);
+                    // nothing half made is left for the step made again: no summary of a
+                    // subtree that was walked only in part
+                    findredex(root, redex, found);
+                    ASSERT_TRUE(found && checkedstep(root, redex, size));
+                    ASSERT_EQ(printedcp(root), terms[step]);
                 } else {
                     ASSERT_TRUE(taken);
                     ASSERT_EQ(printedcp(root), terms[step]);
@@ -220,7 +225,7 @@ TEST_F(failingalloc, aclickthatrunsoutcanbemadeagain)
             }
             reached = stopfailing();
             if (threw) {
-                ASSERT_EQ(state.stepstate, 0);
+                ASSERT_EQ(state.stepstate, stepstatus::nostep);
                 if (state.currentterm != nullptr) {
                     ASSERT_EQ(printedcp(state.currentterm.get()), text);
                 }

@@ -5,7 +5,7 @@
 #include "engine/betastep.h"
 #include "engine/redex.h"
 #include "engine/scopes.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "term/notation.h"
 #include "tests/support/plainroutines.h"
 #include "tests/support/termtest.h"

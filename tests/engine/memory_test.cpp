@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/stepping.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "tests/support/termtest.h"
 #include "tests/support/workloads.h"
 

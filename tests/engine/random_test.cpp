@@ -6,7 +6,7 @@
 #include "engine/redex.h"
 #include "engine/rename.h"
 #include "engine/scopes.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "term/codepage.h"
 #include "tests/support/debruijn.h"
 #include "tests/support/literal.h"

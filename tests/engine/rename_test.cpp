@@ -4,7 +4,7 @@
 
 #include "engine/rename.h"
 #include "engine/scopes.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "term/codepage.h"
 #include "term/notation.h"
 #include "tests/support/literal.h"

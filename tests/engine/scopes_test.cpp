@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scopes.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "term/codepage.h"
 #include "tests/support/termtest.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/summary.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 #include "tests/support/literal.h"
 #include "tests/support/summarycheck.h"
 #include "tests/support/termtest.h"

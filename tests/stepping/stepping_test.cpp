@@ -60,18 +60,18 @@ const std::vector<std::string> twototwo = {
 struct transcriptcase {
     std::string_view input;
     std::vector<std::string> lines;
-    std::int32_t stepstate;
+    stepstatus stepstate;
 };
 
 TEST(stepping, transcriptsuntilthearrowgoes)
 {
     const transcriptcase cases[] = {
-        {"λx.x", {"λx.x", "NORMAL FORM"}, 0},
-        {"(λx.x)y", {"(λx.x)y", "->  y", "NORMAL FORM"}, 1},
-        {"abc", {"abc  : isn't a lambda-term"}, 0},
-        {"", {"  : isn't a lambda-term"}, 0},
-        {"(λx.x)é", {"(λx.x)é  : isn't a lambda-term"}, 0},
-        {twototwo.front(), twototwo, 1},
+        {"λx.x", {"λx.x", "NORMAL FORM"}, stepstatus::nostep},
+        {"(λx.x)y", {"(λx.x)y", "->  y", "NORMAL FORM"}, stepstatus::stepped},
+        {"abc", {"abc  : isn't a lambda-term"}, stepstatus::nostep},
+        {"", {"  : isn't a lambda-term"}, stepstatus::nostep},
+        {"(λx.x)é", {"(λx.x)é  : isn't a lambda-term"}, stepstatus::nostep},
+        {twototwo.front(), twototwo, stepstatus::stepped},
     };
     for (const transcriptcase& c : cases) {
         SCOPED_TRACE(c.input);
@@ -178,7 +178,7 @@ TEST(stepping, abandontermstartsafresh)
     player p("(λx.x)y");
     p.click();
     abandonterm(p.state);
-    EXPECT_EQ(p.state.stepstate, 0);
+    EXPECT_EQ(p.state.stepstate, stepstatus::nostep);
     p.typed = "λz.z";
     p.arrow = true;
     p.transcript.clear();
@@ -230,14 +230,14 @@ TEST(stepping, termpastthelimitisrefusedasitisread)
         p.click();
         if (c.nodes <= termsizelimit) {
             EXPECT_TRUE(p.arrow);
-            EXPECT_EQ(p.state.stepstate, 1);
+            EXPECT_EQ(p.state.stepstate, stepstatus::stepped);
             ASSERT_EQ(p.transcript.size(), 2u);
             EXPECT_TRUE(p.transcript[1] == "->  " + numeral(count));
             EXPECT_EQ(p.state.termsize, c.nodes - 3);
             EXPECT_EQ(livenodes(), live + c.nodes - 3);
         } else {
             EXPECT_FALSE(p.arrow);
-            EXPECT_EQ(p.state.stepstate, 0);
+            EXPECT_EQ(p.state.stepstate, stepstatus::nostep);
             EXPECT_TRUE(p.transcript == (std::vector<std::string>{c.text, "TERM TOO LARGE"}));
             EXPECT_EQ(p.state.currentterm, nullptr);
             EXPECT_EQ(livenodes(), live);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/betastep.h"
-#include "engine/termwalk.h"
+#include "term/termwalk.h"
 
 void matchparen(std::string_view text, std::size_t& position, bool& ok)
 {

@@ -1,7 +1,9 @@
 // Costs of the window's work, offscreen: one arrow click on terms of growing size, timed
 // until the transcript has been repainted after it (the click's thread, when it steps on
 // one, included), so with the step, the line, its layout and the repaint; a click after
-// many transcript lines; the insertion of a long Church numeral. Run by hand, for instance
+// many transcript lines; the insertion of a long Church numeral; the parts of a click on a
+// large term that the window does alone: a line of 3 MB added to the transcript (its rows)
+// and the marks of a million copies turned into the view's ranges. Run by hand, for instance
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_betawindow -median 5
 // (not a CTest test: it measures and asserts nothing about time).
 #include <QLineEdit>
@@ -9,7 +11,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <string>
 
+#include "ui/markformats.h"
 #include "windowtest.h"
 
 namespace {
@@ -48,6 +52,9 @@ private slots:
     void clickaftermanylines();
     void numeral_data();
     void numeral();
+    void longline_data();
+    void longline();
+    void copymarks();
 
 private:
     std::unique_ptr<Tbeta_reduction> form;
@@ -127,6 +134,47 @@ void bench_betawindow::numeral()
         QCoreApplication::processEvents();
     }
     QCOMPARE(inputeditor()->toPlainText().size(), 7 + 3 * count);
+}
+
+void bench_betawindow::longline_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("numeral 10^6, no blank") << "->  " + ::numeral(1000000);
+    QTest::newRow("words, 3 MB") << QStringLiteral("(λx.x)y ").repeated(375000);
+}
+
+// A line added to the shown transcript, which wraps it into rows, and taken out again.
+void bench_betawindow::longline()
+{
+    QFETCH(QString, line);
+    Ttextview* view = transcript();
+    view->show();
+    view->appendline(QStringLiteral("(λx.x)y"));
+    QCoreApplication::processEvents();
+    QBENCHMARK {
+        view->appendline(line);
+        view->removefirstline();
+    }
+    QCOMPARE(view->line(0), line);
+}
+
+// The ranges of a step line in which a million copies of g were put: (g)(g)...(g)x.
+void bench_betawindow::copymarks()
+{
+    std::string text = "->  \xCE\xBBx.";
+    linemarksrec marks;
+    for (int i = 0; i < 1000000; ++i) {
+        text += '(';
+        marks.copies.push_back({text.size(), text.size() + 1});
+        text += "g)";
+    }
+    text += 'x';
+    std::vector<markrangerec> ranges;
+    QBENCHMARK {
+        ranges = markranges(marks, text);
+    }
+    QCOMPARE(ranges.size(), std::size_t(1000000));
+    QCOMPARE(ranges.back().from, qsizetype(text.size()) - 4);  // λ is one unit
 }
 
 QTEST_MAIN(bench_betawindow)

@@ -93,6 +93,7 @@ private slots:
     void marks_data();
     void marks();
     void markslooks();
+    void markunits();
     void copy_data();
     void copy();
     void copywholecharacters_data();
@@ -166,7 +167,7 @@ void tst_betastepping::firstclick()
     QCOMPARE(lines(::transcript()), transcript);
     QCOMPARE(shown("onestepb"), arrow);
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, state);
+    QCOMPARE(int(stepstate), state);  // the number the page is told
     // The transcript view: palette hidden, label and input editor covered but unchanged.
     QVERIFY(shown("tedit"));
     QVERIFY(palettevisible(false));
@@ -182,7 +183,7 @@ void tst_betastepping::secondclick()
     QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y", "NORMAL FORM"}));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
     QVERIFY(palettevisible(false));
 }
 
@@ -206,7 +207,7 @@ void tst_betastepping::exponentiation()
         click("onestepb");
         expected << "->  " + step;
         QCOMPARE(lines(transcript()), expected);
-        QCOMPARE(stepstate, 1);
+        QCOMPARE(stepstate, stepstatus::stepped);
     }
     QVERIFY(shown("onestepb"));
     click("onestepb");
@@ -318,7 +319,7 @@ void tst_betastepping::newterm()
     QVERIFY(palettevisible(true));
     QVERIFY(!shown("onestepb") && !shown("newtermb"));
     QVERIFY(shown("slabel") && shown("sedit"));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     QVERIFY(awaitinginput);
     QCOMPARE(control<QLineEdit>("che")->text(), QStringLiteral("7"));
     QCOMPARE(copybuffer, QStringLiteral("kept"));
@@ -346,10 +347,11 @@ void tst_betastepping::toolargeatfirstclick()
     QCOMPARE(lines(transcript()), QStringList({input, "TERM TOO LARGE"}));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     // The redex's marks went with the arrow: its abstraction and its argument.
     QCOMPARE(form->transcriptformat(0, 1), QTextCharFormat());
-    QCOMPARE(form->transcriptformat(0, input.indexOf(QStringLiteral(")λf")) + 1), QTextCharFormat());
+    QCOMPARE(form->transcriptformat(0, input.indexOf(QStringLiteral(")λf")) + 1),
+             QTextCharFormat());
 }
 
 void tst_betastepping::toolargeaftersteps()
@@ -373,7 +375,7 @@ void tst_betastepping::toolargeaftersteps()
     QCOMPARE(lines(transcript()).last(), QStringLiteral("TERM TOO LARGE"));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
     // That redex is never contracted: its marks went with the arrow, the step's stayed.
     QCOMPARE(form->transcriptformat(1, 5), QTextCharFormat());
     QCOMPARE(form->transcriptformat(1, argumentat), stepformat());
@@ -468,7 +470,7 @@ void tst_betastepping::toolargeasread()
     QCOMPARE(shownlines.last(), QStringLiteral("TERM TOO LARGE"));
     QVERIFY(!shown("onestepb"));
     QVERIFY(shown("newtermb"));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     QVERIFY(currentterm == nullptr);
     QCOMPARE(livenodes(), nodes);
 }
@@ -493,7 +495,7 @@ void tst_betastepping::longclickoffthread()
     QVERIFY(QApplication::overrideCursor() == nullptr);
     const QString step = "->  λf.λx.(f)((" + numeral(count) + ")f)x";
     QCOMPARE(lines(transcript()), QStringList({input, step}));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
     // The marks come with the lines: the next redex, the numeral (the argument put in for
     // v) applied to f, on the step line, and nothing left on the input line.
     const qsizetype numeralat = step.indexOf(QStringLiteral("((")) + 2;
@@ -581,7 +583,7 @@ void tst_betastepping::newtermduringlongclick()
     QVERIFY(!shown("tedit"));
     QCOMPARE(inputeditor()->toPlainText(), QStringLiteral("ab"));
     QVERIFY(shown("onestepb") && shown("newtermb") && palettevisible(true));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     QVERIFY(currentterm == nullptr);
     QCOMPARE(livenodes(), nodes);
 
@@ -608,7 +610,7 @@ void tst_betastepping::arrowwaitsforthedroppedclick()
     QVERIFY(!form->clickrunning());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QCOMPARE(lines(transcript()), QStringList({"(λx.x)y", "->  y"}));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
     // The dropped click's own ending call, still queued, changes nothing.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -734,6 +736,47 @@ void tst_betastepping::marks()
     clickmenubar("cp");
     QCOMPARE(copybuffer, lines(transcript()).join(QStringLiteral("\r\n")));
     QVERIFY(!copybuffer.contains(QChar(0xFFFC)));
+}
+
+// Byte ranges of UTF-8 lines become the UTF-16 positions of the same characters, for
+// lines with long stretches of ASCII and with λ, two-byte names and four-byte characters
+// (surrogate pairs) at every offset within a stretch of eight bytes.
+void tst_betastepping::markunits()
+{
+    std::vector<std::string> texts;
+    for (int shift = 0; shift < 9; ++shift) {
+        const std::string pad(std::size_t(shift), 'x');
+        texts.push_back(pad + "\xCE\xBB" + std::string(37, 'f') + "\xCE\xB1(" + pad +
+                        "\xF0\x9D\x91\x93)" + std::string(20, 'y') + "\xCE\xBB" + pad);
+    }
+    texts.push_back(std::string(100, 'a'));
+    for (const std::string& text : texts) {
+        const auto units = [&](std::size_t byte) {
+            return QString::fromUtf8(text.data(), qsizetype(byte)).size();
+        };
+        // Every character's start, paired with the start of the one after the next.
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                starts.push_back(i);
+        starts.push_back(text.size());
+        linemarksrec marks;
+        std::vector<markrangerec> expected;
+        for (std::size_t i = 0; i + 2 < starts.size(); i += 3) {
+            const rangerec range{starts[i], starts[i + 2]};
+            ((i / 3) % 2 == 0 ? marks.copies : marks.renamed).push_back(range);
+            expected.push_back({units(range.begin), units(range.end), steplook});
+        }
+        QCOMPARE(markranges(marks, text), expected);
+        marks.hasredex = true;
+        marks.head = {starts[1], starts[4]};
+        marks.body = {starts[4], starts[starts.size() - 3]};
+        marks.argument = {starts[starts.size() - 2], text.size()};
+        const std::vector<markrangerec> expectedredex{
+            {units(marks.head.begin), units(marks.body.end), abstractionlook},
+            {units(marks.argument.begin), units(marks.argument.end), argumentlook}};
+        QCOMPARE(redexranges(marks, text), expectedredex);
+    }
 }
 
 // Two looks that differ in more than colour, and a third with a ground of its own, all
@@ -981,7 +1024,7 @@ void tst_betastepping::help()
     QVERIFY(!instructions->isVisible());
     QCOMPARE(transcript()->toPlainText(), before);
     QVERIFY(shown("tedit") && shown("onestepb"));
-    QCOMPARE(stepstate, 1);
+    QCOMPARE(stepstate, stepstatus::stepped);
 }
 
 void tst_betastepping::informationbox()

@@ -207,7 +207,7 @@ void tst_betawindow::windowatstart()
     QCOMPARE(shown, 15);
     QVERIFY(form->menuBar()->isVisible());
     QCOMPARE(form->focusWidget(), static_cast<QWidget*>(inputeditor()));
-    QCOMPARE(stepstate, 0);
+    QCOMPARE(stepstate, stepstatus::nostep);
     QVERIFY(awaitinginput);
     QVERIFY(copybuffer.isEmpty());
 

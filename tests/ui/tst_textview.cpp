@@ -8,7 +8,8 @@
 namespace {
 
 // A view of the transcript's size and font class, shown, holding lines.
-std::unique_ptr<Ttextview> makeview(const QStringList& lines)
+std::unique_ptr<Ttextview> makeview(const QStringList& lines,
+                                    Qt::ScrollBarPolicy bar = Qt::ScrollBarAsNeeded)
 {
     auto view = std::make_unique<Ttextview>();
     QFont font(QStringLiteral("Liberation Sans"));
@@ -16,9 +17,13 @@ std::unique_ptr<Ttextview> makeview(const QStringList& lines)
     view->setFont(font);
     view->resize(441, 313);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(bar);
     view->show();
+    QCoreApplication::processEvents();
     for (const QString& line : lines)
         view->appendline(line);
+    // The scroll bar that the lines bring is laid out, as before any paint.
+    QCoreApplication::processEvents();
     return view;
 }
 
@@ -40,6 +45,8 @@ private slots:
     void wrapping_data();
     void wrapping();
     void rowsfillthewidth();
+    void rowsbesidethebar_data();
+    void rowsbesidethebar();
     void mouseselection();
     void keyselection_data();
     void keyselection();
@@ -109,6 +116,35 @@ void tst_textview::rowsfillthewidth()
     QVERIFY(rowcount > 100);
     QCOMPARE(view->verticalScrollBar()->maximum(),
              rowcount - view->verticalScrollBar()->pageStep());
+}
+
+void tst_textview::rowsbesidethebar_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("barcomes");
+    const QString nobreak = QStringLiteral("(f)").repeated(3000);
+    const QString words = QStringLiteral("(λx.x)y ").repeated(400) + QStringLiteral("(g)x");
+    QTest::newRow("short lines, no bar") << QStringList{"(λx.x)y", "a b c", "(f)x"} << false;
+    QTest::newRow("a long line brings it") << QStringList{nobreak} << true;
+    QTest::newRow("words bring it") << QStringList{words} << true;
+    QTest::newRow("short lines, then a long one")
+        << QStringList{"(λx.(x)x)y", "a b c d e f g", nobreak} << true;
+    QTest::newRow("two long lines") << QStringList{words, nobreak} << true;
+}
+
+// Lines added while the vertical bar is hidden lie, once the view is laid out, in the rows
+// of a view that had the bar from the start, or never has it: the rows that the bar takes
+// width from are the same whether the bar came with the line or was there before.
+void tst_textview::rowsbesidethebar()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, barcomes);
+    auto view = makeview(lines);
+    QCOMPARE(view->verticalScrollBar()->isVisible(), barcomes);
+    auto fixed = makeview(lines, barcomes ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(view->viewport()->width(), fixed->viewport()->width());
+    QCOMPARE(rowsof(*view, view->length()), rowsof(*fixed, fixed->length()));
+    QCOMPARE(view->verticalScrollBar()->maximum(), fixed->verticalScrollBar()->maximum());
 }
 
 void tst_textview::mouseselection()

@@ -49,14 +49,23 @@ function pass(engine, text) {
   return { block, length };
 }
 
-// The marks of the last click (or Back) as text, one line of the click each: its number
-// in the click, then each mark's first and last-plus-one column and looks.
-function marks(engine) {
+// The marks of the last click (or Back) as text, one entry for each line of the click:
+// what the step put in (":1"), then the redex's abstraction (":2") and argument (":4"), each
+// as its first and last-plus-one column. The engine lays them out line after line: the
+// count n of the step's ranges, their 2n numbers, then 0, or 1 and the redex's four.
+function marks(engine, count) {
   const at = engine._webmarks() / 4;
-  const quads = engine.HEAPU32.subarray(at, at + 4 * engine._webmarkcount());
+  const numbers = engine.HEAPU32.subarray(at, at + engine._webmarkslength());
   const lines = [];
-  for (let m = 0; m < quads.length; m += 4) {
-    lines[quads[m]] = (lines[quads[m]] ?? "") + " " + quads[m + 1] + "-" + quads[m + 2] + ":" + quads[m + 3];
+  for (let p = 0, line = 0; line < count; ++line) {
+    let text = "";
+    const n = numbers[p++];
+    for (let k = 0; k < n; ++k, p += 2) text += " " + numbers[p] + "-" + numbers[p + 1] + ":1";
+    if (numbers[p++] !== 0) {
+      text += " " + numbers[p] + "-" + numbers[p + 1] + ":2 " + numbers[p + 2] + "-" + numbers[p + 3] + ":4";
+      p += 4;
+    }
+    lines.push(text);
   }
   return lines;
 }
@@ -68,7 +77,8 @@ function click(engine, typed) {
   const address = engine._webclick(text.block, text.length);
   engine._free(text.block);
   const lines = decoder.decode(engine.HEAPU8.subarray(address, address + engine._webresultlength()));
-  return { lines: lines.split("\n").slice(0, -1), marks: marks(engine), arrowstays: engine._webarrowstays() !== 0 };
+  const added = lines.split("\n").slice(0, -1);
+  return { lines: added, marks: marks(engine, added.length), arrowstays: engine._webarrowstays() !== 0 };
 }
 
 // Back to line, a term line as the transcript shows it.
@@ -126,8 +136,8 @@ async function main() {
         continue;
       }
       check(engine._webarrowstays() === 1, name + ": the arrow stays after Back to line " + at);
-      check(redexof(marks(engine)[0]) === redexof(clickedmarks[at]),
-            name + ": Back to line " + at + " marks its redex: " + marks(engine)[0] + " | " + clickedmarks[at]);
+      check(redexof(marks(engine, 1)[0]) === redexof(clickedmarks[at]),
+            name + ": Back to line " + at + " marks its redex: " + marks(engine, 1)[0] + " | " + clickedmarks[at]);
       const again = clicked.slice(0, at + 1);
       const againmarks = clickedmarks.slice(0, at + 1);
       clickon(engine, again, againmarks, limit);

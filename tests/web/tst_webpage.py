@@ -1003,6 +1003,31 @@ def inputlineatanysize(p):
 
 
 @test
+def inputmeasuredinslices(p):
+    # A long line is measured past what shows in tasks of its own: meanwhile the caret at
+    # its end stands at an estimated x, in sight; once all is measured every x is that of
+    # the whole line measured at once, the scroll range is exact and the caret still shows.
+    tail = "λx." * 100000 + "😀y"
+    p.b.js("sedit.focus(); sedit.value = 'ab'; sedit.setRangeText(arguments[0], 1, 1, 'end')", tail)
+    check(inputrows(p)[0].endswith("😀yb"), "the caret's end in sight before the line is measured")
+    p.b.jsasync("const done = arguments[0];"
+                "const wait = () => sedit.pending.size ? setTimeout(wait, 5) : setTimeout(done, 20);"
+                "wait();")
+    measures = p.b.js(
+        "const line = sedit.lines[0], n = line.text.length, widths = sedit.measures();"
+        "const xs = [1, 200000, 300001, n - 1, n].map((c) => [sedit.xof(line, c), widths.span(line.text, 0, c)]);"
+        "return {xs, width: line.width, whole: widths.span(line.text, 0, n),"
+        "        range: sedit.contentwidth()};")
+    for got, expected in measures["xs"]:
+        check(abs(got - expected) < 1e-6, "x %r where the whole line gives %r" % (got, expected))
+    equal(measures["width"], measures["whole"], "the line's width once measured")
+    equal(measures["range"], int(-(-measures["whole"] // 1)) + 1 + 8, "the exact scroll range")
+    check(inputrows(p)[0].endswith("😀yb"), "the caret's end in sight once measured")
+    units = len(tail.encode("utf-16-le")) // 2
+    equal(p.caret(), [units + 1, units + 1], "the caret after the insertion")
+
+
+@test
 def inputkeysastheeditor(p):
     # text typed, then keys (chords as tuples); the input and the selection afterwards.
     cases = [

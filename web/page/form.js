@@ -82,8 +82,6 @@ export function startclick() {
     showpalette(false);
     setvisible("tedit", true);
     transcript.clear();
-  } else if (state.stepstate !== 1) {
-    return null;
   }
   return typed;
 }

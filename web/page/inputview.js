@@ -13,6 +13,11 @@
 import { columnat, fontof, issecondhalf, widthtable } from "./textmetrics.js";
 
 const chunkcolumns = 256;  // columns between two kept x positions of a line
+// A change measures this many columns of its line at once, and the rest in slices of
+// slicecolumns, in tasks that stop after slicemilliseconds (whole chunks each).
+const eagercolumns = 1 << 16;
+const slicecolumns = 1 << 14;
+const slicemilliseconds = 8;
 const surrounding = 512;   // characters either side of the caret that the inner textarea holds
 const padleft = 4;         // blank pixels left and right of the text
 const padtop = 3;          // and above the first row
@@ -65,6 +70,9 @@ class inputview extends HTMLElement {
     this.layer.append(this.sink);
     this.rows = [];                // row elements, reused
     this.widths = null;            // made at first use, once the page's styles apply
+    this.pending = new Set();      // lines not measured to their end yet
+    this.pendingtask = 0;          // the timer of the task that measures them, 0: none
+    this.caretestimated = false;   // the caret was brought in sight at an estimated x
     this.lines = [this.newline("")];
     this.anchor = 0;
     this.caret = 0;
@@ -181,42 +189,105 @@ class inputview extends HTMLElement {
   }
 
   newline(text) {
-    const line = { text, chunkx: new Float64Array(1), width: 0 };
+    const line = { text, chunkx: new Float64Array(1), width: 0, measured: 0, xmeasured: 0, average: 0 };
     if (this.isConnected || this.widths !== null) this.measure(line, 0);
     return line;
   }
 
-  // Measures line again from column from on: the x positions kept before it stand.
+  // Takes the measures of line from column from on as unknown: the x positions kept before
+  // it stand. The first eagercolumns columns from there are measured at once, the rest in
+  // slices in tasks of their own (measurepending), so that a change to a line of megabytes
+  // never stalls the page; until then the x of a column past the measured part is
+  // estimated from the line's average advance.
   measure(line, from) {
-    const widths = this.measures();
-    const text = line.text;
-    const n = text.length;
+    const n = line.text.length;
     const chunks = Math.floor(n / chunkcolumns) + 1;
     // The unit before from may be the first half of a pair that from changed.
     const chunk = Math.min(Math.floor(Math.max(from - 1, 0) / chunkcolumns), line.chunkx.length - 1);
+    const start = Math.min(Math.max(chunk, 0) * chunkcolumns, line.measured);
     if (line.chunkx.length !== chunks) {
       const kept = new Float64Array(chunks);
-      kept.set(line.chunkx.subarray(0, Math.min(chunk + 1, chunks)));
+      kept.set(line.chunkx.subarray(0, Math.min(start / chunkcolumns + 1, chunks)));
       line.chunkx = kept;
     }
-    let i = Math.max(chunk, 0) * chunkcolumns;
-    let x = i === 0 ? 0 : line.chunkx[i / chunkcolumns];
+    line.measured = start;
+    line.xmeasured = start === 0 ? 0 : line.chunkx[start / chunkcolumns];
+    line.average = 0;
+    this.measureto(line, start + eagercolumns);
+    if (line.measured < n) {
+      this.pending.add(line);
+      if (this.pendingtask === 0) this.pendingtask = setTimeout(() => this.measurepending(), 0);
+    }
+  }
+
+  // Measures line on from its measured part up to column end (a whole number of chunks, or
+  // the line's end), and estimates its width.
+  measureto(line, end) {
+    const widths = this.measures();
+    const text = line.text;
+    const n = text.length;
+    end = Math.min(end, n);
     const chunkx = line.chunkx;
     const table = widths.widths;
-    for (; i < n; ++i) {
+    let i = line.measured;
+    let x = line.xmeasured;
+    for (; i < end; ++i) {
       if (i % chunkcolumns === 0) chunkx[i / chunkcolumns] = x;
       const c = text.charCodeAt(i);
       const w = table[c];
       x += w >= 0 && (c < 0xd800 || c >= 0xe000) ? w : widths.advance(text, i);
     }
-    if (n % chunkcolumns === 0) chunkx[n / chunkcolumns] = x;
-    line.width = x;
+    if (i % chunkcolumns === 0 && i / chunkcolumns < chunkx.length) chunkx[i / chunkcolumns] = x;
+    line.measured = i;
+    line.xmeasured = x;
+    if (i >= n) {
+      line.width = x;
+      return;
+    }
+    if (line.average === 0 || i >= chunkcolumns) {
+      // the advance of the measured part, or of a sample when there is little of it
+      const sample = Math.min(n, chunkcolumns);
+      line.average = i >= chunkcolumns ? x / i : widths.span(text, 0, sample) / sample || widths.blank || 1;
+    }
+    line.width = x + (n - i) * line.average;
+  }
+
+  // Measures the lines waiting for it, a slice at a time: each task stops after
+  // slicemilliseconds and leaves the rest to the next. Once all are measured, the scroll
+  // range is made exact, and the caret, if its x was estimated, is brought in sight again.
+  measurepending() {
+    const started = performance.now();
+    for (const line of this.pending) {
+      if (!this.lines.includes(line)) {
+        this.pending.delete(line);
+        continue;
+      }
+      while (line.measured < line.text.length && performance.now() - started < slicemilliseconds)
+        this.measureto(line, line.measured + slicecolumns);
+      if (line.measured >= line.text.length) this.pending.delete(line);
+      else break;
+    }
+    if (this.pending.size > 0) {
+      this.pendingtask = setTimeout(() => this.measurepending(), 0);
+      return;
+    }
+    this.pendingtask = 0;
+    const follow = this.caretestimated;
+    this.caretestimated = false;
+    this.changed(follow);
+  }
+
+  // The x of the start of chunk k of line: kept, or estimated past the measured part.
+  chunkxof(line, k) {
+    const column = k * chunkcolumns;
+    if (column <= line.measured) return line.chunkx[k];
+    return line.xmeasured + (column - line.measured) * line.average;
   }
 
   xof(line, column) {
     column = Math.min(Math.max(column, 0), line.text.length);
     const chunk = Math.floor(column / chunkcolumns);
-    let x = line.chunkx[chunk];
+    let x = this.chunkxof(line, chunk);
     const widths = this.measures();
     for (let i = chunk * chunkcolumns; i < column; ++i) x += widths.advance(line.text, i);
     return x;
@@ -225,12 +296,11 @@ class inputview extends HTMLElement {
   // The column nearest to x in line: a search among the kept positions, then a walk of at
   // most one chunk.
   columnat(line, x) {
-    const chunkx = line.chunkx;
     let low = 0;
-    let high = chunkx.length;
+    let high = line.chunkx.length;
     while (low < high) {  // the chunks that begin at or before x
       const middle = (low + high) >> 1;
-      if (chunkx[middle] <= x) low = middle + 1;
+      if (this.chunkxof(line, middle) <= x) low = middle + 1;
       else high = middle;
     }
     const chunk = Math.max(0, low - 1);
@@ -350,7 +420,8 @@ class inputview extends HTMLElement {
       this.measure(first, a.column);
     } else {
       const tail = this.lines[b.line].text.substring(b.column);
-      const added = parts.slice(1).map((part) => ({ text: part, chunkx: new Float64Array(1), width: 0 }));
+      const added = parts.slice(1).map((part) => ({ text: part, chunkx: new Float64Array(1), width: 0, measured: 0,
+                                                     xmeasured: 0, average: 0 }));
       first.text = first.text.substring(0, a.column) + parts[0];
       (added.length === 0 ? first : added.at(-1)).text += tail;
       this.measure(first, a.column);
@@ -445,7 +516,9 @@ class inputview extends HTMLElement {
     const rows = this.visiblerows();
     if (place.line < this.toprow) this.toprow = place.line;
     else if (place.line >= this.toprow + rows) this.toprow = place.line - rows + 1;
-    const x = this.xof(this.lines[place.line], place.column);
+    const line = this.lines[place.line];
+    const x = this.xof(line, place.column);
+    if (place.column > line.measured) this.caretestimated = true;
     const left = this.scrollx();
     const width = this.textwidth();
     if (x < left) this.setscrollx(Math.floor(x));

@@ -64,24 +64,23 @@ function takelines(address, length) {
   return lines;
 }
 
-// The marks of the last click's lines, from the engine's four numbers a mark: the line's
-// number, the range and its looks (1 what the step put in, 2 the redex's abstraction, 4
-// its argument, which follows it).
+// The marks of the last click's lines, laid out by the engine line after line: the count n
+// of the ranges of what the step put in, their 2n numbers, then 0, or 1 and the redex's
+// abstraction and argument (four numbers). Each list is copied out whole.
 function takemarks(count) {
   const at = engine._webmarks() / 4;
-  const quads = engine.HEAPU32.subarray(at, at + 4 * engine._webmarkcount());
-  const owned = new Array(count).fill(0);
-  for (let m = 0; m < quads.length; m += 4) if (quads[m + 3] === 1) ++owned[quads[m]];
-  const marks = owned.map((n) => ({ own: new Uint32Array(2 * n), redex: null }));
-  const filled = new Array(count).fill(0);
-  for (let m = 0; m < quads.length; m += 4) {
-    const line = marks[quads[m]];
-    if (quads[m + 3] === 1) {
-      line.own[filled[quads[m]]++] = quads[m + 1];
-      line.own[filled[quads[m]]++] = quads[m + 2];
-    } else if (quads[m + 3] === 2) {
-      line.redex = Uint32Array.of(quads[m + 1], quads[m + 2], quads[m + 5], quads[m + 6]);
+  const numbers = engine.HEAPU32.subarray(at, at + engine._webmarkslength());
+  const marks = [];
+  for (let p = 0, line = 0; line < count; ++line) {
+    const n = numbers[p++];
+    const own = numbers.slice(p, p + 2 * n);
+    p += 2 * n;
+    let redex = null;
+    if (numbers[p++] !== 0) {
+      redex = numbers.slice(p, p + 4);
+      p += 4;
     }
+    marks.push({ own, redex });
   }
   return marks;
 }
