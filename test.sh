@@ -57,6 +57,7 @@ done
 echo "== web page"
 scripts/web.sh --build-only
 node build/wasm/betawebtests.js
+node tests/web/tst_engineback.js build/web
 python3 tests/web/tst_webpage.py build/web tests/cli/golden
 python3 tests/web/tst_anywhere.py build/web
 # axe-core at the version that tests/web/package-lock.json pins, installed again only when
@@ -66,5 +67,6 @@ if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.j
   cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
 fi
 python3 tests/web/tst_a11y.py build/web
+python3 tests/web/tst_toolbar.py build/web  # axe-core too
 
 echo "all stages passed"

@@ -181,6 +181,53 @@ EMSCRIPTEN_KEEPALIVE void webnewterm()
     arrowstays = false;
 }
 
+// Back: forgets the term and reads it again from line (length bytes of UTF-8), a term line
+// of the transcript as shown (the input line, or a step line with its prefix), and leaves
+// the engine as the click that wrote that line did: the arrow button stays, the kept step
+// line is the line read back with the next redex found in it, and the next click steps the
+// term, making its line from that one, or says "NORMAL FORM" when it has no redex. webmarks
+// then gives the line's redex marks (its own marks are the page's already). Returns 1 when
+// the line was read, 0 when it is no term (the term is then forgotten, as by New term).
+EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
+{
+    abandonterm(stepping);
+    arrowstays = false;
+    marks.clear();
+    std::string_view shown(line, length);
+    const bool stepline = shown.substr(0, steplineprefix.size()) == steplineprefix;
+    if (stepline)
+        shown.remove_prefix(steplineprefix.size());
+    std::string input;
+    if (!utf8tocp1253(shown, input))
+        return 0;
+    stepping.keepline = true;
+    stepping.marking = true;
+    // A click that may not step reads the term and looks for its redex, adding no step.
+    const clickrec click = onestepclick(stepping, &input, false);
+    const bool read = click.count >= 1 && click.lines[0] == linekind::input &&
+                      (click.count == 1 || click.lines[1] == linekind::normalform);
+    if (!read) {
+        abandonterm(stepping);
+        return 0;
+    }
+    stepping.stepstate = stepstatus::stepped;  // also in normal form: the next click says so
+    // The kept line: the term as printed, which is the line read back (the notation reads
+    // back byte for byte), with the next redex searched for in it, as after a click.
+    const linemarksrec* found = nullptr;
+    const std::string& kept = steplineutf8(stepping, found);
+    linemarksrec redex;
+    redex.hasredex = found->hasredex;
+    redex.head = found->head;
+    redex.body = found->body;
+    redex.argument = found->argument;
+    addmarks(redex, kept);  // no ranges of a step, then the redex's, if it has one
+    if (!stepline)          // the input line has no prefix: its columns come that much earlier
+        for (std::size_t m = 2; m < marks.size(); ++m)
+            marks[m] -= steplineprefix.size();
+    arrowstays = true;
+    return 1;
+}
+
 // The Church numeral that the count field's text (length bytes of UTF-8) asks for, UTF-8;
 // nullptr when the count does not convert or is larger than the largest numeral.
 EMSCRIPTEN_KEEPALIVE const char* webchurchnumeral(const char* count, std::size_t length)

@@ -5,9 +5,12 @@
 //                                (a long line as a longtext, from the pieces sent before)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
+//   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, marks, breaks,
+//                                      width, clicks}  (the lines of up to max clicks)
+//   {op: "back", id, line}    -> {op: "back", id, ok, redex}
 // At start the worker posts {op: "ready"}, or {op: "failed", reason} when the engine cannot
-// load. A worker that dies in a click (its memory exhausted) is replaced by a fresh one, and
-// the click is answered {op: "click", id, lines: null, failed: true}.
+// load. A worker that dies in a click or a run (its memory exhausted) is replaced by a fresh
+// one, and the question is answered {op, id, lines: null, failed: true}.
 
 import { longtext } from "./longtext.js";
 
@@ -18,7 +21,7 @@ let settings = null;  // the last layout message, for a fresh worker too
 let pieces = [];      // pieces of the long lines of the answer to come
 let started = 0;      // engine threads started, which data-engines shows (for the tests)
 let loaded = false;   // the current worker's engine has loaded
-let clickdue = null;  // the click asked and not answered yet, {id}
+let clickdue = null;  // the click or run asked and not answered yet, {op, id}
 
 // The engine did not start: the page says why (startfailure.js), and asks nothing more.
 function fail(kind, detail) {
@@ -36,7 +39,7 @@ function died(event) {
   if (click !== null) {
     ++outstanding;  // the failed answer counts as the click's answer
     document.body.dataset.busy = "1";
-    deliver({ op: "click", id: click.id, lines: null, failed: true });
+    deliver({ op: click.op, id: click.id, lines: null, failed: true });
   }
 }
 
@@ -50,7 +53,7 @@ function deliver(answer) {
     pieces.push(answer.text);
     return;
   }
-  if (answer.op === "click") {
+  if (answer.op === "click" || answer.op === "run") {
     clickdue = null;
     if (answer.lines !== null)
       answer.lines = answer.lines.map((line) =>
@@ -98,7 +101,7 @@ export function ask(message) {
   if (worker === null || document.body.dataset.failed) return;
   ++outstanding;
   document.body.dataset.busy = "1";
-  if (message.op === "click") clickdue = { id: message.id };
+  if (message.op === "click" || message.op === "run") clickdue = { op: message.op, id: message.id };
   worker.postMessage(message);
 }
 

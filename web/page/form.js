@@ -70,8 +70,11 @@ export function paletteClick(name) {
   inserttext(palettetexts[name]);
 }
 
-export function onestepbClick() {
-  if (state.working || !isvisible(onestepb)) return;
+// Readies a click of the arrow button (one click or a run of them): on a term's first click
+// the view turns to the transcript. Returns the input line for the engine to read (empty
+// after the first click), or null when the arrow cannot be clicked now.
+export function startclick() {
+  if (state.working || !isvisible(onestepb)) return null;
   let typed = "";
   if (state.stepstate === 0) {
     typed = sedit.value.split(/[\n\u2028\u2029]/, 1)[0];  // the input line ends at any line break
@@ -80,6 +83,12 @@ export function onestepbClick() {
     setvisible("tedit", true);
     transcript.clear();
   }
+  return typed;
+}
+
+export function onestepbClick() {
+  const typed = startclick();
+  if (typed === null) return;
   state.working = true;
   // Disabling the arrow takes its focus away; the answer gives it back, unless the user
   // has put it elsewhere meanwhile.

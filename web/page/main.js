@@ -9,10 +9,12 @@ import { wiremenu } from "./menu.js";
 import { palettetexts } from "./product.js";
 import { holdinput, play } from "./queue.js";
 import { transcript } from "./transcript.js";
+import * as toolbar from "./toolbar.js";
 import * as form from "./form.js";
 import "./offline.js";
 
 const { state } = form;
+let runstate = null;  // the toolbar's run, for the tests
 
 // A key at the input editor: seditKeyPress hears of those that deliver a character.
 function seditkey(key) {
@@ -46,28 +48,33 @@ function wire() {
   playedby(sedit, { key: (key) => sedit.playkey(key), text: (text) => sedit.typetext(text, true) });
   playedby(tedit, { key: (key) => transcript.playkey(key) });
 
-  // Input waits while the engine builds a numeral or steps, and its turn comes once the
-  // answer has been handled.
+  // Input waits while the engine builds a numeral, steps or reads a term back, and its turn
+  // comes once the answer has been handled; a run's next batch comes after it.
   holdinput({
     due: form.answerdue,
     actsatonce: form.actsatonce,
     keyplayed: (key) => { if (document.activeElement === sedit) seditkey(key); },
   });
+  runstate = toolbar.wiretoolbar();
   listen({
     click: (answer) => { form.clickdone(answer); play(); },
     church: (answer) => { form.churchdone(answer); play(); },
+    run: (answer) => { toolbar.rundone(answer); play(); toolbar.nextbatch(); },
+    back: (answer) => { toolbar.backdone(answer); play(); },
   });
 }
 
 // What tests and the console may read: the transcript's lines, their marks and the copy
-// buffer; and the transcript's selection (positions in its text, lines joined by line
-// feeds) to set.
+// buffer; the transcript's selection (positions in its text, lines joined by line feeds) to
+// set; and the times of the toolbar's last run.
 globalThis.betapage = Object.freeze({
   get transcript() { return transcript.lines; },
   transcriptmarks(line) { return transcript.marksof(line); },
   get copybuffer() { return state.copybuffer; },
   selecttranscript(anchor, position) { transcript.setselection(anchor, position); },
   get transcriptselection() { return transcript.selection; },
+  // when Stop acted and when the last batch of a run was shown (performance.now())
+  get runtimes() { return { stopclicked: runstate.stopclicked, lastbatch: runstate.lastbatch }; },
 });
 
 showcaptions();
@@ -77,3 +84,4 @@ setvisible("newtermb", false);
 wire();
 form.FormCreate();
 sedit.focus();
+toolbar.openlink();  // a link's input line, inserted as the first insertion after start

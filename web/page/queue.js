@@ -5,7 +5,7 @@
 // Space, Space on the arrow gives three steps however fast it comes.
 import { mustwait, playkey, typetext } from "./keys.js";
 
-const held = [];          // {key} or {click} or {paste}, oldest first
+const held = [];          // {key} or {click} or {paste} or {action}, oldest first
 let isdue = () => false;  // an answer that the page acts on is due
 let atonce = () => false; // a click that acts at once all the same
 let beforekey = () => {}; // told of each key as it is played, before it acts
@@ -38,11 +38,11 @@ function onkeydown(event) {
   if (waiting() && !inbox(event) && !inmenu(event) && mustwait(event)) hold(event, { key: keyof(event) });
 }
 
-// The buttons of the window and the entries of its menu; not the editors, where a click
-// only places the caret.
+// The buttons of the window, the entries of its menu and the buttons of the page's toolbar;
+// not the editors, where a click only places the caret.
 function onclick(event) {
   if (!waiting() || inbox(event)) return;
-  const control = event.target.closest?.("#beta_reduction button, #MainMenu1 .entry, #MainMenu1 .item");
+  const control = event.target.closest?.("#beta_reduction button, #MainMenu1 .entry, #MainMenu1 .item, #toolbar > button");
   if (!control) return;
   if (atonce(control)) {
     play(true);  // what came before it is handled first
@@ -73,6 +73,8 @@ export function play(all = false) {
         playkey(next.key);
       } else if (next.click) {
         clickifthere(next.click);
+      } else if (next.action) {
+        next.action();
       } else {
         typetext(next.paste);
       }
@@ -80,6 +82,13 @@ export function play(all = false) {
   } finally {
     playing = false;
   }
+}
+
+// Does action in its turn: at once when nothing waits, else after what is held, as the
+// page's own events that ask the engine again (the next batch of a run) must.
+export function inturn(action) {
+  if (waiting()) held.push({ action });
+  else action();
 }
 
 // Holds input while due() says that an answer is due; a click on a control for which

@@ -96,6 +96,7 @@ class transcriptview {
     this.size = 0;            // the kept lines' lengths with one break each
     this.removedchars = 0;    // characters, breaks included, of lines dropped
     this.removedrows = 0;     // rows of lines dropped
+    this.removedlines = 0;    // lines dropped
     this.anchor = 0;
     this.caret = 0;
     this.goalx = -1;          // x kept by Up and Down; negative: none
@@ -224,6 +225,7 @@ class transcriptview {
     this.size -= length;
     this.removedchars += length;
     this.removedrows += this.rowsof(first);
+    ++this.removedlines;
     this.anchor = Math.max(0, this.anchor - length);
     this.caret = Math.max(0, this.caret - length);
   }
@@ -241,6 +243,22 @@ class transcriptview {
     this.overmarks = nomarks;
     this.overstart = -1;
     this.render();
+  }
+
+  // Removes the newest line, as Back does: the line before it is the newest again, and
+  // shows redex (ranges as add takes them, or null) as the next redex's marks. The caret
+  // and the selection keep within the text left.
+  droplast(redex = null) {
+    if (this.count === 0) return;
+    const last = this.store.pop();
+    this.size -= last.text.length + 1;
+    const end = this.textend();
+    this.anchor = Math.min(this.anchor, end);
+    this.caret = Math.min(this.caret, end);
+    this.overmarks = redex ?? nomarks;
+    this.overstart = this.count === 0 ? -1 : this.line(this.count - 1).start;
+    this.live.lastElementChild?.remove();
+    this.scrolltoend();
   }
 
   clear() {

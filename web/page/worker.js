@@ -13,6 +13,12 @@
 //     wrapped at width (0 and no breaks before the first layout)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
+//   {op: "run", id, typed, max, ms} -> {op: "piece", text}..., {op: "run", id, lines,
+//                                 arrowstays, marks, breaks, width, clicks}
+//     clicks until the arrow goes, max clicks are made or ms milliseconds have passed; the
+//     lines of all those clicks, as a click's answer gives them
+//   {op: "back", id, line}    -> {op: "back", id, ok, redex}
+//     the term read again from line, a term line as shown; redex as in marks, for that line
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 // A step that runs out of memory aborts the engine, an error that ends this worker (the
 // page starts a fresh one, engine.js).
@@ -46,8 +52,9 @@ function take(address, length) {
 }
 
 // The lines of the engine's text at address, of length bytes, each ended by a line feed.
+// Decoded from a copy: TextDecoder reads the engine's memory itself several times slower.
 function takelines(address, length) {
-  const bytes = engine.HEAPU8.subarray(address, address + length);
+  const bytes = engine.HEAPU8.slice(address, address + length);
   const lines = [];
   for (let start = 0; start < bytes.length;) {
     const end = bytes.indexOf(10, start);
@@ -78,6 +85,30 @@ function takemarks(count) {
   return marks;
 }
 
+// One click of the engine, its lines, marks and rows added to added's lists.
+function click(typed, length, added) {
+  const address = engine._webclick(typed.block, length);
+  const lines = takelines(address, engine._webresultlength());
+  added.marks.push(...takemarks(lines.length));
+  for (const line of lines) {
+    added.lines.push(line);
+    added.breaks.push(layout === null ? new Int32Array(0) : Int32Array.from(wrap(line, layout.width, layout.widths)));
+  }
+}
+
+// Posts answer with the lines added: a long line goes ahead as its pieces and stands as
+// their count; the marks' and rows' arrays are handed over, not copied.
+function post(answer, added) {
+  const lines = added.lines.map((line) => {
+    if (line.length <= piecelength) return line;
+    const pieces = piecesof(line);
+    for (const text of pieces) postMessage({ op: "piece", text });
+    return pieces.length;
+  });
+  postMessage({ ...answer, lines, marks: added.marks, breaks: added.breaks, width: layout === null ? 0 : layout.width },
+              [...added.marks.map((m) => m.own.buffer), ...added.breaks.map((b) => b.buffer)]);
+}
+
 function answer(message) {
   switch (message.op) {
     case "layout":
@@ -85,21 +116,35 @@ function answer(message) {
       break;
     case "click": {
       const typed = pass(message.typed);
-      const address = engine._webclick(typed.block, typed.length);
+      const added = { lines: [], marks: [], breaks: [] };
+      click(typed, typed.length, added);
       engine._free(typed.block);
-      const lines = takelines(address, engine._webresultlength());
-      const marks = takemarks(lines.length);
-      const breaks = lines.map((line) =>
-        layout === null ? new Int32Array(0) : Int32Array.from(wrap(line, layout.width, layout.widths)));
-      const sent = lines.map((line) => {
-        if (line.length <= piecelength) return line;
-        const pieces = piecesof(line);
-        for (const text of pieces) postMessage({ op: "piece", text });
-        return pieces.length;
-      });
-      postMessage({ op: "click", id: message.id, lines: sent, arrowstays: engine._webarrowstays() !== 0, marks,
-                    breaks, width: layout === null ? 0 : layout.width },
-                  [...marks.map((m) => m.own.buffer), ...breaks.map((b) => b.buffer)]);
+      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added);
+      break;
+    }
+    case "run": {
+      // The first click reads the typed line; the ones after it ignore it.
+      const typed = pass(message.typed);
+      const added = { lines: [], marks: [], breaks: [] };
+      const until = performance.now() + message.ms;
+      let clicks = 0;
+      let arrowstays = true;
+      while (arrowstays && clicks < message.max) {
+        click(typed, clicks === 0 ? typed.length : 0, added);
+        arrowstays = engine._webarrowstays() !== 0;
+        ++clicks;
+        if (performance.now() >= until) break;
+      }
+      engine._free(typed.block);
+      post({ op: "run", id: message.id, arrowstays, clicks }, added);
+      break;
+    }
+    case "back": {
+      const line = pass(message.line);
+      const ok = engine._webback(line.block, line.length) !== 0;
+      engine._free(line.block);
+      const redex = ok ? takemarks(1)[0].redex : null;
+      postMessage({ op: "back", id: message.id, ok, redex }, redex === null ? [] : [redex.buffer]);
       break;
     }
     case "newterm":

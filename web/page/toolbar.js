@@ -1,0 +1,282 @@
+// The page's own toolbar, below the window and outside it: Back, Run (Stop while it runs),
+// Save, Link and the count of the steps taken. The window's handlers do the
+// clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
+import { ask } from "./engine.js";
+import { inturn } from "./queue.js";
+import { control, isvisible, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
+import { transcript } from "./transcript.js";
+import * as form from "./form.js";
+
+const { state } = form;
+
+const backb = control("backb");
+const runb = control("runb");
+const saveb = control("saveb");
+const linkb = control("linkb");
+const stepcount = control("stepcount");
+const linkfield = control("linkfield");
+const linkcopyb = control("linkcopyb");
+
+const stepprefix = "->  ";
+// A run's batch: the worker answers after this many milliseconds of clicks at most, so
+// that new lines show while it runs and Stop is heard within the next batch.
+const batchms = 25;
+// ... and after this many clicks at most, so that each batch's lines are shown at once.
+const batchclicks = 1000;
+// The fragment that carries the input line in a link.
+const linkkey = "#term=";
+
+const run = {
+  running: false,  // a run is under way (Stop may already have been asked)
+  stopped: false,  // Stop was clicked: the batch under way is the last
+  generation: 0,   // the term that runs
+  stopclicked: 0,  // performance.now() at Stop, for the tests
+  lastbatch: 0,    // performance.now() when the last batch was shown, or the run stopped
+};
+
+// The text of line i of the transcript, whole.
+const linetext = (i) => String(transcript.line(i).text);
+
+// Whether line i of the transcript is a step line; read from its first characters only.
+function isstepline(i) {
+  const text = transcript.line(i).text;
+  return text.length >= stepprefix.length && text.substring(0, stepprefix.length) === stepprefix;
+}
+
+// The steps of the term that the transcript shows: its lines, those dropped beyond its
+// capacity included, but the input line and a last line that is no step ("NORMAL FORM",
+// "TERM TOO LARGE", a rejection).
+function countsteps() {
+  const count = transcript.count;
+  if (!isvisible(tedit) || count === 0) return 0;
+  const last = count >= 2 && !isstepline(count - 1) ? 1 : 0;
+  return Math.max(0, transcript.removedlines + count - 1 - last);
+}
+
+// The newest line when Back was refused there: the engine could not read the line before
+// it (an input line too large to read). Back waits for another line.
+let refusedat = null;
+
+// Whether Back can read the term of the line before the newest one again: a term's
+// transcript, shown, with a line to go back to.
+function maygoback() {
+  const count = transcript.count;
+  return isvisible(tedit) && !run.running && count >= 2 && transcript.line(count - 1) !== refusedat;
+}
+
+// Shows the count and which buttons may be used now.
+export function refresh() {
+  stepcount.textContent = String(countsteps());
+  backb.disabled = !maygoback();
+  runb.disabled = !run.running && !isvisible(onestepb);
+  runb.textContent = run.running ? "Stop" : "Run";
+}
+
+// --- Run and Stop.
+//
+// A run is a train of batches of clicks, each one question to the engine; like a click of
+// the arrow, each waits its turn with the input (queue.js): what comes while a batch is with
+// the engine is played once its lines are shown, and the next batch comes after it. Stop
+// is such a click too: the batch under way is the last.
+
+function runClick() {
+  if (run.running) {
+    run.stopclicked = performance.now();
+    if (state.working) {
+      run.stopped = true;  // the batch under way ends the run
+    } else {
+      endrun();
+      onestepb.disabled = false;
+    }
+    refresh();
+    return;
+  }
+  const typed = form.startclick();
+  if (typed === null) return;
+  run.running = true;
+  run.stopped = false;
+  run.generation = state.generation;
+  askbatch(typed);
+}
+
+function askbatch(typed) {
+  state.working = true;
+  state.arrowfocused = false;
+  onestepb.disabled = true;
+  refresh();
+  ask({ op: "run", id: state.generation, typed, max: batchclicks, ms: batchms });
+}
+
+function endrun() {
+  run.running = false;
+  run.lastbatch = performance.now();
+}
+
+// The next batch, in its turn after the input that came meanwhile, unless the run has ended.
+export function nextbatch() {
+  inturn(() => {
+    if (run.running && !run.stopped && run.generation === state.generation && !state.working)
+      askbatch("");
+  });
+}
+
+// A batch of clicks done: its lines are shown; when the arrow went, or Stop came, the run
+// ends, and the last batch is taken as the answer to one click of the arrow.
+export function rundone(answer) {
+  if (answer.id !== state.generation) {  // New term or Quit came in between
+    run.running = false;
+    refresh();
+    return;
+  }
+  if (answer.arrowstays && !run.stopped) {
+    state.working = false;
+    transcript.add(answer.lines, answer.marks, answer.breaks, answer.width);
+    state.stepstate = 1;
+    run.lastbatch = performance.now();
+  } else {
+    endrun();
+    form.clickdone(answer);
+  }
+  refresh();
+}
+
+// New term and Quit end a run at once: the answer under way is dropped.
+function runabandoned() {
+  if (!run.running) return;
+  run.running = false;
+  refresh();
+}
+
+// --- Back.
+
+function backClick() {
+  if (!maygoback() || state.working) return;
+  state.working = true;
+  onestepb.disabled = true;
+  refresh();
+  ask({ op: "back", id: state.generation, line: linetext(transcript.count - 2) });
+}
+
+// The term read back: the newest line goes, and the one before shows its redex again; the
+// arrow is there for the next click.
+export function backdone(answer) {
+  if (answer.id !== state.generation) return;
+  state.working = false;
+  onestepb.disabled = false;
+  if (answer.ok) {
+    transcript.droplast(answer.redex);
+    state.stepstate = 1;
+    setvisible("onestepb", true);
+    setvisible("newtermb", true);
+  } else {
+    refusedat = transcript.line(transcript.count - 1);
+  }
+  refresh();
+}
+
+// --- Save.
+
+// The platform's line break, as Copy writes it.
+function linebreak() {
+  const platform = navigator.userAgentData?.platform ?? navigator.platform ?? "";
+  return /^win/i.test(platform) ? "\r\n" : "\n";
+}
+
+// The saved file's text: the transcript's lines, each ended by the platform's break, as
+// the parts of a Blob: a long line stays in its pieces.
+export function saveparts() {
+  const eol = linebreak();
+  const parts = [];
+  for (let i = 0; i < transcript.count; ++i) {
+    const text = transcript.line(i).text;
+    if (typeof text === "string") parts.push(text);
+    else parts.push(...text.pieces);
+    parts.push(eol);
+  }
+  return parts;
+}
+
+// The saved file's name after the local time: beta-reduction-2026-12-17-1805.txt.
+export function savename(time) {
+  const two = (n) => String(n).padStart(2, "0");
+  return `beta-reduction-${time.getFullYear()}-${two(time.getMonth() + 1)}-${two(time.getDate())}-` +
+         `${two(time.getHours())}${two(time.getMinutes())}.txt`;
+}
+
+function saveClick() {
+  const blob = new Blob(saveparts(), { type: "text/plain;charset=utf-8" });
+  const address = URL.createObjectURL(blob);
+  const anchor = document.createElement("a");
+  anchor.href = address;
+  anchor.download = savename(new Date());
+  anchor.click();
+  setTimeout(() => URL.revokeObjectURL(address), 1000);
+}
+
+// --- Link.
+
+// The page's address with the input line in the fragment.
+export function linkto(inputline) {
+  return location.href.split("#", 1)[0] + linkkey + encodeURIComponent(inputline);
+}
+
+function linkClick() {
+  linkfield.value = linkto(sedit.value.split(/[\n\u2028\u2029]/, 1)[0]);
+  setvisible("linkbox", true);
+  linkfield.focus();
+  linkfield.select();
+}
+
+async function linkcopyClick() {
+  try {
+    await navigator.clipboard.writeText(linkfield.value);
+    linkcopyb.textContent = "Copied";
+  } catch {
+    // No clipboard for the page: the address is selected for the user to copy.
+    linkfield.focus();
+    linkfield.select();
+    linkcopyb.textContent = "Press Ctrl+C";
+  }
+  setTimeout(() => { linkcopyb.textContent = "Copy"; }, 1500);
+}
+
+// A link opened: its input line goes into the input editor as an insertion, and nothing
+// runs. A fragment that is not percent-encoded UTF-8 is left alone.
+export function openlink() {
+  if (!location.hash.startsWith(linkkey)) return;
+  let text = "";
+  try {
+    text = decodeURIComponent(location.hash.slice(linkkey.length));
+  } catch {
+    return;
+  }
+  if (text.length !== 0) form.inserttext(text);
+}
+
+// --- Keys: Alt+Shift and a letter, which neither the window nor its editors use.
+const shortcuts = { KeyB: backb, KeyR: runb, KeyS: saveb, KeyL: linkb };
+
+function onkey(event) {
+  if (!event.altKey || !event.shiftKey || event.ctrlKey || event.metaKey || event.isComposing) return;
+  const button = shortcuts[event.code];
+  if (button === undefined) return;
+  event.preventDefault();
+  if (!button.disabled) button.click();
+}
+
+export function wiretoolbar() {
+  backb.addEventListener("click", backClick);
+  runb.addEventListener("click", runClick);
+  saveb.addEventListener("click", saveClick);
+  linkb.addEventListener("click", linkClick);
+  linkcopyb.addEventListener("click", linkcopyClick);
+  document.addEventListener("keydown", onkey);
+  newtermb.addEventListener("click", runabandoned);
+  control("quit").addEventListener("click", runabandoned);
+  // The count and the buttons follow the transcript, the arrow and the views.
+  const observer = new MutationObserver(refresh);
+  observer.observe(control("client"), { childList: true, subtree: true, attributes: true,
+                                        attributeFilter: ["class", "disabled"] });
+  refresh();
+  return run;
+}
