@@ -110,6 +110,7 @@ function askbatch(typed) {
 function endrun() {
   run.running = false;
   run.lastbatch = performance.now();
+  transcript.showlive();  // the screen readers' text, which follows a run's lines slowly
 }
 
 // The next batch, in its turn after the input that came meanwhile, unless the run has ended.
@@ -130,7 +131,7 @@ export function rundone(answer) {
   }
   if (answer.arrowstays && !run.stopped) {
     state.working = false;
-    transcript.add(answer.lines, answer.marks, answer.breaks, answer.width);
+    transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, true);
     state.stepstate = 1;
     run.lastbatch = performance.now();
   } else {

@@ -15,6 +15,9 @@ const largestscroll = 8_000_000;
 // The newest lines also stand as plain text for screen readers, each cut to this length.
 const livelines = 16;
 const livecharacters = 1000;
+// While the lines come in a run, the screen readers' text follows at most this often (ms):
+// each update lays the text out again, and nobody can listen to a run's lines anyway.
+const liveinterval = 1000;
 
 // The looks of the marks, by bit (page.css): what the step put in, the next redex's
 // abstraction and its argument.
@@ -103,6 +106,8 @@ class transcriptview {
     // the next redex's abstraction and argument, two ranges drawn over one line's own marks
     this.overmarks = nomarks;
     this.overstart = -1;      // the start of that line; none when negative
+    this.livelast = null;     // the newest line that the screen readers' text shows
+    this.livetime = -Infinity;  // performance.now() when that text was last brought up to date
   }
 
   // --- lines and positions
@@ -188,8 +193,9 @@ class transcriptview {
   // are the lines' rows wrapped at width (layoutsetting); lines wrapped at another width
   // are wrapped again here. Drops the oldest lines beyond the capacity (the newest line
   // always stays) and brings the newest line into view. Time linear in the lines added
-  // when they come unwrapped, otherwise in the rows in sight.
-  add(lines, marks = null, breaks = null, width = 0) {
+  // when they come unwrapped, otherwise in the rows in sight. running: more lines follow
+  // at once (a run's batch), so the screen readers' text may wait for them.
+  add(lines, marks = null, breaks = null, width = 0, running = false) {
     if (lines.length === 0) return;
     const widths = this.measures();
     if (this.wrapwidth <= 0) this.wrapwidth = this.textwidth();
@@ -213,7 +219,7 @@ class transcriptview {
       this.store = this.store.slice(this.head);
       this.head = 0;
     }
-    this.addlive(lines);
+    if (!running || performance.now() - this.livetime >= liveinterval) this.showlive();
     this.scrolltoend();
   }
 
@@ -250,6 +256,7 @@ class transcriptview {
   // and the selection keep within the text left.
   droplast(redex = null) {
     if (this.count === 0) return;
+    this.showlive();  // lines of a run that it does not show yet first
     const last = this.store.pop();
     this.size -= last.text.length + 1;
     const end = this.textend();
@@ -258,6 +265,7 @@ class transcriptview {
     this.overmarks = redex ?? nomarks;
     this.overstart = this.count === 0 ? -1 : this.line(this.count - 1).start;
     this.live.lastElementChild?.remove();
+    this.livelast = this.count === 0 ? null : this.line(this.count - 1);
     this.scrolltoend();
   }
 
@@ -269,14 +277,20 @@ class transcriptview {
     this.render();
   }
 
-  // The newest lines as text for screen readers (the view's role is log): lines added are
-  // appended, the oldest go; a long line is cut.
-  addlive(lines) {
-    for (const text of lines.slice(-livelines)) {
+  // The newest lines as text for screen readers (the view's role is log): the lines added
+  // since it was last brought up to date are appended, the oldest go; a long line is cut.
+  showlive() {
+    this.livetime = performance.now();
+    if (this.count === 0) return;
+    let from = this.count;
+    while (from > 0 && this.count - from < livelines && this.line(from - 1) !== this.livelast) --from;
+    for (let i = from; i < this.count; ++i) {
+      const text = this.line(i).text;
       const line = document.createElement("div");
       line.textContent = text.length > livecharacters ? text.substring(0, livecharacters) + " …" : String(text);
       this.live.append(line);
     }
+    this.livelast = this.line(this.count - 1);
     while (this.live.childElementCount > livelines) this.live.firstElementChild.remove();
   }
 
