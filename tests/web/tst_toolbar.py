@@ -341,6 +341,39 @@ def inputwaitsitsturnduringarun(p):
     equal(set(stopped[1:]), {"->  " + OMEGA}, "each line a step of Ω")
 
 
+def livetext(p):
+    """The screen readers' text of the transcript, line by line."""
+    return p.b.js("return [...document.querySelectorAll('#tedit .livetext > div')].map((d) => d.textContent)")
+
+
+def cut(line):
+    return line if len(line) <= 1000 else line[:1000] + " \u2026"
+
+
+@test
+def runtellsthescreenreaders(p):
+    # The screen readers' text follows a run's lines slowly, but holds the newest sixteen
+    # lines once the run ends: at the normal form, at Stop, and after Back.
+    p.start(fact(3))
+    p.rununtilstopped()
+    lines = p.transcript()
+    check(len(lines) > 16, "more lines than the text holds: %d" % len(lines))
+    equal(livetext(p), [cut(line) for line in lines[-16:]], "at the normal form")
+    p.load()
+    p.start(OMEGA)
+    p.arrow()
+    p.b.click("#runb")
+    time.sleep(0.3)
+    p.b.click("#runb")
+    p.idle()
+    lines = p.transcript()
+    check(len(lines) > 16, "Ω ran: %d lines" % len(lines))
+    equal(livetext(p), lines[-16:], "at Stop")
+    p.b.click("#backb")
+    p.idle()
+    equal(livetext(p), lines[-16:-1], "after Back")
+
+
 @test
 def newtermendsarun(p):
     p.start(OMEGA)
