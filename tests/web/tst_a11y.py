@@ -12,13 +12,12 @@ npm: `npm ci` in tests/web installs the version that package-lock.json pins."""
 
 import argparse
 import sys
-import traceback
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from webdriver import Browser, StaticServer  # noqa: E402
 from tst_webpage import (ENTER, ENTRY, ENTRYGIVEN, FINISHED, HOME, END, LEFT, RIGHT, PRODUCT, Page, check,  # noqa: E402
-                         equal, loadproduct)
+                         equal, loadproduct, runtests)
 
 AXE = Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
 TAB, SHIFT, CONTROL, ESCAPE = "\ue004", "\ue008", "\ue009", "\ue00c"
@@ -301,19 +300,7 @@ def main():
         passed = failed = 0
         page = Page(browser, server.url + "index.html")
         loadproduct(page)
-        for function in tests:
-            if args.only and function.__name__ not in args.only:
-                continue
-            try:
-                page.load()
-                function(page)
-                passed += 1
-                print("PASS   %s" % function.__name__, flush=True)
-            except Exception as error:  # a failing test must not stop the others
-                failed += 1
-                print("FAIL!  %s: %s" % (function.__name__, error), flush=True)
-                if not isinstance(error, AssertionError):
-                    traceback.print_exc()
+        passed, failed = runtests(page, args.only, tests)
     finally:
         browser.close()
         server.close()

@@ -14,12 +14,11 @@ import argparse
 import shutil
 import sys
 import tempfile
-import traceback
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from webdriver import Browser, StaticServer  # noqa: E402
-from tst_webpage import EXP22, EXP22STEPS, PALETTE, Page, check, equal  # noqa: E402
+from tst_webpage import EXP22, EXP22STEPS, PALETTE, Page, check, equal, runtests  # noqa: E402
 
 FAILURE = "The stepper could not start: "
 # A term long enough to need the input editor's own scroll bar on a phone.
@@ -263,23 +262,6 @@ def nowebassembly(p):
         cdp(p.b, "Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
 
 
-def runtests(page, only):
-    passed = failed = 0
-    for function in tests:
-        if only and function.__name__ not in only:
-            continue
-        try:
-            function(page)
-            passed += 1
-            print("PASS   %s" % function.__name__, flush=True)
-        except Exception as error:  # a failing test must not stop the others
-            failed += 1
-            print("FAIL!  %s: %s" % (function.__name__, error), flush=True)
-            if not isinstance(error, AssertionError):
-                traceback.print_exc()
-    return passed, failed
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("dist")
@@ -293,7 +275,7 @@ def main():
         page.dist = args.dist
         page.server = server
         page.screenshots = args.screenshots
-        passed, failed = runtests(page, args.only)
+        passed, failed = runtests(page, args.only, tests, load=False)
     finally:
         browser.close()
         server.close()

@@ -11,12 +11,11 @@ import argparse
 import re
 import sys
 import time
-import traceback
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from webdriver import Browser, StaticServer  # noqa: E402
-from tst_webpage import EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal  # noqa: E402
+from tst_webpage import EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal, runtests  # noqa: E402
 from bench_webpage import fact  # noqa: E402
 from tst_anywhere import desktop, phone  # noqa: E402
 from tst_a11y import violations  # noqa: E402
@@ -475,19 +474,7 @@ def main():
     passed = failed = 0
     try:
         page = Toolbar(browser, server.url + "index.html")
-        for function in tests:
-            if args.only and function.__name__ not in args.only:
-                continue
-            try:
-                page.load()
-                function(page)
-                passed += 1
-                print("PASS   %s" % function.__name__, flush=True)
-            except Exception as error:  # a failing test must not stop the others
-                failed += 1
-                print("FAIL!  %s: %s" % (function.__name__, error), flush=True)
-                if not isinstance(error, AssertionError):
-                    traceback.print_exc()
+        passed, failed = runtests(page, args.only, tests)
     finally:
         browser.close()
         server.close()

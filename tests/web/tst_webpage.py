@@ -1063,13 +1063,16 @@ def loadproduct(page):
     PRODUCT.update(page.product())
 
 
-def runtests(page, only):
+def runtests(page, only, functions=None, load=True):
+    """Runs the given test functions (this file's by default) on the page, each after
+    loading it afresh unless load is False, and returns the counts passed and failed."""
     passed = failed = 0
-    for function in tests:
+    for function in tests if functions is None else functions:
         if only and function.__name__ not in only:
             continue
         try:
-            page.load()
+            if load:
+                page.load()
             function(page)
             passed += 1
             print("PASS   %s" % function.__name__, flush=True)
