@@ -2,11 +2,11 @@
 
 #include <QColor>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <vector>
+
+#include "term/utf16counter.h"
 
 QTextCharFormat abstractionformat()
 {
@@ -38,41 +38,6 @@ std::vector<QTextCharFormat> marklooks()
     return {stepformat(), abstractionformat(), argumentformat()};
 }
 
-namespace {
-
-// Follows a UTF-8 text and the UTF-16 position of each of its bytes, going forward only.
-class utf16counter {
-public:
-    explicit utf16counter(std::string_view utf8) : text(utf8) {}
-
-    qsizetype at(std::size_t byte)
-    {
-        byte = std::min(byte, text.size());
-        // Eight bytes at a time while they are all ASCII, one unit each: most of a line.
-        while (byte - done >= 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, text.data() + done, 8);
-            if ((eight & 0x8080808080808080u) != 0)
-                break;
-            done += 8;
-            units += 8;
-        }
-        for (; done < byte; ++done) {
-            const auto c = static_cast<unsigned char>(text[done]);
-            if ((c & 0xC0) != 0x80)
-                units += c >= 0xF0 ? 2 : 1;  // four bytes give a surrogate pair
-        }
-        return units;
-    }
-
-private:
-    std::string_view text;
-    std::size_t done = 0;
-    qsizetype units = 0;
-};
-
-}  // namespace
-
 // The step's ranges (copies and renamed heads) are each in order and none overlaps another,
 // so the two lists are merged as they are read. Linear in the number of ranges, with no
 // sorting and no list besides the one made.
@@ -82,7 +47,7 @@ std::vector<markrangerec> markranges(const linemarksrec& marks, std::string_view
     const std::vector<rangerec>& renamed = marks.renamed;
     std::vector<markrangerec> ranges;
     ranges.reserve(copies.size() + renamed.size());
-    utf16counter position(utf8);
+    utf16counter<qsizetype> position(utf8);
     std::size_t c = 0, r = 0;
     while (c < copies.size() || r < renamed.size()) {
         const bool copy =
@@ -98,7 +63,7 @@ std::vector<markrangerec> redexranges(const linemarksrec& marks, std::string_vie
 {
     if (!marks.hasredex)
         return {};
-    utf16counter position(utf8);
+    utf16counter<qsizetype> position(utf8);
     const qsizetype head = position.at(marks.head.begin);
     const qsizetype bodyend = position.at(marks.body.end);
     const qsizetype argument = position.at(marks.argument.begin);

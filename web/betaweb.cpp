@@ -4,10 +4,8 @@
 // next call that returns one.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "engine/stepping.h"
 #include "term/codepage.h"
 #include "term/integer.h"
+#include "term/utf16counter.h"
 
 namespace {
 
@@ -36,37 +35,6 @@ void addline(std::string_view line)
     result += '\n';
 }
 
-// Follows a UTF-8 text and the UTF-16 position of each of its bytes, going forward only.
-class utf16counter {
-public:
-    explicit utf16counter(std::string_view utf8) : text(utf8) {}
-
-    std::uint32_t at(std::size_t byte)
-    {
-        byte = std::min(byte, text.size());
-        // Eight bytes at a time while they are all ASCII, one unit each: most of a line.
-        while (byte - done >= 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, text.data() + done, 8);
-            if ((eight & 0x8080808080808080u) != 0)
-                break;
-            done += 8;
-            units += 8;
-        }
-        for (; done < byte; ++done) {
-            const auto c = static_cast<unsigned char>(text[done]);
-            if ((c & 0xC0) != 0x80)
-                units += c >= 0xF0 ? 2 : 1;  // four bytes give a surrogate pair
-        }
-        return units;
-    }
-
-private:
-    std::string_view text;
-    std::size_t done = 0;
-    std::uint32_t units = 0;
-};
-
 // Adds a line's marks, whose text is utf8: the step's copies and renamed binders merged in
 // order (each list is in order, and none overlaps another), then the redex's abstraction
 // (its "λx." head and body) and argument. One pass over the bytes up to the last mark. The
@@ -79,7 +47,7 @@ void addmarks(const linemarksrec& m, std::string_view utf8)
     marks.resize(at + 1 + 2 * count + 1 + (m.hasredex ? 4 : 0));
     std::uint32_t* const out = marks.data();
     out[at++] = static_cast<std::uint32_t>(count);
-    utf16counter position(utf8);
+    utf16counter<std::uint32_t> position(utf8);
     std::size_t c = 0, r = 0;
     while (c < m.copies.size() || r < m.renamed.size()) {
         const bool copy = r == m.renamed.size() ||
@@ -92,7 +60,7 @@ void addmarks(const linemarksrec& m, std::string_view utf8)
     if (!m.hasredex)
         return;
     // The redex's parts come after one another in the line, so the counter still goes forward.
-    utf16counter redex(utf8);
+    utf16counter<std::uint32_t> redex(utf8);
     out[at++] = redex.at(m.head.begin);
     out[at++] = redex.at(m.body.end);
     out[at++] = redex.at(m.argument.begin);
