@@ -421,9 +421,11 @@ termrec* firstcopy(const termrec* argument, std::size_t count, std::size_t& node
     termrec* copy = copysummarized(argument, nodes);
     if (count > 1) {
         try {
-            if (nodes > std::numeric_limits<std::size_t>::max() / (count - 1))
+            // Each further copy comes after one more occurrence has been freed: it takes
+            // one node less than its size of new room.
+            if (nodes - 1 > std::numeric_limits<std::size_t>::max() / (count - 1))
                 throw std::bad_alloc();
-            makenoderoom((count - 1) * nodes);
+            makenoderoom((count - 1) * (nodes - 1));
         } catch (...) {
             disposeterm(copy);
             throw;

@@ -6,6 +6,7 @@
 
 #include "engine/betastep.h"
 #include "engine/redex.h"
+#include "term/codepage.h"
 #include "term/notation.h"
 
 namespace {
@@ -213,13 +214,18 @@ void rewritekeptline(steprec& state, termrec* spliced, std::size_t redexat,
                 printtermutf8(spliced, state.middle, nullptr, unused);
             }
         } else {
-            // one copy for each occurrence: the list is made once at its size
+            // one copy for each occurrence: the list and the text are made once at their sizes
+            const std::size_t occurrences = laststepoccurrences();
             if (state.marking)
-                copies.reserve(laststepoccurrences());
+                copies.reserve(occurrences);
             const std::string_view line = state.line;
-            substitutetext(line.substr(form.bodyat, form.bodyend - form.bodyat), bound,
-                           line.substr(form.bodyend + 1, form.end - form.bodyend - 1),
-                           state.shadows, state.middle, state.marking ? &copies : nullptr);
+            const std::string_view body = line.substr(form.bodyat, form.bodyend - form.bodyat);
+            const std::string_view argument =
+                line.substr(form.bodyend + 1, form.end - form.bodyend - 1);
+            state.middle.reserve(body.size() - occurrences * bound.size() +
+                                 occurrences * argument.size());
+            substitutetext(body, bound, argument, state.shadows, state.middle,
+                           state.marking ? &copies : nullptr);
         }
         state.line.replace(redexat, form.end - redexat, state.middle);
         if (state.marking)
@@ -314,6 +320,10 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
             // line is the first one kept, and the search made in it serves this click.
             state.notes.copies.clear();
             state.notes.renamed.clear();
+            // made at its size at once: a line of megabytes grown by doubling would be
+            // moved again and again, and take fresh memory each time
+            state.line.clear();
+            state.line.reserve(steplineprefix.size() + utf8size(*input));
             state.line.assign(steplineprefix);
             std::size_t unused = 0;
             printtermutf8(root, state.line, nullptr, unused);

@@ -1,12 +1,13 @@
 #include "engine/summary.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "engine/names.h"
-#include "term/termwalk.h"
 #include "term/scratch.h"
+#include "term/termwalk.h"
 
 namespace {
 
@@ -15,20 +16,16 @@ namespace {
 // masks, as it does for a part that was summarised before.
 constexpr std::size_t exactfreenames = 8;
 
-// A node whose summary is being made. Its masks gather in the node's own summary as its
+// The nodes whose summaries are being made lie on the path from the walk's top to its
+// node, linked by their parents. Each one's masks gather in its own summary as its
 // children are done (freenames holding only the free names not known by name until the
-// node is done); its subtree's free names known by name lie in the name stack from
-// setbegin on: a child's names come after its parent's start, so when the child is done
-// they are simply part of the parent's. Twelve bytes: a term nested a million levels deep
-// keeps a million frames.
-struct framerec {
-    noderef node;
-    std::uint32_t setbegin;  // a term has fewer nodes than 2^32
-    std::uint32_t taken;     // children taken in so far
-};
-
+// node is done); its subtree's free names known by name lie in the name stack from where
+// it was when the walk entered the node: a child's names come after its parent's start,
+// so when the child is done they are simply part of the parent's. Those starts are the
+// walk's only stack, four bytes a level: a term nested a million levels deep keeps four
+// megabytes.
 struct summarizerec {
-    scratchvector<framerec> frames;
+    scratchvector<std::uint32_t> setbegins;  // by level of the path: its name stack's start
     scratchvector<namefield> freeset;
     // copysummarized: arguments still to copy
     scratchvector<std::pair<const termrec*, termrec*>> pending;
@@ -58,34 +55,36 @@ void dropnames(scratchvector<namefield>& set, std::size_t begin, namefield name)
 }  // namespace
 
 // A walk after the children: each node's masks are its children's, with its own name
-// added; an abstraction takes its name out of the free names known by name. The nodes on
-// the walk's stack hold masks that are not whole yet: when the walk fails for want of
+// added; an abstraction takes its name out of the free names known by name. The walk
+// climbs by the parent links, and the child it comes from tells which child is next. The
+// nodes on the path hold masks that are not whole yet: when the walk fails for want of
 // memory, they are made nodes without a summary again.
 void summarizenew(termrec* top)
 {
     summarizerec& work = scratch();
-    scratchvector<framerec>& frames = work.frames;
+    scratchvector<std::uint32_t>& setbegins = work.setbegins;
     scratchvector<namefield>& set = work.freeset;
-    frames.clear();
+    setbegins.clear();
     set.clear();
     summaryof(top) = {};
-    frames.push_back({top, 0, 0});
+    termrec* node = top;
+    int taken = 0;  // children of node taken in so far
     try {
+        setbegins.push_back(0);
         for (;;) {
-            framerec& f = frames.back();
-            termrec* node = f.node;
             summaryrec& own = summaryof(node);
+            const std::size_t setbegin = setbegins.back();
             if (node->isvar) {
                 own.names = namebit(node->name);
                 set.push_back(node->name);
             } else {
                 termrec* child = nullptr;
-                if (f.taken == 0)
+                if (taken == 0)
                     child = node->first;
-                else if (f.taken == 1 && !node->isabs)
+                else if (taken == 1 && !node->isabs)
                     child = node->second;
                 if (child != nullptr) {
-                    ++f.taken;
+                    ++taken;
                     if (summarized(child)) {
                         const summaryrec& s = summaryof(child);
                         own.names |= s.names;
@@ -93,45 +92,51 @@ void summarizenew(termrec* top)
                         own.freenames |= s.freenames;
                     } else {
                         summaryof(child) = {};
-                        frames.push_back({child, static_cast<std::uint32_t>(set.size()), 0});
+                        setbegins.push_back(static_cast<std::uint32_t>(set.size()));
+                        node = child;
+                        taken = 0;
                     }
                     continue;
                 }
                 if (node->isabs) {
                     own.binders |= namebit(node->name);
-                    dropnames(set, f.setbegin, node->name);
+                    dropnames(set, setbegin, node->name);
                 } else {
-                    dropnames(set, f.setbegin, namefield());
+                    dropnames(set, setbegin, namefield());
                 }
             }
-            if (set.size() - f.setbegin > exactfreenames) {
-                for (std::size_t i = f.setbegin; i < set.size(); ++i)
+            if (set.size() - setbegin > exactfreenames) {
+                for (std::size_t i = setbegin; i < set.size(); ++i)
                     own.freenames |= namebit(set[i]);
-                set.resize(f.setbegin);
+                set.resize(setbegin);
             }
             const namemask opaque = own.freenames;  // free names not known by name
-            for (std::size_t i = f.setbegin; i < set.size(); ++i)
+            for (std::size_t i = setbegin; i < set.size(); ++i)
                 own.freenames |= namebit(set[i]);
-            if (frames.size() == 1)
+            if (node == top)
                 return;
-            frames.pop_back();
-            summaryrec& parent = summaryof(frames.back().node);
-            parent.names |= own.names;
-            parent.binders |= own.binders;
-            parent.freenames |= opaque;
+            setbegins.pop_back();
+            termrec* parent = node->parent;
+            taken = node == parent->first ? 1 : 2;
+            summaryrec& up = summaryof(parent);
+            up.names |= own.names;
+            up.binders |= own.binders;
+            up.freenames |= opaque;
+            node = parent;
         }
     } catch (...) {
-        for (const framerec& f : frames)
-            summaryof(f.node) = {};
+        for (termrec* n = node; n != top; n = n->parent)
+            summaryof(n) = {};
+        summaryof(top) = {};
         throw;
     }
 }
 
-// A walk over a term of nodes nodes keeps at most that many frames, names and arguments.
+// A walk over a term of nodes nodes keeps at most that many set starts, names and arguments.
 void sizesummaryscratch(std::size_t nodes)
 {
     summarizerec& work = scratch();
-    sizescratch(work.frames, nodes);
+    sizescratch(work.setbegins, nodes);
     sizescratch(work.freeset, nodes);
     sizescratch(work.pending, nodes);
 }

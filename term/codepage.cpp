@@ -159,11 +159,17 @@ constexpr std::array<utf8formrec, 256> utf8forms = makeutf8forms();
 
 // Runs of bytes below 0x80, most of any term, are copied whole; the others go through the
 // table. The output is sized once, from the table's lengths.
-void appendutf8(std::string_view text, std::string& out)
+std::size_t utf8size(std::string_view text)
 {
     std::size_t size = 0;
     for (const char ch : text)
         size += utf8forms[static_cast<unsigned char>(ch)].size;
+    return size;
+}
+
+void appendutf8(std::string_view text, std::string& out)
+{
+    const std::size_t size = utf8size(text);
     const std::size_t start = out.size();
     out.resize(start + size);
     char* to = out.data() + start;

@@ -19,3 +19,6 @@ std::string cp1253toutf8(std::string_view text);
 
 // Appends text (code page) to out as UTF-8, as cp1253toutf8 converts it.
 void appendutf8(std::string_view text, std::string& out);
+
+// The number of bytes of text (code page) as UTF-8.
+std::size_t utf8size(std::string_view text);

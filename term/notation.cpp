@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "term/check.h"
@@ -22,8 +21,6 @@ bool isintegersuffix(std::string_view text)
 }
 
 namespace {
-
-constexpr std::uint32_t unmatched = std::numeric_limits<std::uint32_t>::max();
 
 // A byte that can stand in an integer suffix; any other byte ends the search for the
 // dot of an abstraction, since the name up to that dot could not be accepted.
@@ -48,34 +45,6 @@ std::size_t headdot(std::string_view text, std::size_t from, std::size_t end)
         return end;
     return d;
 }
-
-// Index of the ")" closing each "(" of the text, found in one pass: a "(" closes where
-// the depth counted from it first returns to zero, whatever region it is later read in.
-// opens := the number of "(".
-std::vector<std::uint32_t> matchall(std::string_view text, std::size_t& opens)
-{
-    std::vector<std::uint32_t> match(text.size(), unmatched);
-    std::vector<std::uint32_t> open;
-    opens = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '(') {
-            ++opens;
-            open.push_back(static_cast<std::uint32_t>(i));
-        } else if (text[i] == ')' && !open.empty()) {
-            match[open.back()] = static_cast<std::uint32_t>(i);
-            open.pop_back();
-        }
-    }
-    return match;
-}
-
-// A piece of the text still to be read, and where its tree goes.
-struct piecerec {
-    std::uint32_t begin;
-    std::uint32_t end;
-    termrec* parent;  // nil for the whole text
-    bool assecond;    // goes into parent's second, else its first
-};
 
 }  // namespace
 
@@ -146,7 +115,7 @@ void readterm(std::string_view text, std::size_t limit, termrec*& root, std::siz
     termrec* built = nullptr;
     parseterm(text, built, ok);
     if (!ok) {
-        outcome = readoutcome::noterm;  // only beyond the reader's 32-bit positions
+        outcome = readoutcome::noterm;  // not after a measure that passed
         return;
     }
     root = built;
@@ -156,11 +125,15 @@ void readterm(std::string_view text, std::size_t limit, termrec*& root, std::siz
 
 namespace {
 
-// The reading of one text by parseterm. Each piece of the text is read once, from a work
-// stack instead of the call stack, so neither depth nor length is limited; each kind of
-// piece has a function of its own, which makes the piece's node, links it in at once and
-// pushes the pieces that it holds. Whatever was built goes unless the whole text is read:
-// at a refusal, and when an allocation fails.
+// The reading of one text by parseterm: the reading of measureterm, building as it goes.
+// Each node is linked in where the term being read goes as soon as it is made, so the
+// nodes come in print order and whatever was built is one tree, which goes unless the
+// whole text is read: at a refusal, and when an allocation fails. A ")" ends the function
+// part of the innermost application whose function part is being read, and with it every
+// abstraction and argument that the piece holds: the climb from the variable before the
+// ")" to that application passes each node at most once over the whole reading, since
+// what it passes is finished. So the reading is linear, and it needs no memory but the
+// nodes.
 class readerrec {
 public:
     explicit readerrec(std::string_view source) : text(source) {}
@@ -175,94 +148,91 @@ public:
     // The tree for the whole text, handed over; nil when the text is refused.
     termrec* read()
     {
-        std::size_t opens = 0;
-        match = matchall(text, opens);
-        // At most one argument waits for each "(": sized once, the stack never moves.
-        work.reserve(opens + 1);
-        work.push_back({0, static_cast<std::uint32_t>(text.size()), nullptr, false});
-        while (!work.empty()) {
-            const piecerec piece = work.back();
-            work.pop_back();
-            if (!readpiece(piece))
+        const std::size_t n = text.size();
+        std::size_t depth = 0;  // "(" whose function part is being read
+        std::size_t i = 0;      // where the next term begins
+        for (;;) {
+            if (i == n)
+                return nullptr;  // an empty piece
+            const auto head = static_cast<unsigned char>(text[i]);
+            if (head == '(') {
+                makenode()->isapp = true;
+                ++depth;
+                ++i;
+                continue;
+            }
+            if (head == static_cast<unsigned char>(lambdabyte)) {
+                const std::size_t d = headdot(text, i, n);
+                if (d == n)
+                    return nullptr;
+                termrec* node = makenode();
+                node->isabs = true;
+                node->name.assign(text.substr(i + 1, d - i - 1));
+                i = d + 1;
+                continue;
+            }
+            if (!isheadbyte(head))
                 return nullptr;
+            std::size_t j = i + 1;
+            while (j < n && text[j] != '(' && text[j] != ')')
+                ++j;
+            if (j > i + 1 && !isintegersuffix(text.substr(i + 1, j - i - 1)))
+                return nullptr;
+            termrec* node = makenode();
+            node->isvar = true;
+            node->name.assign(text.substr(i, j - i));
+            if (j == n)
+                return depth == 0 ? handover() : nullptr;  // else a "(" never closed
+            if (text[j] == '(' || depth == 0)
+                return nullptr;  // a parenthesis inside the name
+            --depth;
+            endfunctionpart(node);
+            i = j + 1;
         }
+    }
+
+private:
+    // A new node, linked in where the term being read goes; the next term goes below it.
+    termrec* makenode()
+    {
+        termrec* node = newnode();
+        node->parent = hole;
+        if (hole == nullptr)
+            built = node;
+        else if (assecond)
+            hole->second = node;
+        else
+            hole->first = node;
+        hole = node;
+        assecond = false;
+        return node;
+    }
+
+    // After the ")" that follows last: the argument of the application whose function
+    // part that ")" ends is read next.
+    void endfunctionpart(termrec* last)
+    {
+        termrec* child = last;
+        termrec* up = last->parent;
+        while (!up->isapp || up->first != child) {
+            child = up;
+            up = up->parent;
+        }
+        hole = up;
+        assecond = true;
+    }
+
+    termrec* handover()
+    {
         termrec* root = built;
         built = nullptr;
         return root;
     }
 
-private:
-    bool readpiece(const piecerec& piece)
-    {
-        if (piece.begin == piece.end)
-            return false;
-        const auto head = static_cast<unsigned char>(text[piece.begin]);
-        if (head == '(')
-            return readapplication(piece);
-        if (head == static_cast<unsigned char>(lambdabyte))
-            return readabstraction(piece);
-        return isheadbyte(head) && readvariable(piece);
-    }
-
-    // "(" function ")" argument: the ")" is the one that closes the "(", within the piece.
-    bool readapplication(const piecerec& piece)
-    {
-        const std::uint32_t p = match[piece.begin];
-        if (p == unmatched || p >= piece.end)
-            return false;
-        termrec* node = makenode(piece);
-        node->isapp = true;
-        work.push_back({p + 1, piece.end, node, true});
-        work.push_back({piece.begin + 1, p, node, false});
-        return true;
-    }
-
-    // λ name "." body.
-    bool readabstraction(const piecerec& piece)
-    {
-        if (piece.end - piece.begin < 4)
-            return false;
-        const std::size_t d = headdot(text, piece.begin, piece.end);
-        if (d == piece.end)
-            return false;
-        termrec* node = makenode(piece);
-        node->isabs = true;
-        node->name.assign(text.substr(piece.begin + 1, d - piece.begin - 1));
-        work.push_back({static_cast<std::uint32_t>(d + 1), piece.end, node, false});
-        return true;
-    }
-
-    // A head byte and an accepted suffix: the whole piece.
-    bool readvariable(const piecerec& piece)
-    {
-        const std::uint32_t b = piece.begin;
-        const std::uint32_t e = piece.end;
-        if (e - b > 1 && !isintegersuffix(text.substr(b + 1, e - b - 1)))
-            return false;
-        termrec* node = makenode(piece);
-        node->isvar = true;
-        node->name.assign(text.substr(b, e - b));
-        return true;
-    }
-
-    // A new node, linked in where the piece's tree goes before anything else is given to it.
-    termrec* makenode(const piecerec& piece)
-    {
-        termrec* node = newnode();
-        node->parent = piece.parent;
-        if (piece.parent == nullptr)
-            built = node;
-        else if (piece.assecond)
-            piece.parent->second = node;
-        else
-            piece.parent->first = node;
-        return node;
-    }
-
     std::string_view text;
-    std::vector<std::uint32_t> match;  // the ")" closing each "(" (matchall)
-    std::vector<piecerec> work;        // pieces still to read, the last one first
-    termrec* built = nullptr;          // the root of what is built so far, owned until handed over
+    termrec* built = nullptr;  // the root of what is built so far, owned until handed over
+    termrec* hole = nullptr;   // the node whose child the next term is, nil for the root
+    bool assecond = false;     // the next term is hole's argument, else its first child
 };
 
 }  // namespace
@@ -270,8 +240,6 @@ private:
 void parseterm(std::string_view text, termrec*& root, bool& ok)
 {
     ok = false;
-    if (text.size() >= unmatched)
-        return;  // beyond what the 32-bit indices address
     readerrec reader(text);
     termrec* built = reader.read();
     if (built == nullptr)

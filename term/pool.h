@@ -170,6 +170,8 @@ public:
     }
 
     std::size_t count() const { return live; }
+    // Records that can be handed out without the pool growing, live ones included.
+    std::size_t room() const { return made_; }
 
 #ifdef __EMSCRIPTEN__
     // Gives the blocks whose records are all free back to the allocator, for when a large

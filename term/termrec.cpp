@@ -54,6 +54,7 @@ void trimpools()
 // clang-format off
 std::size_t livenodes() { return nodepool().count(); }
 std::size_t livelinks() { return linkpool().count(); }
+std::size_t noderoom() { return nodepool().room(); }
 // clang-format on
 
 // Children go before their parent. Each link is cut as it is followed, so the walk needs

@@ -189,6 +189,8 @@ void trimpools();
 // Nodes and list cells made and not yet released, for leak checks in tests.
 std::size_t livenodes();
 std::size_t livelinks();
+// The nodes that the pool can hold without growing, live ones included.
+std::size_t noderoom();
 
 // Releases node and every node below it, without recursion. The reference to node
 // that its parent or the root holder has is left as it is.

@@ -90,13 +90,16 @@ EMSCRIPTEN_KEEPALIVE const char* webclick(const char* typed, std::size_t length)
     stepping.marking = true;   // term lines show the next redex and what each step put in
     const clickrec click = onestepclick(stepping, incodepage ? &input : nullptr);
     result.clear();
+    // room for the input line and a step line made from the one kept, the usual lines of
+    // a click: megabytes grown by doubling would be moved again and again
+    result.reserve(line.size() + stepping.line.size() + 64);
     marks.clear();
     for (int i = 0; i < click.count; ++i) {
         const linekind kind = click.lines[i];
         const lineformrec form = lineform(kind);
         if (kind == linekind::input && incodepage)
             // the line as typed, which is the term as printed
-            addmarks(stepping.inputmarks, cp1253toutf8(input));
+            addmarks(stepping.inputmarks, line);
         else if (!form.step)
             addnomarks();
         if (form.typed)

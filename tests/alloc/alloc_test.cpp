@@ -112,10 +112,19 @@ protected:
     void TearDown() override { stopfailing(); }
 };
 
+// A reading takes its nodes from the pool's room and allocates only as it enters names of
+// more than one byte (one-byte names stay entered): before each try the names that no
+// node holds are given back, so that the reading enters its names again, and each entry
+// can be made to fail, at the start of the text, in its middle and at its end.
 TEST_F(failingalloc, areadingthatrunsoutbuildsnothing)
 {
+    const std::vector<std::string> readings = {
+        "(λx1.λy1.(x1)y1)y1",
+        "(λx.λy00000000000000000001.(x)y00000000000000000001)(y00000000000000000001)x",
+        "(λx.(x)(x)x)(" + numeral(3000) + ")g12",
+    };
     const std::size_t nodes = livenodes();
-    for (const std::string& utf8 : texts()) {
+    for (const std::string& utf8 : readings) {
         const std::string text = cp(utf8);
         SCOPED_TRACE(utf8.substr(0, 60));
         std::size_t tries = 0;
@@ -124,6 +133,7 @@ TEST_F(failingalloc, areadingthatrunsoutbuildsnothing)
             termrec* root = nullptr;
             bool ok = false;
             bool threw = false;
+            sweepnames();
             failallocafter(tries);
             try {
                 parseterm(text, root, ok);

@@ -124,6 +124,17 @@ TEST(memory, trimmemorygivesbackwhatalargetermtook)
     EXPECT_EQ(livenodes(), nodes);
 }
 
+// A step that puts a variable in place of many occurrences makes each copy where an
+// occurrence was: the pool does not grow by a node for each copy.
+TEST(memory, copiesofavariabletaketheplacesoftheoccurrences)
+{
+    constexpr std::size_t occurrences = 200'000;
+    termptr term = parsedcp("(" + workloads::numeral(occurrences) + ")g");
+    const std::size_t room = noderoom();
+    EXPECT_EQ(stepprintedutf8(term), "λx." + workloads::repeated("(g)", occurrences) + "x");
+    EXPECT_LT(noderoom() - room, occurrences / 4);
+}
+
 // Renaming, clash lists, work lists and name lists leave nothing behind either: the only
 // list cells left after the step are the binder lists that the tree's variables hold
 // until the next analysis or their release.

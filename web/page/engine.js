@@ -3,6 +3,9 @@
 //   {op: "layout", font, width} -> nothing (the lines' rows, worker.js)
 //   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays, marks, breaks, width}
 //                                (a long line as a longtext, from the pieces sent before)
+//   A click or a run that reads the typed line asks its line back without it (headless):
+//   the line that begins with it (typedhead, its index) comes without it, and the page puts
+//   its own text in front, so that a typed line of megabytes is not sent back.
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
 //   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, marks, breaks,
@@ -12,7 +15,7 @@
 // load. A worker that dies in a click or a run (its memory exhausted) is replaced by a fresh
 // one, and the question is answered {op, id, lines: null, failed: true}.
 
-import { longtext } from "./longtext.js";
+import { longtext, piecelength, piecesof } from "./longtext.js";
 
 let worker = null;
 let handlers = {};
@@ -21,7 +24,7 @@ let settings = null;  // the last layout message, for a fresh worker too
 let pieces = [];      // pieces of the long lines of the answer to come
 let started = 0;      // engine threads started, which data-engines shows (for the tests)
 let loaded = false;   // the current worker's engine has loaded
-let clickdue = null;  // the click or run asked and not answered yet, {op, id}
+let clickdue = null;  // the click or run asked and not answered yet, {op, id, typed}
 
 // The engine did not start: the page says why (startfailure.js), and asks nothing more.
 function fail(kind, detail) {
@@ -54,10 +57,16 @@ function deliver(answer) {
     return;
   }
   if (answer.op === "click" || answer.op === "run") {
+    const typed = clickdue?.typed ?? "";
     clickdue = null;
     if (answer.lines !== null)
-      answer.lines = answer.lines.map((line) =>
-        typeof line === "number" ? new longtext(pieces.splice(0, line)) : line);
+      answer.lines = answer.lines.map((line, i) => {
+        if (i === answer.typedhead) {
+          const text = typed + (typeof line === "number" ? pieces.splice(0, line).join("") : line);
+          return text.length > piecelength ? new longtext(piecesof(text)) : text;
+        }
+        return typeof line === "number" ? new longtext(pieces.splice(0, line)) : line;
+      });
   }
   if (answer.op === "ready") {
     loaded = true;
@@ -101,7 +110,10 @@ export function ask(message) {
   if (worker === null || document.body.dataset.failed) return;
   ++outstanding;
   document.body.dataset.busy = "1";
-  if (message.op === "click" || message.op === "run") clickdue = { op: message.op, id: message.id };
+  if (message.op === "click" || message.op === "run") {
+    clickdue = { op: message.op, id: message.id, typed: message.typed };
+    message = { ...message, headless: true };
+  }
   worker.postMessage(message);
 }
 

@@ -37,12 +37,14 @@ let engine = null;
 let layout = null;  // the widths and the width that lines are wrapped at
 const decoder = new TextDecoder("utf-8");
 
-// Copies text into the engine's memory as UTF-8; the caller frees the block.
+// Copies text into the engine's memory as UTF-8; the caller frees the block. (The engine
+// runtime's own loops are faster at it than the browser's TextEncoder, which takes two to
+// three times as long on a line of megabytes.)
 function pass(text) {
   const length = engine.lengthBytesUTF8(text);
   const block = engine._malloc(length + 1);
   engine.stringToUTF8(text, block, length + 1);
-  return { block, length };
+  return { block, length, text };
 }
 
 // The engine's text at address, of length bytes; null for a null address.
@@ -53,12 +55,16 @@ function take(address, length) {
 
 // The lines of the engine's text at address, of length bytes, each ended by a line feed.
 // Decoded from a copy: TextDecoder reads the engine's memory itself several times slower.
-function takelines(address, length) {
-  const bytes = engine.HEAPU8.slice(address, address + length);
+// A click that read the typed line begins its first line with that line as it was passed
+// (typed.text, typed.length bytes of UTF-8): only what follows it there is decoded.
+function takelines(address, length, typed = null) {
+  const skip = typed === null ? 0 : typed.length;
+  const bytes = engine.HEAPU8.slice(address + skip, address + length);
   const lines = [];
   for (let start = 0; start < bytes.length;) {
     const end = bytes.indexOf(10, start);
-    lines.push(decoder.decode(bytes.subarray(start, end)));
+    const text = decoder.decode(bytes.subarray(start, end));
+    lines.push(start === 0 && skip > 0 ? typed.text + text : text);
     start = end + 1;
   }
   return lines;
@@ -87,8 +93,11 @@ function takemarks(count) {
 
 // One click of the engine, its lines, marks and rows added to added's lists.
 function click(typed, length, added) {
+  const reads = length > 0 && engine._webstepstate() === 0;  // this click reads the typed line
   const address = engine._webclick(typed.block, length);
-  const lines = takelines(address, engine._webresultlength());
+  const lines = takelines(address, engine._webresultlength(), reads ? typed : null);
+  // The page, which has the typed line, may take the first line back without it.
+  if (reads && added.headtext !== undefined) added.headless = added.lines.length;
   added.marks.push(...takemarks(lines.length));
   for (const line of lines) {
     added.lines.push(line);
@@ -99,12 +108,14 @@ function click(typed, length, added) {
 // Posts answer with the lines added: a long line goes ahead as its pieces and stands as
 // their count; the marks' and rows' arrays are handed over, not copied.
 function post(answer, added) {
-  const lines = added.lines.map((line) => {
+  const lines = added.lines.map((whole, i) => {
+    const line = i === added.headless ? whole.substring(added.headtext.length) : whole;
     if (line.length <= piecelength) return line;
     const pieces = piecesof(line);
     for (const text of pieces) postMessage({ op: "piece", text });
     return pieces.length;
   });
+  if (added.headless !== undefined) answer.typedhead = added.headless;
   postMessage({ ...answer, lines, marks: added.marks, breaks: added.breaks, width: layout === null ? 0 : layout.width },
               [...added.marks.map((m) => m.own.buffer), ...added.breaks.map((b) => b.buffer)]);
 }
@@ -116,7 +127,7 @@ function answer(message) {
       break;
     case "click": {
       const typed = pass(message.typed);
-      const added = { lines: [], marks: [], breaks: [] };
+      const added = { lines: [], marks: [], breaks: [], headtext: message.headless ? typed.text : undefined };
       click(typed, typed.length, added);
       engine._free(typed.block);
       post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added);
@@ -125,7 +136,7 @@ function answer(message) {
     case "run": {
       // The first click reads the typed line; the ones after it ignore it.
       const typed = pass(message.typed);
-      const added = { lines: [], marks: [], breaks: [] };
+      const added = { lines: [], marks: [], breaks: [], headtext: message.headless ? typed.text : undefined };
       const until = performance.now() + message.ms;
       let clicks = 0;
       let arrowstays = true;
