@@ -90,6 +90,12 @@ void summarizenew(termrec* top)
                         own.names |= s.names;
                         own.binders |= s.binders;
                         own.freenames |= s.freenames;
+                    } else if (child->isvar) {
+                        // done where it stands: its name, free, joins the parent's
+                        const namemask bit = namebit(child->name);
+                        set.push_back(child->name);
+                        summaryof(child) = {bit, 0, bit};
+                        own.names |= bit;
                     } else {
                         summaryof(child) = {};
                         setbegins.push_back(static_cast<std::uint32_t>(set.size()));
