@@ -728,6 +728,68 @@ def transcriptrowsinsightonly(p):
         check(sum(map(len, inputs)) <= 300, name + ": only the input line's characters in sight")
 
 
+# The lines of a term clicked count times in a worker of its own, as the engine gives them.
+ENGINEALONE = """
+const [text, count, done] = arguments;
+const engine = new Worker('worker.js');
+const lines = [];
+let clicks = 0;
+engine.onmessage = (event) => {
+  if (event.data.op === 'ready') return engine.postMessage({op: 'click', id: 0, typed: text});
+  if (event.data.op !== 'click') return;
+  lines.push(...event.data.lines);
+  if (++clicks < count && event.data.arrowstays) return engine.postMessage({op: 'click', id: 0, typed: ''});
+  engine.terminate();
+  done(lines);
+};
+"""
+
+
+@test
+def transcriptlinesinblocks(p):
+    # Lines of tens of kilobytes, many clicks: the transcript keeps their texts joined in a
+    # few large strings and their rows and marks in a few shared arrays (not objects of
+    # their own, which the collector would copy about, longer as the transcript grows), and
+    # gives them back as the engine made them, Back and the clicks after it included.
+    text = "((λx.(x)x)λx.(x)x)λf.λx." + "(f)" * 15000 + "x"
+    clicks = 14
+    p.b.js("newtermb.click()")
+    p.idle()
+    p.start(text)
+    p.arrow(clicks - 1)
+    expected = p.b.jsasync(ENGINEALONE, text, clicks)
+    equal(len(expected), clicks + 1, "the engine's lines")
+    equal(p.transcript(), expected, "the transcript's lines")
+    kept = p.b.jsasync(
+        "const done = arguments[0]; Promise.all([import('./transcript.js'), import('./linestore.js')])"
+        ".then(([{transcript: t}, {textslice, blockcharacters}]) => {"
+        "  const blocks = new Set(), breaks = new Set(), marks = new Set(); let loose = 0, all = 0;"
+        "  for (let i = 0; i < t.count; ++i) {"
+        "    const line = t.line(i); all += line.text.length;"
+        "    if (line.text instanceof textslice) blocks.add(line.text.block); else loose += line.text.length;"
+        "    if (line.breaks.length) breaks.add(line.breaks.buffer);"
+        "    if (line.marks.length) marks.add(line.marks.buffer);"
+        "  }"
+        "  done({blocks: blocks.size, smallest: Math.min(...[...blocks].map((b) => b.length)), loose, all,"
+        "        breaks: breaks.size, marks: marks.size, markedlines: [...Array(t.count).keys()]"
+        "          .filter((i) => t.line(i).marks.length).length, blockcharacters}); });")
+    block = kept["blockcharacters"]
+    check(kept["blocks"] >= 1 and kept["smallest"] >= block, "the texts in blocks: %r" % kept)
+    check(kept["blocks"] <= kept["all"] // block, "as few blocks as the texts fill: %r" % kept)
+    check(kept["loose"] < block, "less than a block's texts not joined yet: %r" % kept)
+    check(kept["breaks"] <= 2, "the rows of %d lines in %d arrays" % (clicks + 1, kept["breaks"]))
+    check(kept["markedlines"] >= clicks - 1 and kept["marks"] <= 2,
+          "the marks of %d lines in %d arrays" % (kept["markedlines"], kept["marks"]))
+    # Back over lines in blocks and the clicks after it: the same lines again.
+    p.click("backb")
+    p.click("backb")
+    equal(p.transcript(), expected[:-2], "after Back twice")
+    p.arrow()
+    equal(p.transcript(), expected[:-1], "Back twice, then a click")
+    p.arrow()
+    equal(p.transcript(), expected, "Back twice, then two clicks")
+
+
 @test
 def wrappingasthewindow(p):
     # Rejection lines keep their blanks: a row ends after its last blank when the next word
