@@ -291,6 +291,36 @@ def insertionatthecaret(p):
 
 
 @test
+def insertionontheselectionsline(p):
+    # The caret's line, told by the editor itself: the text goes after the selection's end,
+    # capped at the end of the line that holds the caret (the selection's moving end).
+    cases = [  # selection (start, end, direction), the input after λx.x is inserted
+        ((1, 4, "forward"), "ab\ncλx.xd\nef"),
+        ((1, 4, "backward"), "abλx.x\ncd\nef"),
+        ((0, 7, "backward"), "abλx.x\ncd\nef"),
+        ((3, 3, "forward"), "ab\nλx.xcd\nef"),
+        ((5, 5, "forward"), "ab\ncdλx.x\nef"),
+        ((6, 8, "forward"), "ab\ncd\nefλx.x"),
+    ]
+    for (start, end, direction), expected in cases:
+        p.b.js("newtermb.click()")
+        p.type("ab" + ENTER + "cd" + ENTER + "ef")
+        p.select("sedit", start, end, direction)
+        p.click("ib")
+        equal(p.input(), expected, "%d to %d %s" % (start, end, direction))
+    # The same lines pasted twice: each paste splits its text into the editor's lines.
+    p.b.js("newtermb.click()")
+    p.type("ab" + ENTER + "cd")
+    p.select("sedit", 1, 4)
+    p.menu("cp")
+    equal(p.buffer(), "b\r\nc", "the copied lines")
+    for expected in ("ab\ncdb\nc", "ab\ncdb\ncb\nc"):
+        p.select("sedit", 99, 99)
+        p.menu("paste")
+        equal((p.input(), p.caret()), (expected, [len(expected)] * 2), "pasted at the end")
+
+
+@test
 def churchnumeralcounts(p):
     largest = PRODUCT["largestnumeral"]
     cases = [("1", "λf.λx.(f)x"), ("3", "λf.λx.(f)(f)(f)x"), ("0", "λf.λx.x"), ("-2", "λf.λx.x"),
