@@ -291,6 +291,36 @@ def insertionatthecaret(p):
 
 
 @test
+def insertionontheselectionsline(p):
+    # The caret's line, told by the editor itself: the text goes after the selection's end,
+    # capped at the end of the line that holds the caret (the selection's moving end).
+    cases = [  # selection (start, end, direction), the input after λx.x is inserted
+        ((1, 4, "forward"), "ab\ncλx.xd\nef"),
+        ((1, 4, "backward"), "abλx.x\ncd\nef"),
+        ((0, 7, "backward"), "abλx.x\ncd\nef"),
+        ((3, 3, "forward"), "ab\nλx.xcd\nef"),
+        ((5, 5, "forward"), "ab\ncdλx.x\nef"),
+        ((6, 8, "forward"), "ab\ncd\nefλx.x"),
+    ]
+    for (start, end, direction), expected in cases:
+        p.b.js("newtermb.click()")
+        p.type("ab" + ENTER + "cd" + ENTER + "ef")
+        p.select("sedit", start, end, direction)
+        p.click("ib")
+        equal(p.input(), expected, "%d to %d %s" % (start, end, direction))
+    # The same lines pasted twice: each paste splits its text into the editor's lines.
+    p.b.js("newtermb.click()")
+    p.type("ab" + ENTER + "cd")
+    p.select("sedit", 1, 4)
+    p.menu("cp")
+    equal(p.buffer(), "b\r\nc", "the copied lines")
+    for expected in ("ab\ncdb\nc", "ab\ncdb\ncb\nc"):
+        p.select("sedit", 99, 99)
+        p.menu("paste")
+        equal((p.input(), p.caret()), (expected, [len(expected)] * 2), "pasted at the end")
+
+
+@test
 def churchnumeralcounts(p):
     largest = PRODUCT["largestnumeral"]
     cases = [("1", "λf.λx.(f)x"), ("3", "λf.λx.(f)(f)(f)x"), ("0", "λf.λx.x"), ("-2", "λf.λx.x"),
@@ -726,6 +756,68 @@ def transcriptrowsinsightonly(p):
         equal(same, True, name + ": the worker's rows are the view's")
         inputs = inputrows(p)
         check(sum(map(len, inputs)) <= 300, name + ": only the input line's characters in sight")
+
+
+# The lines of a term clicked count times in a worker of its own, as the engine gives them.
+ENGINEALONE = """
+const [text, count, done] = arguments;
+const engine = new Worker('worker.js');
+const lines = [];
+let clicks = 0;
+engine.onmessage = (event) => {
+  if (event.data.op === 'ready') return engine.postMessage({op: 'click', id: 0, typed: text});
+  if (event.data.op !== 'click') return;
+  lines.push(...event.data.lines);
+  if (++clicks < count && event.data.arrowstays) return engine.postMessage({op: 'click', id: 0, typed: ''});
+  engine.terminate();
+  done(lines);
+};
+"""
+
+
+@test
+def transcriptlinesinblocks(p):
+    # Lines of tens of kilobytes, many clicks: the transcript keeps their texts joined in a
+    # few large strings and their rows and marks in a few shared arrays (not objects of
+    # their own, which the collector would copy about, longer as the transcript grows), and
+    # gives them back as the engine made them, Back and the clicks after it included.
+    text = "((λx.(x)x)λx.(x)x)λf.λx." + "(f)" * 15000 + "x"
+    clicks = 14
+    p.b.js("newtermb.click()")
+    p.idle()
+    p.start(text)
+    p.arrow(clicks - 1)
+    expected = p.b.jsasync(ENGINEALONE, text, clicks)
+    equal(len(expected), clicks + 1, "the engine's lines")
+    equal(p.transcript(), expected, "the transcript's lines")
+    kept = p.b.jsasync(
+        "const done = arguments[0]; Promise.all([import('./transcript.js'), import('./linestore.js')])"
+        ".then(([{transcript: t}, {textslice, blockcharacters}]) => {"
+        "  const blocks = new Set(), breaks = new Set(), marks = new Set(); let loose = 0, all = 0;"
+        "  for (let i = 0; i < t.count; ++i) {"
+        "    const line = t.line(i); all += line.text.length;"
+        "    if (line.text instanceof textslice) blocks.add(line.text.block); else loose += line.text.length;"
+        "    if (line.breaks.length) breaks.add(line.breaks.buffer);"
+        "    if (line.marks.length) marks.add(line.marks.buffer);"
+        "  }"
+        "  done({blocks: blocks.size, smallest: Math.min(...[...blocks].map((b) => b.length)), loose, all,"
+        "        breaks: breaks.size, marks: marks.size, markedlines: [...Array(t.count).keys()]"
+        "          .filter((i) => t.line(i).marks.length).length, blockcharacters}); });")
+    block = kept["blockcharacters"]
+    check(kept["blocks"] >= 1 and kept["smallest"] >= block, "the texts in blocks: %r" % kept)
+    check(kept["blocks"] <= kept["all"] // block, "as few blocks as the texts fill: %r" % kept)
+    check(kept["loose"] < block, "less than a block's texts not joined yet: %r" % kept)
+    check(kept["breaks"] <= 2, "the rows of %d lines in %d arrays" % (clicks + 1, kept["breaks"]))
+    check(kept["markedlines"] >= clicks - 1 and kept["marks"] <= 2,
+          "the marks of %d lines in %d arrays" % (kept["markedlines"], kept["marks"]))
+    # Back over lines in blocks and the clicks after it: the same lines again.
+    p.click("backb")
+    p.click("backb")
+    equal(p.transcript(), expected[:-2], "after Back twice")
+    p.arrow()
+    equal(p.transcript(), expected[:-1], "Back twice, then a click")
+    p.arrow()
+    equal(p.transcript(), expected, "Back twice, then two clicks")
 
 
 @test

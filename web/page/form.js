@@ -51,13 +51,11 @@ export function seditKeyPress() {
 // puts the caret after it and gives the editor the focus; the first insertion after start
 // or New term shows the red X and arrow buttons.
 export function inserttext(text) {
-  const value = sedit.value;
   // The caret is the selection's moving end; its line is line L. Column C runs from the
-  // line's start to the end of the selection, capped at the line's end.
+  // line's start to the end of the selection, capped at the line's end. The editor knows
+  // its lines: a search for line breaks in a line of megabytes would stall the page.
   const caret = sedit.selectionDirection === "backward" ? sedit.selectionStart : sedit.selectionEnd;
-  const linestart = caret === 0 ? 0 : value.lastIndexOf("\n", caret - 1) + 1;
-  let lineend = value.indexOf("\n", caret);
-  if (lineend < 0) lineend = value.length;
+  const { start: linestart, end: lineend } = sedit.linebounds(caret);
   const at = linestart + Math.min(sedit.selectionEnd - linestart, lineend - linestart);
   sedit.setRangeText(text, at, at, "end");
   sedit.focus();

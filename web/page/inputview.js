@@ -24,9 +24,14 @@ const padtop = 3;          // and above the first row
 // The widest scroll range given to the browser; a wider line scrolls in proportion.
 const largestscroll = 8_000_000;
 
-// The lines of text: CR LF is one break, every other break character one each.
+// The lines of text: CR LF is one break, every other break character one each. A change
+// asks for the lines of the same text several times (to keep it for undo, to apply it, to
+// place the selection after it), so the last answer is kept: a paste of megabytes is split
+// once.
+let lastsplit = { text: "", lines: [""] };
 function splitlines(text) {
-  return text.split(/\r\n|[\r\n\u2028\u2029]/);
+  if (text !== lastsplit.text) lastsplit = { text, lines: text.split(/\r\n|[\r\n\u2028\u2029]/) };
+  return lastsplit.lines;
 }
 
 const shadowstyle = `
@@ -328,6 +333,14 @@ class inputview extends HTMLElement {
 
   positionof(place) {
     return this.linestart(place.line) + place.column;
+  }
+
+  // The start and the end of the line that holds position, as positions in value; time
+  // linear in the count of lines, not in their length.
+  linebounds(position) {
+    const { line } = this.placeof(position);
+    const start = this.linestart(line);
+    return { start, end: start + this.lines[line].text.length };
   }
 
   endposition() {

@@ -5,6 +5,7 @@
 // Positions count UTF-16 units in the text, lines joined by line feeds; the selection is
 // the view's own and survives while the user selects in the input editor.
 import { tedit } from "./controls.js";
+import { numberslabs, textblocks } from "./linestore.js";
 import { transcriptcapacity } from "./product.js";  // the newest lines kept within it
 import { columnat, fontof, issecondhalf, widthtable, wrap } from "./textmetrics.js";
 
@@ -25,6 +26,7 @@ const abstractionlook = 2;
 const argumentlook = 4;
 const lookclasses = ["m1", "m2", "m4"];  // by look >> 1; the step's look is a ground
 const nomarks = new Uint32Array(0);
+const nobreaks = new Int32Array(0);
 
 // The first of the ranges (pairs of first and last-plus-one column, in order, none
 // overlapping another) that ends after column, by halving.
@@ -93,8 +95,12 @@ class transcriptview {
   }
 
   reset() {
-    // the lines: {text, marks (ranges of what the step put in), breaks, start, firstrow}
+    // the lines: {text, marks (ranges of what the step put in), breaks, start, firstrow};
+    // their texts joined in blocks, their marks and breaks in slabs (linestore.js)
     this.store = [];
+    this.blocks = new textblocks();
+    this.markslabs = new numberslabs(Uint32Array);
+    this.breakslabs = new numberslabs(Int32Array);
     this.head = 0;            // store[head] is the oldest line kept
     this.size = 0;            // the kept lines' lengths with one break each
     this.removedchars = 0;    // characters, breaks included, of lines dropped
@@ -202,13 +208,15 @@ class transcriptview {
     const wrapped = breaks !== null && width === this.wrapwidth;
     lines.forEach((text, i) => {
       const before = this.count === 0 ? null : this.line(this.count - 1);
-      this.store.push({
+      const record = {
         text,
-        marks: marks?.[i]?.own ?? nomarks,
-        breaks: wrapped ? breaks[i] : wrap(text, this.wrapwidth, widths),
+        marks: this.markslabs.add(marks?.[i]?.own ?? nomarks, nomarks),
+        breaks: this.breakslabs.add(wrapped ? breaks[i] : wrap(text, this.wrapwidth, widths), nobreaks),
         start: before === null ? this.removedchars : before.start + before.text.length + 1,
         firstrow: before === null ? this.removedrows : before.firstrow + this.rowsof(before),
-      });
+      };
+      this.store.push(record);
+      this.blocks.add(record);
       this.size += text.length + 1;
     });
     // The next redex is the newest line's: a line without one takes the marks away.
@@ -258,6 +266,7 @@ class transcriptview {
     if (this.count === 0) return;
     this.showlive();  // lines of a run that it does not show yet first
     const last = this.store.pop();
+    this.blocks.droplast(last);
     this.size -= last.text.length + 1;
     const end = this.textend();
     this.anchor = Math.min(this.anchor, end);
@@ -361,7 +370,7 @@ class transcriptview {
     let row = 0;
     for (let i = 0; i < this.count; ++i) {
       const line = this.line(i);
-      line.breaks = wrap(line.text, width, widths);
+      line.breaks = this.breakslabs.add(wrap(line.text, width, widths), nobreaks);
       line.firstrow = row;
       row += this.rowsof(line);
     }
