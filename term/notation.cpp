@@ -46,26 +46,25 @@ std::size_t headdot(std::string_view text, std::size_t from, std::size_t end)
     return d;
 }
 
-}  // namespace
-
-// A left-to-right reading of the grammar with a depth count in place of the reader's work
-// stack. Every piece of a term ends at the end of the text or at the ")" that closes the
-// innermost "(" still open: a name can hold no parenthesis, so a name runs to the next
-// parenthesis or the end, and only a ")" may end it, closing a function part whose
-// argument comes next. Each "(" of a term is an application, each λ an abstraction.
-void measureterm(std::string_view text, std::size_t& nodes, bool& ok)
+// The grammar read left to right, with a depth count in place of a stack. Every piece of a
+// term ends at the end of the text or at the ")" that closes the innermost "(" still open:
+// a name can hold no parenthesis, so a name runs to the next parenthesis or the end, and
+// only a ")" may end it, closing a function part whose argument comes next. Each "(" of a
+// term is an application, each λ an abstraction. The reader tells sink of each node as
+// its text begins (application(), abstraction(name), variable(name)) and of each ")"
+// (functionended()); true when the whole text is a term.
+template <class Sink>
+bool readgrammar(std::string_view text, Sink& sink)
 {
-    ok = false;
     const std::size_t n = text.size();
-    std::size_t count = 0;
     std::size_t depth = 0;  // "(" whose function part is being read
     std::size_t i = 0;      // where the next term begins
     for (;;) {
         if (i == n)
-            return;  // an empty piece
-        const unsigned char head = static_cast<unsigned char>(text[i]);
-        ++count;
+            return false;  // an empty piece
+        const auto head = static_cast<unsigned char>(text[i]);
         if (head == '(') {
+            sink.application();
             ++depth;
             ++i;
             continue;
@@ -73,29 +72,46 @@ void measureterm(std::string_view text, std::size_t& nodes, bool& ok)
         if (head == static_cast<unsigned char>(lambdabyte)) {
             const std::size_t d = headdot(text, i, n);
             if (d == n)
-                return;
+                return false;
+            sink.abstraction(text.substr(i + 1, d - i - 1));
             i = d + 1;
             continue;
         }
         if (!isheadbyte(head))
-            return;
+            return false;
         std::size_t j = i + 1;
         while (j < n && text[j] != '(' && text[j] != ')')
             ++j;
         if (j > i + 1 && !isintegersuffix(text.substr(i + 1, j - i - 1)))
-            return;
-        if (j == n) {
-            if (depth > 0)
-                return;  // a "(" never closed
-            nodes = count;
-            ok = true;
-            return;
-        }
+            return false;
+        sink.variable(text.substr(i, j - i));
+        if (j == n)
+            return depth == 0;  // else a "(" never closed
         if (text[j] == '(' || depth == 0)
-            return;  // a parenthesis inside the name
-        --depth;     // the function part ends; its argument follows
+            return false;  // a parenthesis inside the name
+        --depth;           // the function part ends; its argument follows
+        sink.functionended();
         i = j + 1;
     }
+}
+
+// The nodes that a reading meets.
+struct nodecounter {
+    std::size_t count = 0;
+    void application() { ++count; }
+    void abstraction(std::string_view) { ++count; }
+    void variable(std::string_view) { ++count; }
+    void functionended() {}
+};
+
+}  // namespace
+
+void measureterm(std::string_view text, std::size_t& nodes, bool& ok)
+{
+    nodecounter counter;
+    ok = readgrammar(text, counter);
+    if (ok)
+        nodes = counter.count;
 }
 
 void readterm(std::string_view text, std::size_t limit, termrec*& root, std::size_t& nodes,
@@ -125,18 +141,17 @@ void readterm(std::string_view text, std::size_t limit, termrec*& root, std::siz
 
 namespace {
 
-// The reading of one text by parseterm: the reading of measureterm, building as it goes.
-// Each node is linked in where the term being read goes as soon as it is made, so the
-// nodes come in print order and whatever was built is one tree, which goes unless the
-// whole text is read: at a refusal, and when an allocation fails. A ")" ends the function
-// part of the innermost application whose function part is being read, and with it every
-// abstraction and argument that the piece holds: the climb from the variable before the
-// ")" to that application passes each node at most once over the whole reading, since
-// what it passes is finished. So the reading is linear, and it needs no memory but the
-// nodes.
+// The reading of one text by parseterm: the grammar's reading, building as it goes. Each
+// node is linked in where the term being read goes as soon as it is made, so the nodes
+// come in print order and whatever was built is one tree, which goes unless the whole text
+// is read: at a refusal, and when an allocation fails. A ")" ends the function part of the
+// innermost application whose function part is being read, and with it every abstraction
+// and argument that the piece holds: the climb from the variable before the ")" to that
+// application passes each node at most once over the whole reading, since what it passes
+// is finished. So the reading is linear, and it needs no memory but the nodes.
 class readerrec {
 public:
-    explicit readerrec(std::string_view source) : text(source) {}
+    readerrec() = default;
     readerrec(const readerrec&) = delete;
     readerrec& operator=(const readerrec&) = delete;
     ~readerrec()
@@ -146,49 +161,43 @@ public:
     }
 
     // The tree for the whole text, handed over; nil when the text is refused.
-    termrec* read()
+    termrec* read(std::string_view text)
     {
-        const std::size_t n = text.size();
-        std::size_t depth = 0;  // "(" whose function part is being read
-        std::size_t i = 0;      // where the next term begins
-        for (;;) {
-            if (i == n)
-                return nullptr;  // an empty piece
-            const auto head = static_cast<unsigned char>(text[i]);
-            if (head == '(') {
-                makenode()->isapp = true;
-                ++depth;
-                ++i;
-                continue;
-            }
-            if (head == static_cast<unsigned char>(lambdabyte)) {
-                const std::size_t d = headdot(text, i, n);
-                if (d == n)
-                    return nullptr;
-                termrec* node = makenode();
-                node->isabs = true;
-                node->name.assign(text.substr(i + 1, d - i - 1));
-                i = d + 1;
-                continue;
-            }
-            if (!isheadbyte(head))
-                return nullptr;
-            std::size_t j = i + 1;
-            while (j < n && text[j] != '(' && text[j] != ')')
-                ++j;
-            if (j > i + 1 && !isintegersuffix(text.substr(i + 1, j - i - 1)))
-                return nullptr;
-            termrec* node = makenode();
-            node->isvar = true;
-            node->name.assign(text.substr(i, j - i));
-            if (j == n)
-                return depth == 0 ? handover() : nullptr;  // else a "(" never closed
-            if (text[j] == '(' || depth == 0)
-                return nullptr;  // a parenthesis inside the name
-            --depth;
-            endfunctionpart(node);
-            i = j + 1;
+        if (!readgrammar(text, *this))
+            return nullptr;
+        termrec* root = built;
+        built = nullptr;
+        return root;
+    }
+
+    void application() { makenode()->isapp = true; }
+
+    void abstraction(std::string_view name)
+    {
+        termrec* node = makenode();
+        node->isabs = true;
+        node->name.assign(name);
+    }
+
+    void variable(std::string_view name)
+    {
+        last = makenode();
+        last->isvar = true;
+        last->name.assign(name);
+    }
+
+    // After the ")" that follows the last variable: the argument of the application whose
+    // function part that ")" ends is read next.
+    void functionended()
+    {
+        termrec* child = last;
+        termrec* up = last->parent;
+        while (!up->isapp || up->first != child) {
+            child = up;
+            up = up->parent;
         }
+        hole = up;
+        assecond = true;
     }
 
 private:
@@ -208,31 +217,10 @@ private:
         return node;
     }
 
-    // After the ")" that follows last: the argument of the application whose function
-    // part that ")" ends is read next.
-    void endfunctionpart(termrec* last)
-    {
-        termrec* child = last;
-        termrec* up = last->parent;
-        while (!up->isapp || up->first != child) {
-            child = up;
-            up = up->parent;
-        }
-        hole = up;
-        assecond = true;
-    }
-
-    termrec* handover()
-    {
-        termrec* root = built;
-        built = nullptr;
-        return root;
-    }
-
-    std::string_view text;
     termrec* built = nullptr;  // the root of what is built so far, owned until handed over
     termrec* hole = nullptr;   // the node whose child the next term is, nil for the root
     bool assecond = false;     // the next term is hole's argument, else its first child
+    termrec* last = nullptr;   // the variable made last
 };
 
 }  // namespace
@@ -240,8 +228,8 @@ private:
 void parseterm(std::string_view text, termrec*& root, bool& ok)
 {
     ok = false;
-    readerrec reader(text);
-    termrec* built = reader.read();
+    readerrec reader;
+    termrec* built = reader.read(text);
     if (built == nullptr)
         return;
     root = built;
