@@ -10,7 +10,7 @@
 // setSelectionRange, setRangeText, focus; and it raises input events after the changes that
 // the user makes. Keys and input methods reach a small textarea of its own that holds the
 // caret's line near the caret (for input methods and screen readers), never the text.
-import { columnat, fontof, issecondhalf, widthtable } from "./textmetrics.js";
+import { columnat, fontof, issecondhalf, offsetatscroll, scrollextent, scrollforoffset, widthtable } from "./textmetrics.js";
 
 const chunkcolumns = 256;  // columns between two kept x positions of a line
 // A change measures this many columns of its line at once, and the rest in slices of
@@ -21,8 +21,6 @@ const slicemilliseconds = 8;
 const surrounding = 512;   // characters either side of the caret that the inner textarea holds
 const padleft = 4;         // blank pixels left and right of the text
 const padtop = 3;          // and above the first row
-// The widest scroll range given to the browser; a wider line scrolls in proportion.
-const largestscroll = 8_000_000;
 
 // The lines of text: CR LF is one break, every other break character one each. A change
 // asks for the lines of the same text several times (to keep it for undo, to apply it, to
@@ -511,17 +509,11 @@ class inputview extends HTMLElement {
   }
 
   scrollx() {
-    const range = Math.min(this.contentwidth(), largestscroll) - this.clientWidth;
-    const scrollable = this.contentwidth() - this.clientWidth;
-    if (range <= 0) return 0;
-    return range === scrollable ? this.scrollLeft : (this.scrollLeft * scrollable) / range;
+    return offsetatscroll(this.scrollLeft, this.contentwidth(), this.clientWidth);
   }
 
   setscrollx(x) {
-    const range = Math.min(this.contentwidth(), largestscroll) - this.clientWidth;
-    const scrollable = this.contentwidth() - this.clientWidth;
-    x = Math.min(Math.max(x, 0), Math.max(scrollable, 0));
-    this.scrollLeft = range === scrollable ? x : (x * range) / scrollable;
+    this.scrollLeft = scrollforoffset(x, this.contentwidth(), this.clientWidth);
   }
 
   ensurecaretvisible() {
@@ -545,7 +537,7 @@ class inputview extends HTMLElement {
     this.layer.style.width = this.clientWidth + "px";
     this.layer.style.height = this.clientHeight + "px";
     // the layer stands above the space: the space alone makes the width scrolled through
-    this.space.style.width = Math.min(this.contentwidth(), largestscroll) + "px";
+    this.space.style.width = scrollextent(this.contentwidth()) + "px";
     if (ensure) this.ensurecaretvisible();
     this.render();
     this.mirror();

@@ -2,7 +2,7 @@
 // window's views do it: without kerning and ligatures, so that a row is as wide as the sum
 // of its characters' advances and a column's x needs no layout of the line. The views draw
 // their rows with the same settings (page.css, .textrows). A text is anything with length
-// and charCodeAt: a string or a longtext.
+// and charCodeAt: a string or a longtext. Also the views' scroll ranges.
 
 // Advances of single characters in one font, measured once each on a canvas.
 export class widthtable {
@@ -119,4 +119,32 @@ export function columnat(text, from, to, x, widths) {
     i += count;
   }
   return Math.min(i, to);
+}
+
+// The widest (or tallest) scroll range given to the browser: a view's content beyond it
+// scrolls in proportion. Both views map between the browser's scroll position and the
+// content's offset at the view's edge so, content and client being the content's and the
+// view's extent.
+export const largestscroll = 8_000_000;
+
+// The scroll range of content: at most largestscroll.
+export function scrollextent(content) {
+  return Math.min(content, largestscroll);
+}
+
+// The content's offset at the view's edge for the browser's scroll position.
+export function offsetatscroll(scroll, content, client) {
+  const range = scrollextent(content) - client;
+  const scrollable = content - client;
+  if (range <= 0) return 0;
+  return range === scrollable ? scroll : (scroll * scrollable) / range;
+}
+
+// The browser's scroll position that puts the content's offset at the view's edge; the
+// offset is first kept within what can be scrolled to.
+export function scrollforoffset(offset, content, client) {
+  const range = scrollextent(content) - client;
+  const scrollable = content - client;
+  offset = Math.min(Math.max(offset, 0), Math.max(scrollable, 0));
+  return range === scrollable ? offset : (offset * range) / scrollable;
 }

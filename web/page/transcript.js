@@ -7,12 +7,10 @@
 import { tedit } from "./controls.js";
 import { numberslabs, textblocks } from "./linestore.js";
 import { transcriptcapacity } from "./product.js";  // the newest lines kept within it
-import { columnat, fontof, issecondhalf, widthtable, wrap } from "./textmetrics.js";
+import { columnat, fontof, issecondhalf, offsetatscroll, scrollextent, scrollforoffset, widthtable, wrap } from "./textmetrics.js";
 
 const padtop = 3;   // blank pixels above the first row and below the last
 const padleft = 4;  // and left of every row
-// The tallest scroll range given to the browser; a taller transcript scrolls in proportion.
-const largestscroll = 8_000_000;
 // The newest lines also stand as plain text for screen readers, each cut to this length.
 const livelines = 16;
 const livecharacters = 1000;
@@ -312,22 +310,16 @@ class transcriptview {
   // The range the browser scrolls through: the content's height, or less for a tall one.
   layout() {
     this.rowlayer.style.height = this.viewheight + "px";
-    this.space.style.height = Math.max(0, Math.min(this.contentheight(), largestscroll) - this.viewheight) + "px";
+    this.space.style.height = Math.max(0, scrollextent(this.contentheight()) - this.viewheight) + "px";
   }
 
   // The content's y at the view's top, and setting it.
   position() {
-    const range = Math.min(this.contentheight(), largestscroll) - this.viewheight;
-    const scrollable = this.contentheight() - this.viewheight;
-    if (range <= 0) return 0;
-    return range === scrollable ? this.scrolltop : (this.scrolltop * scrollable) / range;
+    return offsetatscroll(this.scrolltop, this.contentheight(), this.viewheight);
   }
 
   setposition(y) {
-    const range = Math.min(this.contentheight(), largestscroll) - this.viewheight;
-    const scrollable = this.contentheight() - this.viewheight;
-    y = Math.min(Math.max(y, 0), Math.max(scrollable, 0));
-    this.view.scrollTop = range === scrollable ? y : (y * range) / scrollable;
+    this.view.scrollTop = scrollforoffset(y, this.contentheight(), this.viewheight);
     this.scrolltop = this.view.scrollTop;
   }
 
