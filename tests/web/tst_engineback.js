@@ -11,15 +11,7 @@
 const fs = require("fs");
 const path = require("path");
 
-const L = "λ";
-const numeral = (count) => L + "f." + L + "x." + "(f)".repeat(count) + "x";
-function fact(count) {
-  const l = L;
-  return "((" + l + "f.(" + l + "x.(f)(x)x)" + l + "x.(f)(x)x)" + l + "r." + l + "n.(((" + l +
-    "n.((n)" + l + "u." + l + "t." + l + "e.e)" + l + "t." + l + "e.t)n)" + l + "f." + l +
-    "x.(f)x)((" + l + "m." + l + "n." + l + "f.(m)(n)f)n)(r)(" + l + "n." + l + "f." + l +
-    "x.(((n)" + l + "g." + l + "h.(h)(g)f)" + l + "u.x)" + l + "u.u)n)" + numeral(count);
-}
+const { L, numeral, fact } = require("./terms.js");
 
 // [name, input line, the most clicks to make]
 const cases = [
