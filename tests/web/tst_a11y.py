@@ -15,9 +15,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from webdriver import Browser, StaticServer  # noqa: E402
 from tst_webpage import (ENTER, ENTRY, ENTRYGIVEN, FINISHED, HOME, END, LEFT, RIGHT, PRODUCT, Page, check,  # noqa: E402
-                         equal, loadproduct, runtests)
+                         equal, loadproduct, runsuite, runtests)
 
 AXE = Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
 TAB, SHIFT, CONTROL, ESCAPE = "\ue004", "\ue008", "\ue009", "\ue00c"
@@ -294,18 +293,12 @@ def main():
     if not AXE.is_file():
         print("FAIL!  %s is missing: run npm ci in tests/web" % AXE)
         return 1
-    server = StaticServer(args.dist)
-    browser = Browser()
-    try:
-        passed = failed = 0
-        page = Page(browser, server.url + "index.html")
+
+    def run(page, server):
         loadproduct(page)
-        passed, failed = runtests(page, args.only, tests)
-    finally:
-        browser.close()
-        server.close()
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+        return runtests(page, args.only, tests)
+
+    return runsuite(args.dist, Page, run)
 
 
 if __name__ == "__main__":

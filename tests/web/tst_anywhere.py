@@ -17,8 +17,8 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from webdriver import Browser, StaticServer  # noqa: E402
-from tst_webpage import EXP22, EXP22STEPS, PALETTE, Page, check, equal, runtests  # noqa: E402
+from webdriver import StaticServer  # noqa: E402
+from tst_webpage import EXP22, EXP22STEPS, PALETTE, Page, check, equal, runsuite, runtests  # noqa: E402
 
 FAILURE = "The stepper could not start: "
 # A term long enough to need the input editor's own scroll bar on a phone.
@@ -268,19 +268,14 @@ def main():
     parser.add_argument("--only", nargs="*", default=[])
     parser.add_argument("--screenshots", help="folder for the phone and desktop screenshots")
     args = parser.parse_args()
-    server = StaticServer(args.dist)
-    browser = Browser()
-    try:
-        page = Page(browser, server.url + "index.html")
+
+    def run(page, server):
         page.dist = args.dist
         page.server = server
         page.screenshots = args.screenshots
-        passed, failed = runtests(page, args.only, tests, load=False)
-    finally:
-        browser.close()
-        server.close()
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+        return runtests(page, args.only, tests, load=False)
+
+    return runsuite(args.dist, Page, run)
 
 
 if __name__ == "__main__":

@@ -14,8 +14,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from webdriver import Browser, StaticServer  # noqa: E402
-from tst_webpage import EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal, runtests  # noqa: E402
+from tst_webpage import EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal, runsuite, runtests  # noqa: E402
 from bench_webpage import fact  # noqa: E402
 from tst_anywhere import desktop, phone  # noqa: E402
 from tst_a11y import violations  # noqa: E402
@@ -475,17 +474,7 @@ def main():
     parser.add_argument("dist")
     parser.add_argument("--only", nargs="*", default=[])
     args = parser.parse_args()
-    server = StaticServer(args.dist)
-    browser = Browser()
-    passed = failed = 0
-    try:
-        page = Toolbar(browser, server.url + "index.html")
-        passed, failed = runtests(page, args.only, tests)
-    finally:
-        browser.close()
-        server.close()
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return runsuite(args.dist, Toolbar, lambda page, server: runtests(page, args.only, tests))
 
 
 if __name__ == "__main__":

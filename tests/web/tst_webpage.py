@@ -1155,6 +1155,20 @@ def loadproduct(page):
     PRODUCT.update(page.product())
 
 
+def runsuite(dist, pageclass, run):
+    """Serves dist and opens a browser on its page (a pageclass), runs run(page, server),
+    which gives the counts passed and failed, prints them and returns the exit status."""
+    server = StaticServer(dist)
+    browser = Browser()
+    try:
+        passed, failed = run(pageclass(browser, server.url + "index.html"), server)
+    finally:
+        browser.close()
+        server.close()
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
 def runtests(page, only, functions=None, load=True):
     """Runs the given test functions (this file's by default) on the page, each after
     loading it afresh unless load is False, and returns the counts passed and failed."""
@@ -1226,10 +1240,8 @@ def main():
     parser.add_argument("--only", nargs="*", default=[], help="these tests alone, no golden cases")
     parser.add_argument("--golden-only", action="store_true", help="the golden cases alone")
     args = parser.parse_args()
-    server = StaticServer(args.dist)
-    browser = Browser()
-    try:
-        page = Page(browser, server.url + "index.html")
+
+    def run(page, server):
         loadproduct(page)
         passed = failed = 0
         if not args.golden_only:
@@ -1238,11 +1250,9 @@ def main():
             gpassed, gfailed = rungolden(page, args.goldendir)
             passed += gpassed
             failed += gfailed
-    finally:
-        browser.close()
-        server.close()
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+        return passed, failed
+
+    return runsuite(args.dist, Page, run)
 
 
 if __name__ == "__main__":
