@@ -142,14 +142,8 @@ def axefindsnoviolationinthetoolbar(p):
     try:
         p.load()
         p.settext(EXP22)
-        # the toolbar below the palette, brought into view before WebDriver clicks there,
-        # once the layout that the text brought has settled (else the click may land on
-        # what stood there a frame before)
-        frames = ("const done = arguments[0];"
-                  "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
-        p.b.jsasync(frames)
+        # the toolbar below the palette, brought into view before WebDriver clicks there
         p.b.js("document.getElementById('toolbar').scrollIntoView({block: 'center'})")
-        p.b.jsasync(frames)
         p.click("linkb")
         equal(violations(p), [], "on a phone, the link shown")
     finally:

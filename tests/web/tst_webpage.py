@@ -126,10 +126,14 @@ class Page:
         self.b.js("betapage.selecttranscript(arguments[0], arguments[1])", start, end)
 
     def settext(self, text):
-        """Puts text in the input editor: all but its last character directly, that one by a key."""
+        """Puts text in the input editor: all but its last character directly, that one by a
+        key; then waits two frames, for the layout that the key brings (the first key shows
+        the buttons), so that a click that follows lands where the page now shows."""
         self.b.js("sedit.value = arguments[0]; sedit.setSelectionRange(sedit.value.length, sedit.value.length);"
                   "sedit.focus();", text[:-1])
         self.b.keys(text[-1])
+        self.b.jsasync("const done = arguments[0];"
+                       "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
 
     def buffer(self):
         return self.b.js("return betapage.copybuffer")
