@@ -120,6 +120,22 @@ bool utf8tocp1253(std::string_view text, std::string& out)
     return true;
 }
 
+bool utf16tocp1253(std::u16string_view text, std::string& out)
+{
+    std::string result(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        unsigned char byte;
+        if (c < 0x80)
+            byte = static_cast<unsigned char>(c);
+        else if (!unicodetocp1253(c, byte))
+            return false;
+        result[i] = static_cast<char>(byte);
+    }
+    out = std::move(result);
+    return true;
+}
+
 namespace {
 
 // The UTF-8 form of every code-page byte: its length and up to three bytes.

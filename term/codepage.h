@@ -14,6 +14,10 @@ bool unicodetocp1253(char32_t codepoint, unsigned char& byte);
 // UTF-8 or holds a character that the code page lacks.
 bool utf8tocp1253(std::string_view text, std::string& out);
 
+// out := text (UTF-16) in the code page; false, with out not written, when text holds a
+// character that the code page lacks (a surrogate, paired or not, is one).
+bool utf16tocp1253(std::u16string_view text, std::string& out);
+
 // text (code page) as UTF-8; an undefined byte becomes U+FFFD.
 std::string cp1253toutf8(std::string_view text);
 

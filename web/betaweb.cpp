@@ -4,6 +4,7 @@
 // next call that returns one.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,7 @@ namespace {
 steprec stepping;         // the term under reduction
 bool arrowstays = false;  // whether the last click left the arrow button
 std::string result;       // the text last returned, UTF-8
+int typedline = -1;       // the line of the last click that begins with the typed line, or -1
 // The marks of the lines that the last click added, line after line, each line's as: the
 // count n of the ranges of what the step put in, their 2n numbers in order (the first and
 // the last-plus-one UTF-16 unit of each), then 0, or 1 and the next redex's abstraction
@@ -28,11 +30,113 @@ std::string result;       // the text last returned, UTF-8
 // of a line is one copy for the page, and a million copies take two numbers each.
 std::vector<std::uint32_t> marks;
 
-// Appends line and its break to result.
-void addline(std::string_view line)
+// The rows of the lines that the last click added, line after line: the count n of a line's
+// rows after its first and the first column (UTF-16 unit) of each, or -1 alone for a line
+// left to the page, which has a character whose advance is not known here.
+std::vector<std::int32_t> rows;
+double wrapwidth = 0;          // the width that lines are wrapped at
+std::vector<double> advances;  // by UTF-16 unit, from the page; negative: not known; empty: no layout
+
+std::u16string wide;           // scratch: a line as UTF-16, to be wrapped
+
+// wide := the typed line followed by utf8, UTF-8 that the engine made. A character beyond
+// U+FFFF becomes a lone surrogate, which has no advance.
+void widen(std::u16string_view typed, std::string_view utf8)
 {
-    result += line;
-    result += '\n';
+    wide.resize(typed.size() + utf8.size());
+    char16_t* out = std::copy(typed.begin(), typed.end(), wide.data());
+    for (std::size_t k = 0; k < utf8.size();) {
+        const auto b = [&](std::size_t d) { return static_cast<unsigned char>(utf8[k + d]) & 0x3F; };
+        const auto lead = static_cast<unsigned char>(utf8[k]);
+        if (lead < 0x80) {
+            *out++ = lead;
+            k += 1;
+        } else if (lead < 0xE0) {
+            *out++ = static_cast<char16_t>(((lead & 0x1F) << 6) | b(1));
+            k += 2;
+        } else if (lead < 0xF0) {
+            *out++ = static_cast<char16_t>(((lead & 0x0F) << 12) | (b(1) << 6) | b(2));
+            k += 3;
+        } else {
+            *out++ = 0xD800;
+            k += 4;
+        }
+    }
+    wide.resize(static_cast<std::size_t>(out - wide.data()));
+}
+
+// Appends to rows the rows of line wrapped at wrapwidth, as the page's views wrap: a row
+// ends after its last blank when the word that follows would fit on a row of its own,
+// otherwise after the last character that fits; blanks may hang past the width. The same
+// sums in the same order, so the columns are the page's to the last bit. -1 when a
+// character's advance is not known.
+void addrows(std::u16string_view line)
+{
+    const std::size_t countat = rows.size();
+    const auto leave = [&] {
+        rows.resize(countat);
+        rows.push_back(-1);
+    };
+    if (advances.empty())
+        return leave();
+    rows.push_back(0);
+    const double* const advance = advances.data();
+    const double width = wrapwidth;
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    std::size_t rowstart = 0;
+    std::size_t afterblank = 0;  // just after the row's last blank, when blankinrow
+    bool blankinrow = false;
+    double x = 0;
+    while (i < n) {
+        const char16_t c = line[i];
+        const double w = advance[c];
+        if (w < 0)
+            return leave();
+        if (c == u' ') {
+            x += w;
+            afterblank = ++i;
+            blankinrow = true;
+            continue;
+        }
+        if (x + w <= width || i == rowstart) {
+            x += w;
+            ++i;
+            continue;
+        }
+        std::size_t cut = i;
+        if (blankinrow && afterblank > rowstart) {
+            // Does the word from afterblank fit on a row of its own?
+            double word = 0;
+            for (std::size_t j = afterblank; j < n && line[j] != u' ' && word <= width; ++j) {
+                if (advance[line[j]] < 0)
+                    return leave();
+                word += advance[line[j]];
+            }
+            if (word <= width)
+                cut = afterblank;
+        }
+        rows.push_back(static_cast<std::int32_t>(cut));
+        rowstart = cut;
+        blankinrow = false;
+        x = 0;
+        for (std::size_t j = cut; j < i; ++j)
+            x += advance[line[j]];
+    }
+    rows[countat] = static_cast<std::int32_t>(rows.size() - countat - 1);
+}
+
+// addrows for the typed line followed by utf8, UTF-8 that the engine made.
+void addrows(std::u16string_view typed, std::string_view utf8)
+{
+    if (advances.empty()) {
+        rows.push_back(-1);
+    } else if (utf8.empty()) {
+        addrows(typed);
+    } else {
+        widen(typed, utf8);
+        addrows(wide);
+    }
 }
 
 // Adds a line's marks, whose text is utf8: the step's copies and renamed binders merged in
@@ -77,43 +181,89 @@ void addnomarks()
 
 extern "C" {
 
-// One click of the arrow button. typed (length bytes of UTF-8) is the input line exactly as
+// One click of the arrow button. typed (length UTF-16 units) is the input line exactly as
 // typed; only the first click of a term reads it. Returns the lines that the click adds,
-// each ended by "\n"; webarrowstays tells whether the arrow button stays, and webmarks
-// where the lines' marks lie.
-EMSCRIPTEN_KEEPALIVE const char* webclick(const char* typed, std::size_t length)
+// each ended by "\n", but for the typed line at the start of the line that begins with it
+// (webtypedline): the caller has it. webarrowstays tells whether the arrow button stays,
+// webmarks where the lines' marks lie and webrows their rows.
+EMSCRIPTEN_KEEPALIVE const char* webclick(const char16_t* typed, std::size_t length)
 {
-    const std::string_view line(typed, length);
+    const std::u16string_view line(typed, length);
     std::string input;
-    const bool incodepage = utf8tocp1253(line, input);
+    const bool incodepage = utf16tocp1253(line, input);
     stepping.keepline = true;  // every step adds its line: each is made from the one before
     stepping.marking = true;   // term lines show the next redex and what each step put in
     const clickrec click = onestepclick(stepping, incodepage ? &input : nullptr);
     result.clear();
-    // room for the input line and a step line made from the one kept, the usual lines of
-    // a click: megabytes grown by doubling would be moved again and again
-    result.reserve(line.size() + stepping.line.size() + 64);
+    // room for a step line made from the one kept, the usual lines of a click: megabytes
+    // grown by doubling would be moved again and again
+    result.reserve(stepping.line.size() + 64);
     marks.clear();
+    rows.clear();
+    typedline = -1;
     for (int i = 0; i < click.count; ++i) {
         const linekind kind = click.lines[i];
         const lineformrec form = lineform(kind);
         if (kind == linekind::input && incodepage)
             // the line as typed, which is the term as printed
-            addmarks(stepping.inputmarks, line);
+            addmarks(stepping.inputmarks, cp1253toutf8(input));
         else if (!form.step)
             addnomarks();
         if (form.typed)
-            result += line;
+            typedline = i;
+        const std::size_t start = result.size();
         if (form.step) {
             const linemarksrec* stepmarks = nullptr;
             const std::string& text = steplineutf8(stepping, stepmarks);
             addmarks(*stepmarks, text);
             result += text;
         }
-        addline(form.fixed);
+        result += form.fixed;
+        addrows(form.typed ? line : std::u16string_view(), std::string_view(result).substr(start));
+        result += '\n';
     }
     arrowstays = click.arrowstays;
     return result.c_str();
+}
+
+// The line of the last click that begins with the typed line, which the returned text
+// leaves out; -1 for none.
+EMSCRIPTEN_KEEPALIVE int webtypedline()
+{
+    return typedline;
+}
+
+// The rows of the lines that the last click added (see rows); webrowslength numbers.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* webrows()
+{
+    return rows.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t webrowslength()
+{
+    return rows.size();
+}
+
+// The page's layout: lines are wrapped at width from now on, with advances (65536 of them,
+// one for each UTF-16 unit; negative: not known) for the characters.
+EMSCRIPTEN_KEEPALIVE void websetlayout(double width, const double* table)
+{
+    wrapwidth = width;
+    advances.assign(table, table + 0x10000);
+    // a half of a surrogate pair is measured with the other half: the page wraps such lines
+    std::fill(advances.begin() + 0xD800, advances.begin() + 0xE000, -1.0);
+}
+
+// The UTF-16 unit of each code-page byte (0 for the bytes the code page leaves undefined):
+// the characters whose advances the page gives for the engine's lines.
+EMSCRIPTEN_KEEPALIVE const char16_t* webcodepageunits()
+{
+    static char16_t units[256] = {};
+    for (unsigned b = 0; b < 256; ++b) {
+        char32_t c = 0;
+        units[b] = cp1253tounicode(static_cast<unsigned char>(b), c) ? static_cast<char16_t>(c) : 0;
+    }
+    return units;
 }
 
 // The marks of the lines that the last click added (see marks); webmarkslength numbers.

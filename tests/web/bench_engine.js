@@ -14,7 +14,7 @@
 const fs = require("fs");
 const path = require("path");
 
-const { L, numeral, fact } = require("./terms.js");
+const { L, numeral, fact, passunits, clicklines } = require("./terms.js");
 
 // About nodes nodes, each step giving the same term again: Ω applied to a numeral.
 function repeatingterm(nodes) {
@@ -34,7 +34,6 @@ const runs = runsat > 0 ? Number(process.argv[runsat + 1]) : 5;
 globalThis.self = { location: { href: "file://" + path.resolve(dist) + "/" } };
 const betaengine = require(path.resolve(dist, "betaengine.js"));
 const wasmbinary = fs.readFileSync(path.join(dist, "betaengine.wasm"));
-const decoder = new TextDecoder("utf-8");
 
 // A fresh engine, and the milliseconds it took to be ready.
 async function freshengine() {
@@ -48,15 +47,13 @@ let enginecpu = 0;
 
 // One click as the worker makes it: the typed line in, the lines out.
 function click(engine, typed) {
-  const length = engine.lengthBytesUTF8(typed);
-  const block = engine._malloc(length + 1);
-  engine.stringToUTF8(typed, block, length + 1);
+  const { block, length } = passunits(engine, typed);
   const started = process.cpuUsage();
   const address = engine._webclick(block, length);
   const used = process.cpuUsage(started);
   enginecpu += (used.user + used.system) / 1000;
   engine._free(block);
-  const lines = decoder.decode(engine.HEAPU8.subarray(address, address + engine._webresultlength()));
+  const lines = clicklines(engine, address, typed).join("\n") + "\n";
   return { lines, arrowstays: engine._webarrowstays() !== 0 };
 }
 

@@ -1,4 +1,5 @@
-// Terms that the node scripts of tests/web (tst_engineback.js, bench_engine.js) click.
+// What the node scripts of tests/web (tst_engineback.js, bench_engine.js) share: the terms
+// they click, and the engine's click called as the page's worker calls it.
 "use strict";
 
 const L = "λ";
@@ -17,4 +18,22 @@ function fact(count) {
     "x.(((n)" + l + "g." + l + "h.(h)(g)f)" + l + "u.x)" + l + "u.u)n)" + numeral(count);
 }
 
-module.exports = { L, numeral, fact };
+// Copies typed into the engine's memory as its UTF-16 units, as the worker does; the caller
+// frees the block.
+function passunits(engine, typed) {
+  const block = engine._malloc(2 * typed.length + 2);
+  for (let i = 0; i < typed.length; ++i) engine.HEAPU16[(block >> 1) + i] = typed.charCodeAt(i);
+  return { block, length: typed.length };
+}
+
+// The lines of the click that returned address, as the page shows them: the typed line put
+// back in front of the line that begins with it (webtypedline), which the engine leaves out.
+function clicklines(engine, address, typed) {
+  const text = new TextDecoder("utf-8").decode(engine.HEAPU8.subarray(address, address + engine._webresultlength()));
+  const lines = text.split("\n").slice(0, -1);
+  const head = engine._webtypedline();
+  if (head >= 0) lines[head] = typed + lines[head];
+  return lines;
+}
+
+module.exports = { L, numeral, fact, passunits, clicklines };

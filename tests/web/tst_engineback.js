@@ -11,7 +11,7 @@
 const fs = require("fs");
 const path = require("path");
 
-const { L, numeral, fact } = require("./terms.js");
+const { L, numeral, fact, passunits, clicklines } = require("./terms.js");
 
 // [name, input line, the most clicks to make]
 const cases = [
@@ -32,7 +32,6 @@ if (!dist) {
 globalThis.self = { location: { href: "file://" + path.resolve(dist) + "/" } };
 const betaengine = require(path.resolve(dist, "betaengine.js"));
 const wasmbinary = fs.readFileSync(path.join(dist, "betaengine.wasm"));
-const decoder = new TextDecoder("utf-8");
 
 function pass(engine, text) {
   const length = engine.lengthBytesUTF8(text);
@@ -65,11 +64,10 @@ function marks(engine, count) {
 // One click as the worker makes it: its lines (without their breaks), their marks and
 // whether the arrow stays.
 function click(engine, typed) {
-  const text = pass(engine, typed);
+  const text = passunits(engine, typed);
   const address = engine._webclick(text.block, text.length);
   engine._free(text.block);
-  const lines = decoder.decode(engine.HEAPU8.subarray(address, address + engine._webresultlength()));
-  const added = lines.split("\n").slice(0, -1);
+  const added = clicklines(engine, address, typed);
   return { lines: added, marks: marks(engine, added.length), arrowstays: engine._webarrowstays() !== 0 };
 }
 

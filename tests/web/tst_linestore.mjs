@@ -111,6 +111,13 @@ for (const [name, lengths, backevery] of cases) {
   check(views.at(-1).buffer.byteLength === 700 * 4, "a long list has an array of its own");
   const typed = slabs.add(new Int32Array([5, 6, 7]), empty);
   check(typed.length === 3 && typed[2] === 7, "a typed array's numbers");
+  // A long array handed over whole is kept as it is; a long view of a larger one is copied,
+  // so that it does not keep the larger one alive.
+  const handed = Int32Array.from({ length: 700 }, (_, k) => k);
+  check(slabs.add(handed, empty) === handed, "a long array of its own is kept, not copied");
+  const larger = new Int32Array(2000).fill(9);
+  const part = slabs.add(larger.subarray(100, 900), empty);
+  check(part.length === 800 && part[799] === 9 && part.buffer.byteLength === 800 * 4, "a long view is copied");
 }
 
 if (failures !== 0) {

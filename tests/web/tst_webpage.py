@@ -771,7 +771,9 @@ let clicks = 0;
 engine.onmessage = (event) => {
   if (event.data.op === 'ready') return engine.postMessage({op: 'click', id: 0, typed: text});
   if (event.data.op !== 'click') return;
-  lines.push(...event.data.lines);
+  const added = event.data.lines;
+  if (event.data.typedhead !== undefined) added[event.data.typedhead] = text + added[event.data.typedhead];
+  lines.push(...added);
   if (++clicks < count && event.data.arrowstays) return engine.postMessage({op: 'click', id: 0, typed: ''});
   engine.terminate();
   done(lines);

@@ -3,9 +3,10 @@
 //   {op: "layout", font, width} -> nothing (the lines' rows, worker.js)
 //   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays, marks, breaks, width}
 //                                (a long line as a longtext, from the pieces sent before)
-//   A click or a run that reads the typed line asks its line back without it (headless):
-//   the line that begins with it (typedhead, its index) comes without it, and the page puts
-//   its own text in front, so that a typed line of megabytes is not sent back.
+//   The typed line goes to the worker as its UTF-16 units in a buffer that the worker hands
+//   back with its answer, so that the memory it takes stays the same from click to click.
+//   The line that begins with it comes back without it, and the page puts its own text in
+//   front, so that a typed line of megabytes is not sent back.
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
 //   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, marks, breaks,
@@ -15,7 +16,7 @@
 // load. A worker that dies in a click or a run (its memory exhausted) is replaced by a fresh
 // one, and the question is answered {op, id, lines: null, failed: true}.
 
-import { longtext, piecelength, piecesof } from "./longtext.js";
+import { longtext, withtail } from "./longtext.js";
 
 let worker = null;
 let handlers = {};
@@ -25,6 +26,7 @@ let pieces = [];      // pieces of the long lines of the answer to come
 let started = 0;      // engine threads started, which data-engines shows (for the tests)
 let loaded = false;   // the current worker's engine has loaded
 let clickdue = null;  // the click or run asked and not answered yet, {op, id, typed}
+let typedbuffer = new ArrayBuffer(0);  // for the typed line's units; with the worker meanwhile
 
 // The engine did not start: the page says why (startfailure.js), and asks nothing more.
 function fail(kind, detail) {
@@ -59,12 +61,10 @@ function deliver(answer) {
   if (answer.op === "click" || answer.op === "run") {
     const typed = clickdue?.typed ?? "";
     clickdue = null;
+    if (answer.typed) typedbuffer = answer.typed;
     if (answer.lines !== null)
       answer.lines = answer.lines.map((line, i) => {
-        if (i === answer.typedhead) {
-          const text = typed + (typeof line === "number" ? pieces.splice(0, line).join("") : line);
-          return text.length > piecelength ? new longtext(piecesof(text)) : text;
-        }
+        if (i === answer.typedhead) return withtail(typed, typeof line === "number" ? pieces.splice(0, line) : [line]);
         return typeof line === "number" ? new longtext(pieces.splice(0, line)) : line;
       });
   }
@@ -112,7 +112,13 @@ export function ask(message) {
   document.body.dataset.busy = "1";
   if (message.op === "click" || message.op === "run") {
     clickdue = { op: message.op, id: message.id, typed: message.typed };
-    message = { ...message, headless: true };
+    const typed = message.typed;
+    if (typedbuffer.byteLength < 2 * typed.length) typedbuffer = new ArrayBuffer(2 * typed.length + 1024);
+    const units = new Uint16Array(typedbuffer);
+    for (let i = 0; i < typed.length; ++i) units[i] = typed.charCodeAt(i);
+    worker.postMessage({ ...message, typed: typedbuffer, typedlength: typed.length }, [typedbuffer]);
+    typedbuffer = new ArrayBuffer(0);
+    return;
   }
   worker.postMessage(message);
 }

@@ -96,11 +96,15 @@ export class numberslabs {
   }
 
   // A view that holds the numbers of numbers (an array or a typed array); an empty one
-  // gives empty, a long one an array of its own.
+  // gives empty, a long one an array of its own: numbers itself when it is such an array
+  // (one handed over by the engine's thread), which is then not to be changed.
   add(numbers, empty) {
     const n = numbers.length;
     if (n === 0) return empty;
-    if (n > this.size >> 2) return this.type.from(numbers);
+    if (n > this.size >> 2) {
+      const own = numbers instanceof this.type && numbers.byteLength === numbers.buffer.byteLength;
+      return own ? numbers : this.type.from(numbers);
+    }
     if (this.used + n > this.size) {
       this.slab = new this.type(this.size);
       this.used = 0;

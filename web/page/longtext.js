@@ -37,9 +37,23 @@ export class longtext {
   }
 }
 
-// The pieces of text, each piecelength long but the last.
-export function piecesof(text) {
+// The pieces of text, each piecelength long but the first (first long) and the last.
+export function piecesof(text, first = piecelength) {
   const pieces = [];
-  for (let at = 0; at < text.length; at += piecelength) pieces.push(text.substring(at, at + piecelength));
+  for (let at = 0, size = first; at < text.length; at += size, size = piecelength)
+    pieces.push(text.substring(at, at + size));
   return pieces;
+}
+
+// text followed by tail, given as its pieces, the first of which fills text's last piece
+// (as piecesof(tail, that piece's room) cuts it): a string when short, otherwise a longtext
+// whose pieces are text's and tail's, never joined whole.
+export function withtail(text, tail) {
+  const length = text.length + tail.reduce((sum, piece) => sum + piece.length, 0);
+  if (length <= piecelength) return text + tail.join("");
+  const pieces = piecesof(text);
+  if (pieces.length > 0 && pieces.at(-1).length < piecelength) pieces.push(pieces.pop() + tail[0]);
+  else pieces.push(tail[0]);
+  for (let i = 1; i < tail.length; ++i) pieces.push(tail[i]);
+  return new longtext(pieces);
 }

@@ -56,26 +56,59 @@ export function issecondhalf(text, i) {
   return c >= 0xdc00 && c < 0xe000 && b >= 0xd800 && b < 0xdc00;
 }
 
+// A text given as parts of any lengths, read at any column: near the column read last, a
+// read costs little. For the few looks back and ahead of wrap; it has what widthtable and
+// issecondhalf read of a text.
+class partreader {
+  constructor(parts) {
+    this.parts = parts;
+    this.length = parts.reduce((sum, part) => sum + part.length, 0);
+    this.index = 0;  // the part read last, and its first column
+    this.start = 0;
+  }
+
+  charCodeAt(i) {
+    if (i < 0 || i >= this.length) return NaN;
+    while (i < this.start) this.start -= this.parts[--this.index].length;
+    while (i >= this.start + this.parts[this.index].length) this.start += this.parts[this.index++].length;
+    return this.parts[this.index].charCodeAt(i - this.start);
+  }
+}
+
 // The rows of a line at width: the first column of each row after the first. A row ends
 // after its last blank when the word that follows would fit on a row of its own, otherwise
 // after the last character that fits; blanks may hang past the width. Each character is
 // measured once, and the few after a blank at most once more, so a line of any shape costs
-// time linear in its length.
+// time linear in its length. The line is a string, a longtext or any text with pieces of
+// its own (parts of any lengths), whose pieces are read one after another.
 export function wrap(text, width, widths) {
+  const parts = typeof text === "string" || !Object.hasOwn(text, "pieces") ? [text] : text.pieces;
+  const reader = parts.length === 1 ? parts[0] : new partreader(parts);
   const breaks = [];
-  const n = text.length;
+  const n = reader.length;
   let rowstart = 0;
   let afterblank = -1;  // just after the row's last blank; -1: none
   let x = 0;
   let i = 0;
   const table = widths.widths;
+  // One loop over the columns, which moves to the next part as it reaches it: the loop is
+  // optimised once, where one loop per part would leave its optimised form at each part's end.
+  let p = 0;
+  let part = parts[0] ?? "";
+  let base = 0;  // the first column of part
+  let end = part.length;
   while (i < n) {
-    const c = text.charCodeAt(i);
+    while (i >= end) {
+      base = end;
+      part = parts[++p];
+      end = base + part.length;
+    }
+    const c = part.charCodeAt(i - base);
     let w = table[c];
     let count = 1;
     if (w < 0 || (c >= 0xd800 && c < 0xe000)) {  // not yet measured, or half of a pair
-      w = widths.advance(text, i);
-      if (issecondhalf(text, i + 1)) count = 2;
+      w = widths.advance(reader, i);
+      if (issecondhalf(reader, i + 1)) count = 2;
     }
     if (c === blankcode) {
       x += w;
@@ -93,8 +126,8 @@ export function wrap(text, width, widths) {
       // Does the word from afterblank fit on a row of its own?
       let word = 0;
       let j = afterblank;
-      while (j < n && text.charCodeAt(j) !== blankcode && word <= width) {
-        word += widths.advance(text, j);
+      while (j < n && reader.charCodeAt(j) !== blankcode && word <= width) {
+        word += widths.advance(reader, j);
         ++j;
       }
       if (word <= width) cut = afterblank;
@@ -102,7 +135,7 @@ export function wrap(text, width, widths) {
     breaks.push(cut);
     rowstart = cut;
     afterblank = -1;
-    x = widths.span(text, cut, i);
+    x = widths.span(reader, cut, i);
   }
   return breaks;
 }

@@ -1,11 +1,19 @@
 // The engine's thread: loads the WebAssembly engine and answers the page's messages one at
-// a time, so that a long step never blocks the page. It also wraps the lines it returns
-// into rows, as the transcript's view would, so that the page's thread never walks a line.
+// a time, so that a long step never blocks the page. The lines it returns come with their
+// rows, wrapped as the transcript's view would wrap them, so that the page's thread never
+// walks a line: the engine wraps the lines whose characters' advances it has, this thread
+// the others.
 //   {op: "layout", font, width} -> nothing: the lines from now on are wrapped at width
-//   {op: "click", id, typed}  -> {op: "piece", text}..., {op: "click", id, lines, arrowstays,
-//                                 marks, breaks, width}
+//   {op: "click", id, typed, typedlength}
+//                             -> {op: "piece", text}..., {op: "click", id, lines, arrowstays,
+//                                 marks, breaks, width, typedhead, typed}
+//     typed: an ArrayBuffer with the input line as typed, its typedlength UTF-16 units
+//     first; it is handed over, and comes back in the answer for the next question (or the
+//     line as a string, for a caller that keeps no buffer)
 //     lines: the lines that the click adds, without breaks; a line longer than piecelength
-//     comes as its count of pieces, sent before in messages of their own (longtext.js)
+//     comes as its count of pieces, sent before in messages of their own (longtext.js).
+//     The line that begins with the typed line (typedhead, its index, or undefined) comes
+//     without it, cut into pieces as the whole line would be after the typed line's.
 //     marks: for each line {own, redex}: own a Uint32Array of the ranges (first and
 //     last-plus-one UTF-16 unit) of what the step put in, in order; redex null, or the
 //     next redex's abstraction and argument as two such ranges
@@ -13,8 +21,9 @@
 //     wrapped at width (0 and no breaks before the first layout)
 //   {op: "newterm"}           -> nothing
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-//   {op: "run", id, typed, max, ms} -> {op: "piece", text}..., {op: "run", id, lines,
-//                                 arrowstays, marks, breaks, width, clicks}
+//   {op: "run", id, typed, typedlength, max, ms} -> {op: "piece", text}..., {op: "run", id,
+//                                 lines, arrowstays, marks, breaks, width, typedhead, typed,
+//                                 clicks}
 //     clicks until the arrow goes, max clicks are made or ms milliseconds have passed; the
 //     lines of all those clicks, as a click's answer gives them
 //   {op: "back", id, line}    -> {op: "back", id, ok, redex}
@@ -44,7 +53,41 @@ function pass(text) {
   const length = engine.lengthBytesUTF8(text);
   const block = engine._malloc(length + 1);
   engine.stringToUTF8(text, block, length + 1);
-  return { block, length, text };
+  return { block, length };
+}
+
+// Copies the typed line's length UTF-16 units from buffer into the engine's memory, or
+// those of typed when it is a string; the caller frees the block.
+function passunits(typed, length) {
+  if (typeof typed === "string") {
+    const units = new Uint16Array(typed.length);
+    for (let i = 0; i < typed.length; ++i) units[i] = typed.charCodeAt(i);
+    return passunits(units.buffer, typed.length);
+  }
+  const block = engine._malloc(2 * length + 2);
+  engine.HEAPU16.set(new Uint16Array(typed, 0, length), block >> 1);
+  return { block, length, buffer: typed };
+}
+
+// The text of the typed line, for the rare line that this thread wraps.
+function typedtext(typed) {
+  const units = new Uint16Array(typed.buffer, 0, typed.length);
+  let text = "";
+  for (let at = 0; at < units.length; at += 8192) text += String.fromCharCode(...units.subarray(at, at + 8192));
+  return text;
+}
+
+// The advances of the characters that the engine's lines are made of, measured, and the
+// width: the engine wraps such lines itself.
+function setlayout(font, width) {
+  layout = { font, widths: layout?.font === font ? layout.widths : new widthtable(font), width };
+  const units = engine._webcodepageunits() >> 1;
+  for (const unit of engine.HEAPU16.slice(units, units + 256))
+    if (unit !== 0) layout.widths.advance(String.fromCharCode(unit), 0);
+  const table = engine._malloc(8 * 0x10000);
+  engine.HEAPF64.set(layout.widths.widths, table >> 3);
+  engine._websetlayout(width, table);
+  engine._free(table);
 }
 
 // The engine's text at address, of length bytes; null for a null address.
@@ -53,18 +96,44 @@ function take(address, length) {
   return decoder.decode(engine.HEAPU8.subarray(address, address + length));
 }
 
-// The lines of the engine's text at address, of length bytes, each ended by a line feed.
-// Decoded from a copy: TextDecoder reads the engine's memory itself several times slower.
-// A click that read the typed line begins its first line with that line as it was passed
-// (typed.text, typed.length bytes of UTF-8): only what follows it there is decoded.
-function takelines(address, length, typed = null) {
-  const skip = typed === null ? 0 : typed.length;
-  const bytes = engine.HEAPU8.slice(address + skip, address + length);
+// The text of bytes[start, end), UTF-8 that the engine made, as pieces of piecelength
+// UTF-16 units (the first one first units long, the last one shorter), each decoded from the
+// engine's memory as it stands: no string or copy of the whole line is made. A character of
+// two units that a cut would split (the engine makes none) sends the line the long way.
+function decodepieces(bytes, start, end, first) {
+  if (end - start <= first && end - start <= piecelength) return [decoder.decode(bytes.subarray(start, end))];
+  const pieces = [];
+  let from = start;
+  let units = 0;  // of the piece begun at from
+  let size = first;
+  for (let at = start; at < end; ++at) {
+    const byte = bytes[at];
+    if ((byte & 0xc0) === 0x80) continue;  // within a character
+    if (units === size) {
+      pieces.push(decoder.decode(bytes.subarray(from, at)));
+      from = at;
+      units = 0;
+      size = piecelength;
+    }
+    units += byte >= 0xf0 ? 2 : 1;
+    if (units > size) return null;
+  }
+  pieces.push(decoder.decode(bytes.subarray(from, end)));
+  return pieces;
+}
+
+// The lines of the engine's text at address, of length bytes, each ended by a line feed:
+// each line a string, or a longtext's pieces (an array) when longer than piecelength. The
+// line of index typedhead begins with the typed line, of typedlength units, which the text
+// leaves out: its first piece fills the last of the typed line's pieces.
+function takelines(address, length, typedhead, typedlength) {
+  const bytes = engine.HEAPU8.subarray(address, address + length);
   const lines = [];
-  for (let start = 0; start < bytes.length;) {
+  for (let start = 0; start < length;) {
     const end = bytes.indexOf(10, start);
-    const text = decoder.decode(bytes.subarray(start, end));
-    lines.push(start === 0 && skip > 0 ? typed.text + text : text);
+    const first = lines.length === typedhead ? piecelength - (typedlength % piecelength) : piecelength;
+    const pieces = decodepieces(bytes, start, end, first) ?? piecesof(decoder.decode(bytes.slice(start, end)), first);
+    lines.push(pieces.length === 1 ? pieces[0] : pieces);
     start = end + 1;
   }
   return lines;
@@ -91,52 +160,68 @@ function takemarks(count) {
   return marks;
 }
 
-// One click of the engine, its lines, marks and rows added to added's lists.
-function click(typed, length, added) {
-  const reads = length > 0 && engine._webstepstate() === 0;  // this click reads the typed line
-  const address = engine._webclick(typed.block, length);
-  const lines = takelines(address, engine._webresultlength(), reads ? typed : null);
-  // The page, which has the typed line, may take the first line back without it.
-  if (reads && added.headtext !== undefined) added.headless = added.lines.length;
-  added.marks.push(...takemarks(lines.length));
-  for (const line of lines) {
-    added.lines.push(line);
-    added.breaks.push(layout === null ? new Int32Array(0) : Int32Array.from(wrap(line, layout.width, layout.widths)));
+// The rows of the last click's lines, laid out by the engine line after line: the count n
+// of a line's breaks and the n breaks, or -1 for a line whose characters' advances it
+// lacks, which wrap then wraps here (text(i): line i's text as wrap reads it).
+function takerows(count, text) {
+  const at = engine._webrows() >> 2;
+  const numbers = engine.HEAP32.subarray(at, at + engine._webrowslength());
+  const rows = [];
+  for (let p = 0, line = 0; line < count; ++line) {
+    const n = numbers[p++];
+    if (layout === null) rows.push(new Int32Array(0));
+    else if (n >= 0) rows.push(numbers.slice(p, p + n));
+    else rows.push(Int32Array.from(wrap(text(line), layout.width, layout.widths)));
+    p += Math.max(n, 0);
   }
+  return rows;
 }
 
-// Posts answer with the lines added: a long line goes ahead as its pieces and stands as
-// their count; the marks' and rows' arrays are handed over, not copied.
-function post(answer, added) {
-  const lines = added.lines.map((whole, i) => {
-    const line = i === added.headless ? whole.substring(added.headtext.length) : whole;
-    if (line.length <= piecelength) return line;
-    const pieces = piecesof(line);
-    for (const text of pieces) postMessage({ op: "piece", text });
-    return pieces.length;
+// One click of the engine, its lines, marks and rows added to added's lists.
+function click(typed, length, added) {
+  const address = engine._webclick(typed.block, length);
+  const head = engine._webtypedline();
+  const lines = takelines(address, engine._webresultlength(), head, typed.length);
+  if (head >= 0) added.typedhead = added.lines.length + head;
+  added.marks.push(...takemarks(lines.length));
+  added.breaks.push(...takerows(lines.length, (i) => {
+    const line = typeof lines[i] === "string" ? [lines[i]] : lines[i];
+    return { pieces: i === head ? [typedtext(typed), ...line] : line };
+  }));
+  added.lines.push(...lines);
+}
+
+// Posts answer with the lines added and the typed line's buffer back: a long line goes
+// ahead as its pieces and stands as their count; the buffer and the marks' and rows'
+// arrays are handed over, not copied.
+function post(answer, added, typed) {
+  const lines = added.lines.map((line) => {
+    if (typeof line === "string") return line;
+    for (const text of line) postMessage({ op: "piece", text });
+    return line.length;
   });
-  if (added.headless !== undefined) answer.typedhead = added.headless;
-  postMessage({ ...answer, lines, marks: added.marks, breaks: added.breaks, width: layout === null ? 0 : layout.width },
-              [...added.marks.map((m) => m.own.buffer), ...added.breaks.map((b) => b.buffer)]);
+  postMessage({ ...answer, lines, marks: added.marks, breaks: added.breaks, width: layout === null ? 0 : layout.width,
+                typedhead: added.typedhead, typed: typed.buffer },
+              [typed.buffer, ...added.marks.map((m) => m.own.buffer), ...added.breaks.map((b) => b.buffer)]);
 }
 
 function answer(message) {
   switch (message.op) {
     case "layout":
-      layout = { widths: new widthtable(message.font), width: message.width };
+      setlayout(message.font, message.width);
       break;
     case "click": {
-      const typed = pass(message.typed);
-      const added = { lines: [], marks: [], breaks: [], headtext: message.headless ? typed.text : undefined };
+      const typed = passunits(message.typed, message.typedlength);
+      const added = { lines: [], marks: [], breaks: [] };
       click(typed, typed.length, added);
       engine._free(typed.block);
-      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added);
+      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added, typed);
       break;
     }
     case "run": {
       // The first click reads the typed line; the ones after it ignore it.
-      const typed = pass(message.typed);
-      const added = { lines: [], marks: [], breaks: [], headtext: message.headless ? typed.text : undefined };
+      const typed = passunits(message.typed, message.typedlength);
+      const added = { lines: [], marks: [], breaks: [] };
       const until = performance.now() + message.ms;
       let clicks = 0;
       let arrowstays = true;
@@ -147,7 +232,7 @@ function answer(message) {
         if (performance.now() >= until) break;
       }
       engine._free(typed.block);
-      post({ op: "run", id: message.id, arrowstays, clicks }, added);
+      post({ op: "run", id: message.id, arrowstays, clicks }, added, typed);
       break;
     }
     case "back": {
