@@ -829,8 +829,11 @@ def transcriptlinesinblocks(p):
 @test
 def wrappingasthewindow(p):
     # Rejection lines keep their blanks: a row ends after its last blank when the next word
-    # fits on a row of its own, otherwise after the last character that fits.
-    cases = ["ab cd efg " * 30, "x" * 300 + " y", "a " + "b" * 200 + " c " + "d" * 40, "w " * 150]
+    # fits on a row of its own, otherwise after the last character that fits. The engine
+    # wraps the lines of the code page's characters; the last case's é is not one of them,
+    # and its line is wrapped by the worker instead, by the same rule.
+    cases = ["ab cd efg " * 30, "x" * 300 + " y", "a " + "b" * 200 + " c " + "d" * 40, "w " * 150,
+             "ab é cdé " * 30]
     for text in cases:
         p.b.js("newtermb.click()")
         p.idle()
