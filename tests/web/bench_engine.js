@@ -14,7 +14,7 @@
 const fs = require("fs");
 const path = require("path");
 
-const { L, numeral, fact, passunits, clicklines } = require("./terms.js");
+const { L, numeral, fact, engineloader, passunits, clicklines } = require("./terms.js");
 
 // About nodes nodes, each step giving the same term again: Ω applied to a numeral.
 function repeatingterm(nodes) {
@@ -29,16 +29,12 @@ if (!dist) {
 const runsat = process.argv.indexOf("--runs");
 const runs = runsat > 0 ? Number(process.argv[runsat + 1]) : 5;
 
-// The engine is built for a worker: it finds its folder through self.location and takes
-// the module's bytes from wasmBinary instead of fetching them.
-globalThis.self = { location: { href: "file://" + path.resolve(dist) + "/" } };
-const betaengine = require(path.resolve(dist, "betaengine.js"));
-const wasmbinary = fs.readFileSync(path.join(dist, "betaengine.wasm"));
+const freshbetaengine = engineloader(dist);
 
 // A fresh engine, and the milliseconds it took to be ready.
 async function freshengine() {
   const started = performance.now();
-  const engine = await betaengine({ wasmBinary: wasmbinary });
+  const engine = await freshbetaengine();
   return { engine, ms: performance.now() - started };
 }
 

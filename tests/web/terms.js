@@ -1,6 +1,10 @@
-// What the node scripts of tests/web (tst_engineback.js, bench_engine.js) share: the terms
-// they click, and the engine's click called as the page's worker calls it.
+// What the node scripts of tests/web (tst_engineback.js, tst_enginerows.js, bench_engine.js)
+// share: the terms they click, the engine as node loads it, and its click called as the
+// page's worker calls it.
 "use strict";
+
+const fs = require("fs");
+const path = require("path");
 
 const L = "λ";
 
@@ -16,6 +20,16 @@ function fact(count) {
     "n.((n)" + l + "u." + l + "t." + l + "e.e)" + l + "t." + l + "e.t)n)" + l + "f." + l +
     "x.(f)x)((" + l + "m." + l + "n." + l + "f.(m)(n)f)n)(r)(" + l + "n." + l + "f." + l +
     "x.(((n)" + l + "g." + l + "h.(h)(g)f)" + l + "u.x)" + l + "u.u)n)" + numeral(count);
+}
+
+// The engine of the page built in dist: a function that makes a fresh one (a promise). The
+// engine is built for a worker: it finds its folder through self.location and takes the
+// module's bytes from wasmBinary instead of fetching them.
+function engineloader(dist) {
+  globalThis.self = { location: { href: "file://" + path.resolve(dist) + "/" } };
+  const betaengine = require(path.resolve(dist, "betaengine.js"));
+  const wasmBinary = fs.readFileSync(path.join(dist, "betaengine.wasm"));
+  return () => betaengine({ wasmBinary });
 }
 
 // Copies typed into the engine's memory as its UTF-16 units, as the worker does; the caller
@@ -36,4 +50,4 @@ function clicklines(engine, address, typed) {
   return lines;
 }
 
-module.exports = { L, numeral, fact, passunits, clicklines };
+module.exports = { L, numeral, fact, engineloader, passunits, clicklines };

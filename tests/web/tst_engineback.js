@@ -8,10 +8,7 @@
 //   node tests/web/tst_engineback.js DIST
 "use strict";
 
-const fs = require("fs");
-const path = require("path");
-
-const { L, numeral, fact, passunits, clicklines } = require("./terms.js");
+const { L, numeral, fact, engineloader, passunits, clicklines } = require("./terms.js");
 
 // [name, input line, the most clicks to make]
 const cases = [
@@ -29,9 +26,7 @@ if (!dist) {
   console.error("usage: tst_engineback.js DIST");
   process.exit(2);
 }
-globalThis.self = { location: { href: "file://" + path.resolve(dist) + "/" } };
-const betaengine = require(path.resolve(dist, "betaengine.js"));
-const wasmbinary = fs.readFileSync(path.join(dist, "betaengine.wasm"));
+const freshbetaengine = engineloader(dist);
 
 function pass(engine, text) {
   const length = engine.lengthBytesUTF8(text);
@@ -106,7 +101,7 @@ function check(condition, what) {
 }
 
 async function main() {
-  const engine = await betaengine({ wasmBinary: wasmbinary });
+  const engine = await freshbetaengine();
   for (const [name, input, limit] of cases) {
     engine._webnewterm();
     const first = click(engine, input);

@@ -8,19 +8,16 @@
 //   node tests/web/tst_enginerows.js DIST
 "use strict";
 
-const fs = require("fs");
 const path = require("path");
 
-const { L, numeral, fact, passunits, clicklines } = require("./terms.js");
+const { L, numeral, fact, engineloader, passunits, clicklines } = require("./terms.js");
 
 const dist = process.argv[2];
 if (!dist) {
   console.error("usage: tst_enginerows.js DIST");
   process.exit(2);
 }
-globalThis.self = { location: { href: "file://" + path.resolve(dist) + "/" } };
-const betaengine = require(path.resolve(dist, "betaengine.js"));
-const wasmbinary = fs.readFileSync(path.join(dist, "betaengine.wasm"));
+const freshbetaengine = engineloader(dist);
 
 // [name, input line, clicks]
 const cases = [
@@ -81,7 +78,7 @@ function rowsof(engine, count) {
 
 async function main() {
   const { wrap } = await import(require("url").pathToFileURL(path.resolve(dist, "textmetrics.js")).href);
-  const engine = await betaengine({ wasmBinary: wasmbinary });
+  const engine = await freshbetaengine();
   const block = engine._malloc(8 * 0x10000);
   let compared = 0, broken = 0;
   for (const [fractional, width] of [[true, 1], [true, 23.9], [true, 61.7], [true, 200], [true, 1e6],
