@@ -7,7 +7,8 @@
 #   fuzz        each fuzz target for a bounded time (BETA_FUZZ_SECONDS, default 60) from
 #               the seeds, the last third of it with small memory limits (-rss_limit_mb,
 #               -malloc_limit_mb);
-#   web         the engine compiled to WebAssembly, its checks run with node; the web page
+#   web         ESLint over the page's code (web/page); the engine compiled to WebAssembly,
+#               its checks run with node; the web page
 #               (scripts/web.sh) in headless Chromium, with the golden cases played in it,
 #               and its accessibility (axe-core from npm, the keyboard alone).
 #   ./test.sh [--help] [STAGE...]
@@ -23,7 +24,7 @@ usage()
   echo "  build       the dev preset (g++): every CTest test, the window's tests offscreen"
   echo "  sanitizers  the asan preset (clang, ASan, UBSan, invariant checks): its CTest tests"
   echo "  fuzz        each libFuzzer target for BETA_FUZZ_SECONDS (default 60) from the seeds"
-  echo "  web         the page: the engine in WebAssembly and the page's suites"
+  echo "  web         the page: ESLint, the engine in WebAssembly, the page's suites"
 }
 
 chosen=()
@@ -98,6 +99,13 @@ stage_fuzz()
 
 stage_web()
 {
+  # axe-core and ESLint at the versions that tests/web/package-lock.json pins, installed
+  # again only when the lock changes.
+  if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.json; then
+    npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+    cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
+  fi
+  tests/web/node_modules/.bin/eslint --config tests/web/eslint.config.mjs web/page
   scripts/web.sh --build-only
   node build/wasm/betawebtests.js
   node tests/web/tst_engineback.js build/web
@@ -105,12 +113,6 @@ stage_web()
   node tests/web/tst_enginerows.js build/web
   python3 tests/web/tst_webpage.py build/web tests/cli/golden
   python3 tests/web/tst_anywhere.py build/web
-  # axe-core at the version that tests/web/package-lock.json pins, installed again only when
-  # the lock changes.
-  if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.json; then
-    npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
-    cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
-  fi
   python3 tests/web/tst_a11y.py build/web
   python3 tests/web/tst_toolbar.py build/web  # axe-core too
 }

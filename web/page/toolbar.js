@@ -245,7 +245,7 @@ async function linkcopyClick() {
 // runs. A fragment that is not percent-encoded UTF-8 is left alone.
 export function openlink() {
   if (!location.hash.startsWith(linkkey)) return;
-  let text = "";
+  let text;
   try {
     text = decodeURIComponent(location.hash.slice(linkkey.length));
   } catch {
