@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tests in stages; exits non-zero on any
 # failure. With no stage named, runs every stage in this order:
-#   build       the ordinary build (g++), every test, the window's tests offscreen;
+#   build       no function over 60 lines (scripts/longfunctions.py); the ordinary build
+#               (g++), every test, the window's tests offscreen;
 #   sanitizers  the library and its tests again under AddressSanitizer and
 #               UndefinedBehaviorSanitizer (clang), with the fuzz targets;
 #   fuzz        each fuzz target for a bounded time (BETA_FUZZ_SECONDS, default 60) from
@@ -45,6 +46,8 @@ fuzzseconds="${BETA_FUZZ_SECONDS:-60}"
 
 stage_build()
 {
+  # No production function over 60 lines but those known and left to split.
+  python3 scripts/longfunctions.py --known scripts/longfunctions.known
   cmake --preset dev >/dev/null
   cmake --build build -j"$jobs"
   ctest --test-dir build --output-on-failure -j"$jobs"
