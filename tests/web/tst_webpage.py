@@ -1180,12 +1180,13 @@ def reportskip(name, why):
 
 def runsuite(dist, pageclass, run):
     """Serves dist and opens a browser on its page (a pageclass), runs run(page, server),
-    which gives the counts passed, failed and skipped, prints them and returns the exit
-    status: a failure, as does a run in which nothing passed."""
+    which gives the counts passed, failed and skipped (or passed and failed alone), prints
+    them and returns the exit status: a failure, as does a run in which nothing passed."""
     server = StaticServer(dist)
     browser = Browser()
     try:
-        passed, failed, skipped = run(pageclass(browser, server.url + "index.html"), server)
+        counts = tuple(run(pageclass(browser, server.url + "index.html"), server))
+        passed, failed, skipped = (counts + (0,))[:3]
     finally:
         browser.close()
         server.close()
