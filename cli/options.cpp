@@ -33,6 +33,12 @@ const std::string_view usagetext =
     "                        first wrong line, why, and the tool's own line, or a\n"
     "                        summary; --steps bounds the search for what went wrong\n"
     "      --json          write --check's verdicts as JSON, one object per FILE\n"
+    "      --explain       after each step line, a line \"# \" saying which\n"
+    "                        abstraction was applied to what, how many occurrences\n"
+    "                        it replaced and which binders were renamed and why;\n"
+    "                        after \"NORMAL FORM\", what the term is known as (a\n"
+    "                        Church numeral or boolean, a palette term); after a\n"
+    "                        line that is no term, where its reading stopped\n"
     "      --color[=WHEN]  mark the term lines: the abstraction of the redex that\n"
     "                        the next step contracts underlined in blue, its\n"
     "                        argument in bold red, and what the step before put in\n"
@@ -82,7 +88,7 @@ bool readcount(std::string_view text, std::uint64_t& count)
 }
 
 // The long options without a short one.
-enum : int { finalopt = 256, batchopt, coloropt, checkopt, jsonopt };
+enum : int { finalopt = 256, batchopt, coloropt, checkopt, jsonopt, explainopt };
 
 // clang-format off
 const option longoptions[] = {
@@ -93,6 +99,7 @@ const option longoptions[] = {
     {"color",   optional_argument, nullptr, coloropt},
     {"check",   required_argument, nullptr, checkopt},
     {"json",    no_argument,       nullptr, jsonopt},
+    {"explain", no_argument,       nullptr, explainopt},
     {"help",    no_argument,       nullptr, 'h'},
     {"version", no_argument,       nullptr, 'V'},
     {nullptr,   0,                 nullptr, 0},
@@ -159,6 +166,9 @@ bool takeoption(int c, optionsrec& seen, std::vector<operandrec>& operands, std:
         return true;
     case batchopt:
         seen.batch = true;
+        return true;
+    case explainopt:
+        seen.explain = true;
         return true;
     case 'f':
         seen.files.emplace_back(optarg);

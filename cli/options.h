@@ -13,6 +13,7 @@ struct optionsrec {
     std::uint64_t steplimit = 1000;          // most steps made for one input line
     bool final = false;                      // of the step lines, write only the last
     bool batch = false;                      // every line of standard input is a term of its own
+    bool explain = false;                    // "# " lines saying what each line means
     std::vector<std::string> files;          // --file: every line of each is a term; "-" is stdin
     bool help = false;                       // write the usage and do nothing else
     bool version = false;                    // write the version and do nothing else

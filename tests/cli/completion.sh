@@ -44,7 +44,8 @@ check --c "|" --color --color= --check=
 check --j "|" --json
 check --b "|" --batch
 check -V "|" -V
-check - "|" -s --steps= --final --batch -f --file= --check= --json --color --color= -h --help -V --version --
+check - "|" -s --steps= --final --batch -f --file= --check= --json --color --color= --explain -h --help -V --version --
+check --e "|" --explain
 # The values of --color, split at "=" or not.
 check --color = "" "|" auto always never
 check --color = al "|" always
