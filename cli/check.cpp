@@ -10,10 +10,10 @@
 #include <new>
 #include <string>
 
-#include "cli/checkwords.h"
 #include "cli/inputline.h"
 #include "cli/transcript.h"
 #include "engine/derivation.h"
+#include "faces/checkwords.h"
 #include "term/codepage.h"
 
 namespace {

@@ -1,7 +1,8 @@
-#include "cli/checkwords.h"
+#include "faces/checkwords.h"
 
 #include <string>
 
+#include "faces/words.h"
 #include "term/codepage.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr wordsrec table[] = {
     {verdictkind::first,        "first",        "the term to reduce"},
     {verdictkind::step,         "step",         "the leftmost-outermost step of line {before}"},
     {verdictkind::normalform,   "normalform",   "NORMAL FORM: line {before} has no redex"},
-    {verdictkind::noterm,       "noterm",       "isn't a lambda-term: at column {column}, {expected}"},
+    {verdictkind::noterm,       "noterm",       "isn't a lambda-term: {stop}"},
     {verdictkind::toolarge,     "toolarge",     "TERM TOO LARGE: more than 4,000,000 nodes"},
     {verdictkind::otherredex,   "otherredex",   "the step of another redex, at columns {from} to {to} of line {before}, not of the leftmost-outermost one"},
     {verdictkind::severalsteps, "severalsteps", "{steps} steps at once from line {before}"},
@@ -29,15 +30,6 @@ constexpr wordsrec table[] = {
     {verdictkind::earlynormal,  "earlynormal",  "NORMAL FORM claimed, but line {before} still has a redex"},
 };
 
-// What a reading expected where it stopped.
-constexpr std::string_view expectwords[] = {
-    "a term expected (a name, \"(\" or λ)",
-    "the name of an abstraction expected",
-    "a digit expected",
-    "\".\" expected after the name",
-    "\")\" expected",
-    "the end of the line expected",
-};
 // clang-format on
 
 const wordsrec& entry(verdictkind kind)
@@ -68,10 +60,11 @@ std::string verdictwords(const verdictrec& verdict)
     fill(text, "to", std::to_string(verdict.to));
     fill(text, "steps", std::to_string(verdict.steps));
     fill(text, "variable", cp1253toutf8(verdict.variable));
-    fill(text, "column", std::to_string(verdict.stop.column));
-    fill(text, "expected", verdict.outsidecodepage
-                               ? "a character outside the code page"
-                               : expectwords[static_cast<int>(verdict.stop.expected)]);
+    if (verdict.kind == verdictkind::noterm)
+        fill(text, "stop", verdict.outsidecodepage
+                               ? std::string(words.stopped) + std::to_string(verdict.stop.column) +
+                                     ": " + std::string(words.notcodepage)
+                               : readstopwords(verdict.stop));
     return text;
 }
 

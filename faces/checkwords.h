@@ -1,5 +1,6 @@
-// The words of --check's verdicts, in one table, the pieces to fill in marked {before},
-// {from}, {to}, {steps}, {variable}, {column} and {expected}.
+// The words of the verdicts on a derivation's lines, for the command-line tool's --check and
+// the page's Check box: one table, the pieces to fill in marked {before}, {from}, {to},
+// {steps}, {variable} and {stop} (where a line that is no term stopped, as readstopwords says).
 #pragma once
 
 #include <string>
