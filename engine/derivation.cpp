@@ -270,6 +270,7 @@ void fail(derivationrec& state, verdictrec& verdict, verdictkind kind)
 // "NORMAL FORM" after the term before.
 void checkclaim(derivationrec& state, verdictrec& verdict)
 {
+    verdict.before = state.previousline;
     termrec* redex = nullptr;
     bool found = false;
     findredex(state.previous.get(), redex, found);
@@ -278,7 +279,6 @@ void checkclaim(derivationrec& state, verdictrec& verdict)
         state.claimed = true;
         return;
     }
-    verdict.before = state.previousline;
     fail(state, verdict, verdictkind::earlynormal);
     termrec* root = state.previous.release();
     std::size_t size = state.previoussize;
