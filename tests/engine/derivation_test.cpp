@@ -14,6 +14,7 @@
 #include "tests/support/plainroutines.h"
 #include "tests/support/randomterms.h"
 #include "tests/support/termtest.h"
+#include "tests/support/workloads.h"
 
 namespace {
 
@@ -216,6 +217,29 @@ TEST(derivation, wronglinesandwhytheyarewrong)
             EXPECT_EQ(std::to_string(verdict.stop.column), c.detail);
         }
     }
+}
+
+// A million levels deep, both ways: a right step, and a wrong one whose diagnosis copies,
+// steps and compares such terms.
+TEST(derivation, termsamillionlevelsdeep)
+{
+    using workloads::lambda;
+    using workloads::numeral;
+    using workloads::repeated;
+    constexpr std::size_t depth = 1'000'000;
+    const std::string body = lambda + "x." + repeated("(y)", depth) + "x";
+    verdictrec verdict;
+    EXPECT_EQ(firstwrong({"(" + numeral(depth) + ")y", "->  " + body}, verdict), 2u);
+    // an argument a million applications deep on the left, a capture of its free x
+    const std::string deepleft = repeated("(", depth) + "x" + repeated(")x", depth);
+    const linesrec capture = {"(" + lambda + "v." + lambda + "x.(v)x)" + deepleft,
+                              "->  " + lambda + "x.(" + deepleft + ")x"};
+    ASSERT_EQ(firstwrong(capture, verdict, 3), 1u);
+    EXPECT_EQ(verdict.kind, verdictkind::capture);
+    EXPECT_EQ(verdict.variable, "x");
+    const linesrec nothing = {"(" + numeral(depth) + ")y", "->  " + lambda + "x.x"};
+    ASSERT_EQ(firstwrong(nothing, verdict, 3), 1u);
+    EXPECT_EQ(verdict.kind, verdictkind::unreachable);
 }
 
 }  // namespace
