@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/check.h"
 #include "cli/inputline.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -164,6 +165,8 @@ int main(int argc, char** argv)
     } else if (options.version) {
         writing = writingversion;
         out.line(versiontext);
+    } else if (!options.checks.empty()) {
+        status = checkderivations(options, out);
     } else if (options.batch || !options.files.empty()) {
         status = playinputs(options, out, colour);
     } else {

@@ -20,6 +20,8 @@ struct optionsrec {
     colorwhen color = colorwhen::automatic;  // when to colour the marks of the term lines
     bool hasterm = false;                    // the term came as an argument
     std::string term;                        // that argument, UTF-8 as given
+    std::vector<std::string> checks;         // --check: derivations to judge; "-" is stdin
+    bool json = false;                       // --check's verdicts as JSON, one object a line
 };
 
 // The text that --help writes.

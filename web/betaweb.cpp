@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/derivation.h"
 #include "engine/product.h"
+#include "faces/checkwords.h"
 #include "engine/stepping.h"
 #include "term/codepage.h"
 #include "term/integer.h"
@@ -347,6 +349,85 @@ EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
             marks[m] -= steplineprefix.size();
     arrowstays = true;
     return 1;
+}
+
+// Check: the derivation text (length bytes of UTF-8, lines ended by "\n" or "\r\n") judged
+// line by line, as the command-line tool's --check judges a file, steplimit bounding the
+// search on a wrong line. Returns one record a line for each line that has a verdict, then
+// one for the whole, each ended by "\n", its fields separated by "\x1F":
+//   line number (from 1), "1" right or "0" wrong, the verdict's key, its sentence, and the
+//   tool's own line in place of a wrong one (or nothing)
+//   "end", "1" when every line is right, the key "right", "empty" or that of the wrong
+//   line, the summary or the sentence of the wrong line, its line number (0 for none)
+EMSCRIPTEN_KEEPALIVE const char* webcheck(const char* text, std::size_t length, double steplimit)
+{
+    constexpr char separator = '\x1F';
+    derivationrec state;
+    state.steplimit = steplimit < 1 ? 1 : static_cast<std::uint64_t>(steplimit);
+    result.clear();
+    std::string_view rest(text, length);
+    std::string converted;
+    verdictrec verdict;
+    std::size_t wrongline = 0;
+    verdictrec wrong;
+    while (!rest.empty() && wrongline == 0) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') {
+            checkline(state, line, verdict);
+        } else if (utf8tocp1253(line, converted)) {
+            checkline(state, converted, verdict);
+        } else {
+            // the column of the first character that the code page lacks
+            std::size_t column = 1;
+            std::string one;
+            for (std::size_t at = 0; at < line.size(); ++column) {
+                const unsigned char lead = static_cast<unsigned char>(line[at]);
+                const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                if (!utf8tocp1253(line.substr(at, size), one))
+                    break;
+                at += size;
+            }
+            checkbadline(state, column, verdict);
+        }
+        if (verdict.kind == verdictkind::ignored)
+            continue;
+        const bool right = isright(verdict.kind);
+        result += std::to_string(state.lines);
+        result += separator;
+        result += right ? '1' : '0';
+        result += separator;
+        result += verdictkey(verdict.kind);
+        result += separator;
+        result += verdictwords(verdict);
+        result += separator;
+        if (verdict.hasexpected)
+            result += cp1253toutf8(verdict.expected);
+        result += '\n';
+        if (!right) {
+            wrongline = state.lines;
+            wrong = verdict;
+        }
+    }
+    result += "end";
+    result += separator;
+    if (wrongline != 0) {
+        result += std::string("0") + separator + std::string(verdictkey(wrong.kind)) + separator +
+                  verdictwords(wrong) + separator + std::to_string(wrongline);
+    } else {
+        checkend(state, verdict);
+        if (!isright(verdict.kind))
+            result += std::string("0") + separator + "empty" + separator + std::string(emptywords) +
+                      separator + "0";
+        else
+            result += std::string("1") + separator + "right" + separator +
+                      summarywords(state.terms, state.terms - 1, state.claimed) + separator + "0";
+    }
+    result += '\n';
+    return result.c_str();
 }
 
 // The Church numeral that the count field's text (length bytes of UTF-8) asks for, UTF-8;

@@ -40,10 +40,11 @@ check() {
 
 # The options.
 check --fi "|" --file= --final
-check --c "|" --color --color=
+check --c "|" --color --color= --check=
+check --j "|" --json
 check --b "|" --batch
 check -V "|" -V
-check - "|" -s --steps= --final --batch -f --file= --color --color= --explain -h --help -V --version --
+check - "|" -s --steps= --final --batch -f --file= --check= --json --color --color= --explain -h --help -V --version --
 check --e "|" --explain
 # The values of --color, split at "=" or not.
 check --color = "" "|" auto always never
@@ -55,6 +56,10 @@ check -f te "|" terms.txt tests.txt
 check --file = o "|" other.txt
 check --fil te "|" terms.txt tests.txt
 check --file=t "|" --file=terms.txt --file=tests.txt
+# The derivations of --check: its value and every FILE after it.
+check --check te "|" terms.txt tests.txt
+check --check=o "|" --check=other.txt
+check --json --check a.txt te "|" terms.txt tests.txt
 check --steps "" "|"
 check -s "" "|"
 check te "|"

@@ -61,6 +61,7 @@ function wire() {
     church: (answer) => { form.churchdone(answer); play(); },
     run: (answer) => { toolbar.rundone(answer); play(); toolbar.nextbatch(); },
     back: (answer) => { toolbar.backdone(answer); play(); },
+    check: (answer) => { toolbar.checkdone(answer); },
   });
 }
 

@@ -28,6 +28,11 @@
 //     lines of all those clicks, as a click's answer gives them
 //   {op: "back", id, line}    -> {op: "back", id, ok, redex}
 //     the term read again from line, a term line as shown; redex as in marks, for that line
+//   {op: "check", id, text, steps} -> {op: "check", id, verdicts, end}
+//     the derivation text judged line by line by the engine, steps bounding the search on a
+//     wrong line; verdicts: for each line that has one {line, right, key, words, expected},
+//     up to the first wrong one; end: {right, key, words, line} for the whole (line: the
+//     wrong one, 0 for none)
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 // A step that runs out of memory aborts the engine, an error that ends this worker (the
 // page starts a fresh one, engine.js).
@@ -241,6 +246,25 @@ function answer(message) {
       engine._free(line.block);
       const redex = ok ? takemarks(1)[0].redex : null;
       postMessage({ op: "back", id: message.id, ok, redex }, redex === null ? [] : [redex.buffer]);
+      break;
+    }
+    case "check": {
+      const text = pass(message.text);
+      const address = engine._webcheck(text.block, text.length, message.steps);
+      engine._free(text.block);
+      const records = take(address, engine._webresultlength()).split("\n");
+      const verdicts = [];
+      let end = null;
+      for (const record of records) {
+        if (record === "") continue;
+        const fields = record.split("\x1f");
+        if (fields[0] === "end")
+          end = { right: fields[1] === "1", key: fields[2], words: fields[3], line: Number(fields[4]) };
+        else
+          verdicts.push({ line: Number(fields[0]), right: fields[1] === "1", key: fields[2], words: fields[3],
+                          expected: fields[4] });
+      }
+      postMessage({ op: "check", id: message.id, verdicts, end });
       break;
     }
     case "newterm":
