@@ -15,6 +15,7 @@
 #include "engine/stepping.h"
 #include "term/codepage.h"
 #include "term/integer.h"
+#include "term/notation.h"
 #include "term/utf16counter.h"
 
 namespace {
@@ -347,6 +348,19 @@ EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
             marks[m] -= steplineprefix.size();
     arrowstays = true;
     return 1;
+}
+
+// Whether text (length bytes of UTF-8) is a term, read by the reader of the input line but
+// building nothing: the page's definitions are checked so. Returns 1 for a term, 0 for none.
+EMSCRIPTEN_KEEPALIVE int webreadterm(const char* text, std::size_t length)
+{
+    std::string input;
+    if (!utf8tocp1253(std::string_view(text, length), input))
+        return 0;
+    std::size_t nodes = 0;
+    bool ok = false;
+    measureterm(input, nodes, ok);
+    return ok ? 1 : 0;
 }
 
 // The Church numeral that the count field's text (length bytes of UTF-8) asks for, UTF-8;

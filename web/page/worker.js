@@ -28,6 +28,10 @@
 //     lines of all those clicks, as a click's answer gives them
 //   {op: "back", id, line}    -> {op: "back", id, ok, redex}
 //     the term read again from line, a term line as shown; redex as in marks, for that line
+//   {op: "read", id, texts}   -> {op: "read", id, results}
+//     whether each text is a term, read as the input line is, building nothing: results[i]
+//     is {ok, column}, column where the reader stopped in a text that is none (from 1; 0
+//     when not known)
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 // A step that runs out of memory aborts the engine, an error that ends this worker (the
 // page starts a fresh one, engine.js).
@@ -241,6 +245,16 @@ function answer(message) {
       engine._free(line.block);
       const redex = ok ? takemarks(1)[0].redex : null;
       postMessage({ op: "back", id: message.id, ok, redex }, redex === null ? [] : [redex.buffer]);
+      break;
+    }
+    case "read": {
+      const results = message.texts.map((text) => {
+        const passed = pass(text);
+        const ok = engine._webreadterm(passed.block, passed.length) !== 0;
+        engine._free(passed.block);
+        return { ok, column: 0 };
+      });
+      postMessage({ op: "read", id: message.id, results });
       break;
     }
     case "newterm":
