@@ -46,6 +46,26 @@ std::size_t headdot(std::string_view text, std::size_t from, std::size_t end)
     return d;
 }
 
+// Where a reading of the grammar was refused, told to a sink that wants to know (one with
+// stopped(why, at, end, depth)): at is where the piece that failed begins, end where a
+// name's suffix ends, depth the "(" still open.
+enum class readfail {
+    emptypiece,    // at: the end of the text, where a term should begin
+    nohead,        // at: a byte that cannot begin a term
+    abstraction,   // at: the λ of a head "λx." that is not well formed
+    suffix,        // at: a variable's head byte; its suffix [at + 1, end) is not accepted
+    unclosed,      // at: the end of the text, a "(" still open
+    parenthesis    // at: a "(" inside a name, or a ")" with no "(" open
+};
+
+template <class Sink>
+bool refuse(Sink& sink, readfail why, std::size_t at, std::size_t end, std::size_t depth)
+{
+    if constexpr (requires { sink.stopped(why, at, end, depth); })
+        sink.stopped(why, at, end, depth);
+    return false;
+}
+
 // The grammar read left to right, with a depth count in place of a stack. Every piece of a
 // term ends at the end of the text or at the ")" that closes the innermost "(" still open:
 // a name can hold no parenthesis, so a name runs to the next parenthesis or the end, and
@@ -61,7 +81,7 @@ bool readgrammar(std::string_view text, Sink& sink)
     std::size_t i = 0;      // where the next term begins
     for (;;) {
         if (i == n)
-            return false;  // an empty piece
+            return refuse(sink, readfail::emptypiece, n, n, depth);
         const auto head = static_cast<unsigned char>(text[i]);
         if (head == '(') {
             sink.application();
@@ -72,24 +92,24 @@ bool readgrammar(std::string_view text, Sink& sink)
         if (head == static_cast<unsigned char>(lambdabyte)) {
             const std::size_t d = headdot(text, i, n);
             if (d == n)
-                return false;
+                return refuse(sink, readfail::abstraction, i, n, depth);
             sink.abstraction(text.substr(i + 1, d - i - 1));
             i = d + 1;
             continue;
         }
         if (!isheadbyte(head))
-            return false;
+            return refuse(sink, readfail::nohead, i, n, depth);
         std::size_t j = i + 1;
         while (j < n && text[j] != '(' && text[j] != ')')
             ++j;
         if (j > i + 1 && !isintegersuffix(text.substr(i + 1, j - i - 1)))
-            return false;
+            return refuse(sink, readfail::suffix, i, j, depth);
         sink.variable(text.substr(i, j - i));
         if (j == n)
-            return depth == 0;  // else a "(" never closed
+            return depth == 0 || refuse(sink, readfail::unclosed, n, n, depth);
         if (text[j] == '(' || depth == 0)
-            return false;  // a parenthesis inside the name
-        --depth;           // the function part ends; its argument follows
+            return refuse(sink, readfail::parenthesis, j, n, depth);  // inside the name
+        --depth;  // the function part ends; its argument follows
         sink.functionended();
         i = j + 1;
     }
@@ -112,6 +132,155 @@ void measureterm(std::string_view text, std::size_t& nodes, bool& ok)
     ok = readgrammar(text, counter);
     if (ok)
         nodes = counter.count;
+}
+
+namespace {
+
+// How far the bytes [from, end) go as the start of an integer suffix: stop is the first
+// byte that no accepted suffix could have there (end when there is none), complete tells
+// whether the bytes before stop are an accepted suffix already (the empty one included).
+// A run of blanks that nothing continues gives way to the blanks' own place: such blanks
+// stand for layout, which the notation refuses, and stop is then from, complete true.
+// The states follow readinteger and isintegersuffix: a value of at most 2147483647, in
+// decimal after an optional "+", in hexadecimal after "$", "x", "X", "0x" or "0X", or
+// zeros alone after "-".
+struct suffixreachrec {
+    std::size_t stop = 0;
+    bool complete = true;
+};
+
+suffixreachrec suffixreach(std::string_view text, std::size_t from, std::size_t end)
+{
+    enum class st { empty, blanks, zero, plus, minus, minuszero, decimal, prefix, hexadecimal };
+    constexpr std::uint64_t largest = 2147483647;
+    st state = st::empty;
+    std::uint64_t value = 0;
+    std::size_t k = from;
+    for (; k < end; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        const bool digit = c >= '0' && c <= '9';
+        int hex = -1;
+        if (digit)
+            hex = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            hex = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            hex = c - 'A' + 10;
+        st next = state;
+        bool goes = true;
+        switch (state) {
+        case st::empty:
+        case st::blanks:
+            if (c == ' ')
+                next = st::blanks;
+            else if (c == '+')
+                next = st::plus;
+            else if (c == '-')
+                next = st::minus;
+            else if (c == '$' || c == 'x' || c == 'X')
+                next = st::prefix;
+            else if (c == '0')
+                next = st::zero;
+            else if (digit)
+                next = st::decimal, value = static_cast<std::uint64_t>(hex);
+            else
+                goes = false;
+            break;
+        case st::zero:
+            if (c == 'x' || c == 'X')
+                next = st::prefix;
+            else if (digit)
+                next = st::decimal, value = static_cast<std::uint64_t>(hex);
+            else
+                goes = false;
+            break;
+        case st::plus:
+        case st::decimal:
+            goes = digit && value * 10 + static_cast<std::uint64_t>(hex) <= largest;
+            if (goes)
+                next = st::decimal, value = value * 10 + static_cast<std::uint64_t>(hex);
+            break;
+        case st::minus:
+        case st::minuszero:
+            goes = c == '0';
+            next = st::minuszero;
+            break;
+        case st::prefix:
+        case st::hexadecimal:
+            goes = hex >= 0 && value * 16 + static_cast<std::uint64_t>(hex) <= largest;
+            if (goes)
+                next = st::hexadecimal, value = value * 16 + static_cast<std::uint64_t>(hex);
+            break;
+        }
+        if (!goes)
+            break;
+        state = next;
+    }
+    if (state == st::blanks)
+        return {from, true};
+    const bool complete = state == st::empty || state == st::zero || state == st::minuszero ||
+                          state == st::decimal || state == st::hexadecimal;
+    return {k, complete};
+}
+
+// Turns where readgrammar refused a text into a column and what was expected there.
+struct stopfinder {
+    std::string_view text;
+    readstoprec stop;
+
+    void application() {}
+    void abstraction(std::string_view) {}
+    void variable(std::string_view) {}
+    void functionended() {}
+
+    void at(std::size_t position, readexpect expected)
+    {
+        stop.column = position + 1;
+        stop.expected = expected;
+    }
+
+    void stopped(readfail why, std::size_t where, std::size_t end, std::size_t depth)
+    {
+        const std::size_t n = text.size();
+        const readexpect aftername = depth > 0 ? readexpect::close : readexpect::end;
+        switch (why) {
+        case readfail::emptypiece:
+        case readfail::nohead:
+            at(where, readexpect::term);
+            return;
+        case readfail::unclosed:
+            at(n, readexpect::close);
+            return;
+        case readfail::parenthesis:
+            at(where, aftername);
+            return;
+        case readfail::suffix: {
+            const suffixreachrec reach = suffixreach(text, where + 1, end);
+            at(reach.stop, reach.complete ? aftername : readexpect::digit);
+            return;
+        }
+        case readfail::abstraction: {
+            if (where + 1 == n || !isheadbyte(static_cast<unsigned char>(text[where + 1]))) {
+                at(where + 1, readexpect::name);
+                return;
+            }
+            const suffixreachrec reach = suffixreach(text, where + 2, n);
+            at(reach.stop, reach.complete ? readexpect::dot : readexpect::digit);
+            return;
+        }
+        }
+    }
+};
+
+}  // namespace
+
+bool findreadstop(std::string_view text, readstoprec& stop)
+{
+    stopfinder finder{text, {}};
+    if (readgrammar(text, finder))
+        return false;
+    stop = finder.stop;
+    return true;
 }
 
 void readterm(std::string_view text, std::size_t limit, termrec*& root, std::size_t& nodes,

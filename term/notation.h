@@ -16,6 +16,29 @@ inline constexpr char lambdabyte = '\xEB';
 // and root is not written. Linear in the length of text, without recursion.
 void parseterm(std::string_view text, termrec*& root, bool& ok);
 
+// What a reading expected where it stopped.
+enum class readexpect {
+    term,   // a term: a name, "(" or λ
+    name,   // the name of an abstraction, after λ
+    digit,  // a digit of a name's number, after a sign or a hexadecimal prefix
+    dot,    // the "." after an abstraction's name
+    close,  // the ")" that ends a function part
+    end     // the end of the line
+};
+
+// Where the reading of a text that is no term stopped: column counts characters (one byte
+// each) from 1, and is the text's length + 1 when the text ends too early. A run of blanks
+// that only a number could continue, and none does, counts as the place of the stop.
+struct readstoprec {
+    std::size_t column = 0;
+    readexpect expected = readexpect::term;
+};
+
+// false when text is a term (parseterm's verdict, from the same reading); otherwise true,
+// and stop := the first character that cannot continue a term and what was expected
+// there. Linear in the length of text, without recursion.
+bool findreadstop(std::string_view text, readstoprec& stop);
+
 // nodes := the number of nodes of the tree that parseterm would build from text and
 // ok := true when text is a term; otherwise ok := false and nodes is not written. One pass
 // over the text, building nothing and using no memory of its own.

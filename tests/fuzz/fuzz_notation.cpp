@@ -1,5 +1,6 @@
 // Any bytes are either refused or read into a valid tree that prints back byte for byte;
-// the measuring pass agrees with the reader on both the verdict and the number of nodes.
+// the measuring pass agrees with the reader on both the verdict and the number of nodes,
+// and a refused text has a column where its reading stopped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     measureterm(text, nodes, measured);
     if (measured != ok)
         std::abort();  // the measuring pass reads the grammar as the reader does
+    readstoprec stop;
+    if (findreadstop(text, stop) == ok || (!ok && (stop.column < 1 || stop.column > size + 1)))
+        std::abort();  // a refused text has a place where its reading stopped
     if (!ok) {
         if (livenodes() != before)
             std::abort();  // a refused text leaves nothing behind
