@@ -153,13 +153,21 @@ def defineRefusesWhatCannotBeADefinition(p):
         ("T", FALSE, "“T” is defined already."),
         ("x" * 33, TRUE, "A name has at most 32 characters."),
         ("F", "", "Give the definition a term."),
-        ("F", "λx.(x", "The term is no lambda-term."),
-        ("F", "abc", "The term is no lambda-term."),
-        ("F", "λx.中", "The term is no lambda-term."),
+        ("F", "λx.(x", "The term is no lambda-term: at column 6 the reader expected “)”."),
+        ("F", "abc", "The term is no lambda-term: at column 2 the reader expected the end of the term."),
+        ("F", "λ.x", "The term is no lambda-term: at column 2 the reader expected a name after “λ”."),
+        ("F", "λxy.x", "The term is no lambda-term: at column 3 the reader expected “.” after the name."),
+        ("F", "λx.𝔸", "The term is no lambda-term: column 4 holds a character that terms do not have."),
     ]
     for name, term, said in cases:
         equal(p.define(name, term), said, "%r = %r" % (name, term))
     equal(p.palette(), [["T", TRUE]], "nothing added")
+    # The caret goes where the reader stopped, after a character outside the BMP too.
+    p.define("F", "  𝔸λx.(x")
+    equal(p.focus(), "defineterm", "the term's field has the focus")
+    equal(p.b.js("return [defineterm.selectionStart, defineterm.selectionEnd]"), [2, 2], "at the stop")
+    p.define("F", "(λx.x)𝔸")
+    equal(p.b.js("return defineterm.selectionStart"), 6, "after the BMP's characters")
     # k is not K: names are compared as written.
     equal(p.define("k", TRUE), "“k” added to the palette.", "a name the palette does not have")
 
@@ -295,10 +303,12 @@ def definitionsFileSavedAndOpened(p):
             (Path(folder) / name).write_text(text, encoding="utf-8")
         opened = []
         for name in ["noterm.txt", "noequals.txt", "shadow.txt", "good.txt"]:
+            p.b.js("definemessage.textContent = ''")
             p.b.type("#definefile", str(Path(folder) / name))
-            p.settle()
-            opened.append(p.message())
-    equal(opened, ["“B”: The term is no lambda-term. Nothing was opened.",
+            opened.append(p.b.jsasync("const done = arguments[0];"
+                                      "const wait = () => definemessage.textContent ? done(definemessage.textContent)"
+                                      "  : setTimeout(wait, 5); wait();"))
+    equal(opened, ["“B”: The term is no lambda-term: at column 6 the reader expected “)”. Nothing was opened.",
                    "Line 1: A line of a definition reads “name = term”. Nothing was opened.",
                    "Line 1: “Y” is a button of the palette already. Nothing was opened.",
                    "2 definitions opened."], "the messages")
@@ -396,7 +406,7 @@ def hostileLinksAreRefused(p):
         ("#javascript:alert(1)", "This link is not a link of this page: it was not opened."),
         ("#term=ab&def=" + quote("K = λx.x"),
          "This link's definitions are refused: “K” is a button of the palette already."),
-        ("#term=ab&def=" + quote("T = λx.("), "This link's definitions are refused: “T”: The term is no lambda-term."),
+        ("#term=ab&def=" + quote("T = λx.("), "This link's definitions are refused: “T”: The term is no lambda-term: at column 5 the reader expected a name, “(” or “λ”."),
         ("#term=" + "a" * (1 << 20), "This link is longer than 64 KB: it was not opened."),
     ]
     for fragment, said in refused:

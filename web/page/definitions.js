@@ -37,7 +37,7 @@ const fileinput = control("definefile");
 let nextread = 0;
 const reads = new Map();  // question id -> resolve
 
-// Whether each of texts is a term: a promise of [{ok, column}] (column 0: not known).
+// Whether each of texts is a term: a promise of [{ok, column, expected}] (worker.js).
 export function readterms(texts) {
   if (texts.length === 0) return Promise.resolve([]);
   return new Promise((resolve) => {
@@ -96,10 +96,14 @@ export function formatlines(set = definitions) {
   return set.map((d) => `${d.name} = ${d.term}\n`).join("");
 }
 
-// Why a term was refused, with where the reader stopped when the engine says so.
-function refusal(column) {
-  return column > 0 ? `The term is no lambda-term: the reader stopped at column ${column}.`
-                    : "The term is no lambda-term.";
+// What the reader expected where it stopped, by readexpect's value (term/notation.h).
+const expectations = ["a name, \u201c(\u201d or \u201c\u03bb\u201d", "a name after \u201c\u03bb\u201d",
+  "a digit", "\u201c.\u201d after the name", "\u201c)\u201d", "the end of the term"];
+
+// Why a term was refused: where the reader stopped, and what it expected there.
+function refusal({ column, expected }) {
+  if (expected < 0) return `The term is no lambda-term: column ${column} holds a character that terms do not have.`;
+  return `The term is no lambda-term: at column ${column} the reader expected ${expectations[expected]}.`;
 }
 
 // Checks set's terms with the engine: "" when every one is a term, or why not.
@@ -107,7 +111,7 @@ export async function checkterms(set) {
   const results = await readterms(set.map((d) => d.term));
   const bad = results.findIndex((r) => !r.ok);
   if (bad < 0) return "";
-  return `\u201c${set[bad].name}\u201d: ${refusal(results[bad].column)}`;
+  return `\u201c${set[bad].name}\u201d: ${refusal(results[bad])}`;
 }
 
 // --- The set.
@@ -240,9 +244,12 @@ async function submit(event) {
   const [read] = await readterms([term]);
   addb.disabled = false;
   if (!read.ok) {
-    say(refusal(read.column));
+    say(refusal(read));
     termfield.focus();
-    if (read.column > 0) termfield.setSelectionRange(read.column - 1, read.column - 1);
+    // characters to UTF-16 units, past the blanks that the term was trimmed of
+    const at = termfield.value.length - termfield.value.trimStart().length +
+               [...term].slice(0, read.column - 1).join("").length;
+    termfield.setSelectionRange(at, at);
     return;
   }
   // the set may have changed meanwhile (a link opened): the name is checked again

@@ -30,8 +30,9 @@
 //     the term read again from line, a term line as shown; redex as in marks, for that line
 //   {op: "read", id, texts}   -> {op: "read", id, results}
 //     whether each text is a term, read as the input line is, building nothing: results[i]
-//     is {ok, column}, column where the reader stopped in a text that is none (from 1; 0
-//     when not known)
+//     is {ok, column, expected}: for a text that is none, the column where the reader
+//     stopped (in characters, from 1) and what it expected there (readexpect's value, or -1
+//     for a character that the code page lacks)
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 // A step that runs out of memory aborts the engine, an error that ends this worker (the
 // page starts a fresh one, engine.js).
@@ -249,10 +250,11 @@ function answer(message) {
     }
     case "read": {
       const results = message.texts.map((text) => {
-        const passed = pass(text);
+        const passed = passunits(text);
         const ok = engine._webreadterm(passed.block, passed.length) !== 0;
         engine._free(passed.block);
-        return { ok, column: 0 };
+        return ok ? { ok, column: 0, expected: 0 }
+                  : { ok, column: engine._webreadstop(), expected: engine._webreadexpected() };
       });
       postMessage({ op: "read", id: message.id, results });
       break;
