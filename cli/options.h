@@ -14,6 +14,7 @@ struct optionsrec {
     bool final = false;                      // of the step lines, write only the last
     bool batch = false;                      // every line of standard input is a term of its own
     std::vector<std::string> files;          // --file: every line of each is a term; "-" is stdin
+    std::vector<std::string> definefiles;    // --define: files of "name = term" lines
     bool help = false;                       // write the usage and do nothing else
     bool version = false;                    // write the version and do nothing else
     colorwhen color = colorwhen::automatic;  // when to colour the marks of the term lines
