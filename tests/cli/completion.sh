@@ -43,7 +43,8 @@ check --fi "|" --file= --final
 check --c "|" --color --color=
 check --b "|" --batch
 check -V "|" -V
-check - "|" -s --steps= --final --batch -f --file= --color --color= -h --help -V --version --
+check - "|" -s --steps= --final --batch -f --file= --define= --color --color= -h --help -V --version --
+check --d "|" --define=
 # The values of --color, split at "=" or not.
 check --color = "" "|" auto always never
 check --color = al "|" always
@@ -54,6 +55,10 @@ check -f te "|" terms.txt tests.txt
 check --file = o "|" other.txt
 check --fil te "|" terms.txt tests.txt
 check --file=t "|" --file=terms.txt --file=tests.txt
+# File names for --define too, abbreviated or not.
+check --define te "|" terms.txt tests.txt
+check --define = o "|" other.txt
+check --def=t "|" --def=terms.txt --def=tests.txt
 check --steps "" "|"
 check -s "" "|"
 check te "|"
