@@ -70,5 +70,6 @@ if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.j
 fi
 python3 tests/web/tst_a11y.py build/web
 python3 tests/web/tst_toolbar.py build/web  # axe-core too
+python3 tests/web/tst_definitions.py build/web  # axe-core too
 
 echo "all stages passed"
