@@ -38,10 +38,16 @@ let keptas = null;         // the work's text as last kept
 
 const firstline = (text) => text.split(/[\n\u2028\u2029]/, 1)[0];
 
-// The work that the page shows now: {term, steps, end}.
+// The work that the page shows now: {term, steps, end}; term null when the input line is
+// longer than a link may be (the editor's first line is read only when it is shorter: a
+// line of megabytes is not copied at every key).
 export function currentwork() {
-  if (!isvisible(tedit)) return { term: firstline(sedit.value), steps: 0, end: false };
-  return { term: state.clicktyped, steps: countsteps(), end: !isvisible(onestepb) && !state.working };
+  if (isvisible(tedit)) {
+    const term = state.clicktyped.length > linklimit ? null : state.clicktyped;
+    return { term, steps: countsteps(), end: !isvisible(onestepb) && !state.working };
+  }
+  const { end } = sedit.linebounds(0);
+  return { term: end > linklimit ? null : firstline(sedit.textbetween(0, end, "\n")), steps: 0, end: false };
 }
 
 // The fragment's text (without "#") for work and the definitions set.
@@ -141,7 +147,8 @@ function openaddress(fresh) {
 
 function keep() {
   const work = currentwork();
-  const text = work.term.length === 0 && work.steps === 0 && !work.end ? "" : encodefragment(work);
+  const text = work.term === null || (work.term.length === 0 && work.steps === 0 && !work.end) ? ""
+             : encodefragment(work);
   if (text === keptas) return;
   keptas = text;
   try {
@@ -163,8 +170,9 @@ function keptwork() {
 // --- Link.
 
 function linkClick() {
-  const text = encodefragment(currentwork(), definitions.all());
-  if (text.length > linklimit) {
+  const work = currentwork();
+  const text = work.term === null ? null : encodefragment(work, definitions.all());
+  if (text === null || text.length > linklimit) {
     setvisible("linkbox", false);
     say("The link would be longer than 64 KB: a link may not be that long.");
     return;
