@@ -118,6 +118,7 @@ stage_web()
   python3 tests/web/tst_anywhere.py build/web
   python3 tests/web/tst_a11y.py build/web
   python3 tests/web/tst_toolbar.py build/web  # axe-core too
+  python3 tests/web/tst_definitions.py build/web  # axe-core too
 }
 
 for stage in "${chosen[@]}"; do

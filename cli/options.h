@@ -15,6 +15,7 @@ struct optionsrec {
     bool batch = false;                      // every line of standard input is a term of its own
     bool explain = false;                    // "# " lines saying what each line means
     std::vector<std::string> files;          // --file: every line of each is a term; "-" is stdin
+    std::vector<std::string> definefiles;    // --define: files of "name = term" lines
     bool help = false;                       // write the usage and do nothing else
     bool version = false;                    // write the version and do nothing else
     colorwhen color = colorwhen::automatic;  // when to colour the marks of the term lines

@@ -17,6 +17,7 @@
 #include "engine/stepping.h"
 #include "term/codepage.h"
 #include "term/integer.h"
+#include "term/notation.h"
 #include "term/utf16counter.h"
 
 namespace {
@@ -40,6 +41,8 @@ double wrapwidth = 0;          // the width that lines are wrapped at
 std::vector<double> advances;  // by UTF-16 unit, from the page; negative: not known; empty: no layout
 
 std::u16string wide;           // scratch: a line as UTF-16, to be wrapped
+readstoprec readstop;          // where the last text that webreadterm refused stopped
+bool outsidecodepage = false;  // ... at a character that the code page lacks
 
 // wide := the typed line followed by utf8, UTF-8 that the engine made. A character beyond
 // U+FFFF becomes a lone surrogate, which has no advance.
@@ -428,6 +431,42 @@ EMSCRIPTEN_KEEPALIVE const char* webcheck(const char* text, std::size_t length, 
     }
     result += '\n';
     return result.c_str();
+// Whether text (length UTF-16 units) is a term, read by the reader of the input line but
+// building nothing: the page's definitions are checked so. Returns 1 for a term; for none,
+// 0, and webreadstop tells where the reading stopped.
+EMSCRIPTEN_KEEPALIVE int webreadterm(const char16_t* text, std::size_t length)
+{
+    const std::u16string_view units(text, length);
+    std::string input;
+    readstop = {};
+    outsidecodepage = false;
+    if (!utf16tocp1253(units, input)) {
+        // the first character that the code page lacks: the reading stops there
+        std::size_t column = 1;
+        for (std::size_t i = 0; i < units.size(); ++i, ++column) {
+            const char16_t unit = units[i];
+            unsigned char byte = 0;
+            if ((unit >= 0xD800 && unit < 0xE000) || !unicodetocp1253(unit, byte))
+                break;
+        }
+        readstop.column = column;
+        outsidecodepage = true;
+        return 0;
+    }
+    return findreadstop(input, readstop) ? 0 : 1;
+}
+
+// Where the last text that webreadterm refused stopped: its column in characters from 1;
+// webreadexpected what was expected there, as readexpect's value, or -1 for a character
+// that the code page lacks.
+EMSCRIPTEN_KEEPALIVE std::size_t webreadstop()
+{
+    return readstop.column;
+}
+
+EMSCRIPTEN_KEEPALIVE int webreadexpected()
+{
+    return outsidecodepage ? -1 : static_cast<int>(readstop.expected);
 }
 
 // The Church numeral that the count field's text (length bytes of UTF-8) asks for, UTF-8;

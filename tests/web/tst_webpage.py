@@ -72,10 +72,17 @@ class Page:
         self.url = url
 
     def load(self):
-        self.b.open(self.url)
-        self.b.jsasync("const done = arguments[0];"
-                       "const wait = () => document.body.dataset.ready ? done() : setTimeout(wait, 5);"
-                       "wait();")
+        """Opens the page afresh, without the work and definitions that the page keeps in the
+        browser (an answer to the last page may have kept some after they were cleared)."""
+        for _ in range(3):
+            self.b.js("try { localStorage.clear(); } catch {}")
+            self.b.open(self.url)
+            self.b.jsasync("const done = arguments[0];"
+                           "const wait = () => document.body.dataset.ready ? done() : setTimeout(wait, 5);"
+                           "wait();")
+            if self.b.js("return localStorage.length === 0 && sedit.value === ''"):
+                return
+        raise AssertionError("the page keeps what it was given before")
 
     def idle(self):
         self.b.jsasync("const done = arguments[0];"

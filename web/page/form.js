@@ -61,6 +61,7 @@ export function inserttext(text) {
   sedit.focus();
   sedit.setSelectionRange(at + text.length, at + text.length);
   endawaitinginput();
+  sedit.dispatchEvent(new Event("inserted"));  // for the work kept in the browser (link.js)
 }
 
 // The palette button named name inserts its text.

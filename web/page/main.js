@@ -11,6 +11,8 @@ import { holdinput, play } from "./queue.js";
 import { transcript } from "./transcript.js";
 import * as toolbar from "./toolbar.js";
 import * as form from "./form.js";
+import { readdone, wiredefinitions } from "./definitions.js";
+import { wirelink } from "./link.js";
 import "./offline.js";
 
 const { state } = form;
@@ -62,7 +64,9 @@ function wire() {
     run: (answer) => { toolbar.rundone(answer); play(); toolbar.nextbatch(); },
     back: (answer) => { toolbar.backdone(answer); play(); },
     check: (answer) => { toolbar.checkdone(answer); },
+    read: readdone,
   });
+  wiredefinitions();
 }
 
 // What tests and the console may read: the transcript's lines, their marks and the copy
@@ -85,4 +89,6 @@ setvisible("newtermb", false);
 wire();
 form.FormCreate();
 sedit.focus();
-toolbar.openlink();  // a link's input line, inserted as the first insertion after start
+// A link's input line, inserted as the first insertion after start, and its steps taken;
+// without a link, the work kept from the last visit.
+wirelink({ runclicks: toolbar.runclicks, countsteps: toolbar.countsteps });

@@ -33,6 +33,11 @@
 //     wrong line; verdicts: for each line that has one {line, right, key, words, expected},
 //     up to the first wrong one; end: {right, key, words, line} for the whole (line: the
 //     wrong one, 0 for none)
+//   {op: "read", id, texts}   -> {op: "read", id, results}
+//     whether each text is a term, read as the input line is, building nothing: results[i]
+//     is {ok, column, expected}: for a text that is none, the column where the reader
+//     stopped (in characters, from 1) and what it expected there (readexpect's value, or -1
+//     for a character that the code page lacks)
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 // A step that runs out of memory aborts the engine, an error that ends this worker (the
 // page starts a fresh one, engine.js).
@@ -265,6 +270,17 @@ function answer(message) {
                           expected: fields[4] });
       }
       postMessage({ op: "check", id: message.id, verdicts, end });
+      break;
+    }
+    case "read": {
+      const results = message.texts.map((text) => {
+        const passed = passunits(text);
+        const ok = engine._webreadterm(passed.block, passed.length) !== 0;
+        engine._free(passed.block);
+        return ok ? { ok, column: 0, expected: 0 }
+                  : { ok, column: engine._webreadstop(), expected: engine._webreadexpected() };
+      });
+      postMessage({ op: "read", id: message.id, results });
       break;
     }
     case "newterm":
