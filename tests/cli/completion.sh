@@ -43,7 +43,8 @@ check --fi "|" --file= --final
 check --c "|" --color --color=
 check --b "|" --batch
 check -V "|" -V
-check - "|" -s --steps= --final --batch -f --file= --color --color= -h --help -V --version --
+check - "|" -s --steps= --final --batch -f --file= --color --color= --tree -h --help -V --version --
+check --t "|" --tree
 # The values of --color, split at "=" or not.
 check --color = "" "|" auto always never
 check --color = al "|" always
