@@ -70,5 +70,6 @@ if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.j
 fi
 python3 tests/web/tst_a11y.py build/web
 python3 tests/web/tst_toolbar.py build/web  # axe-core too
+python3 tests/web/tst_tree.py build/web --cli build/bin/beta-reduction-cli
 
 echo "all stages passed"
