@@ -17,6 +17,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from tst_webpage import EXP22, Page, check, equal, runsuite, runtests  # noqa: E402
+from tst_a11y import violations  # noqa: E402
+from tst_anywhere import desktop, phone  # noqa: E402
 import golden  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent.parent
@@ -255,6 +257,34 @@ def keysmoveandfold(p):
         {"type": "keyDown", "value": ALT}, {"type": "keyDown", "value": SHIFT}, {"type": "keyDown", "value": "T"},
         {"type": "keyUp", "value": "T"}, {"type": "keyUp", "value": SHIFT}, {"type": "keyUp", "value": ALT}]}]})
     equal(p.b.js("return treepanel.hidden"), True, "Alt+Shift+T hides the tree")
+
+
+@test
+def axefindsnoviolationinthetree(p):
+    """axe-core on the tree with its marks, folds and a run, at desktop and at phone size,
+    where the tree stands in the transcript's place; its items of a finger's height there."""
+    p.showtree()
+    p.settext(EXP22)
+    p.typed()
+    p.arrow(3)
+    equal(violations(p), [], "the tree beside the transcript")
+    p.typed("λf.λx." + "(f)" * 100 + "x")
+    equal(violations(p), [], "the tree of the input line with a run")
+    phone(p)
+    try:
+        p.load()
+        p.showtree()
+        p.settext(EXP22)
+        p.typed()
+        p.arrow(3)
+        equal(p.b.js("return treepanel.parentElement.id"), "client", "in the transcript's place")
+        equal(violations(p), [], "the tree at phone size")
+        heights = p.b.js("return [...document.querySelectorAll('#treeview .treerow')].map(e => e.getBoundingClientRect().height)")
+        check(heights and min(heights) >= 44, "items of 44 px at least: %r" % heights[:3])
+        treeb = p.b.js("const box = treeb.getBoundingClientRect(); return [box.width, box.height]")
+        check(min(treeb) >= 44, "the Tree button of 44 by 44 px at least: %r" % treeb)
+    finally:
+        desktop(p)
 
 
 def main():
