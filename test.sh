@@ -119,6 +119,7 @@ stage_web()
   python3 tests/web/tst_a11y.py build/web
   python3 tests/web/tst_toolbar.py build/web  # axe-core too
   python3 tests/web/tst_definitions.py build/web  # axe-core too
+  python3 tests/web/tst_tree.py build/web --cli build/bin/beta-reduction-cli
 }
 
 for stage in "${chosen[@]}"; do

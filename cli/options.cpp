@@ -52,6 +52,14 @@ const std::string_view usagetext =
     "                        is a terminal, NO_COLOR is unset or empty and the TERM\n"
     "                        variable is set and not dumb), always (what --color\n"
     "                        alone means) or never\n"
+    "      --tree          after each term line, write its tree, one node a line:\n"
+    "                        \"# \", two blanks a level, then \"application\", \"λx\"\n"
+    "                        or \"x\", with the marks named (\", redex\" on the\n"
+    "                        application that the next step contracts, \", abstraction\n"
+    "                        of the redex\", \", argument of the redex\", \", put in by\n"
+    "                        the last step\", \", renamed by the last step\"); below\n"
+    "                        level 40 a line names its level (\"[level 41] \"); the\n"
+    "                        transcript's own lines stay as they are\n"
     "  -h, --help          write this help and exit\n"
     "  -V, --version       write the version, copyright and licence and exit\n"
     "      --              end of the options, for a term that begins with \"-\"\n"
@@ -94,7 +102,7 @@ bool readcount(std::string_view text, std::uint64_t& count)
 }
 
 // The long options without a short one.
-enum : int { finalopt = 256, batchopt, coloropt, checkopt, jsonopt, explainopt, defineopt };
+enum : int { finalopt = 256, batchopt, coloropt, checkopt, jsonopt, explainopt, defineopt, treeopt };
 
 // clang-format off
 const option longoptions[] = {
@@ -107,6 +115,7 @@ const option longoptions[] = {
     {"json",    no_argument,       nullptr, jsonopt},
     {"explain", no_argument,       nullptr, explainopt},
     {"define",  required_argument, nullptr, defineopt},
+    {"tree",    no_argument,       nullptr, treeopt},
     {"help",    no_argument,       nullptr, 'h'},
     {"version", no_argument,       nullptr, 'V'},
     {nullptr,   0,                 nullptr, 0},
@@ -187,6 +196,9 @@ bool takeoption(int c, optionsrec& seen, std::vector<operandrec>& operands, std:
         if (!readcolor(optarg, seen.color))
             message = "--color takes auto, always or never, not '" + std::string(optarg) + "'";
         break;
+    case treeopt:
+        seen.tree = true;
+        return true;
     case 'h':
         seen.help = true;
         return true;

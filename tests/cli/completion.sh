@@ -44,9 +44,10 @@ check --c "|" --color --color= --check=
 check --j "|" --json
 check --b "|" --batch
 check -V "|" -V
-check - "|" -s --steps= --final --batch -f --file= --check= --json --define= --color --color= --explain -h --help -V --version --
+check - "|" -s --steps= --final --batch -f --file= --check= --json --define= --color --color= --explain --tree -h --help -V --version --
 check --e "|" --explain
 check --d "|" --define=
+check --t "|" --tree
 # The values of --color, split at "=" or not.
 check --color = "" "|" auto always never
 check --color = al "|" always
