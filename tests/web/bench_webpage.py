@@ -190,6 +190,25 @@ run(async () => {
 """
 
 
+# The tree's outline made by the engine alone, in a worker of its own, from the line's text
+# as the page sends it: from the question to the answer, runs times.
+TREEENGINE = """
+const [text, runs, done] = arguments;
+const engine = new Worker('worker.js');
+const times = [];
+let started = 0;
+const ask = () => { started = performance.now(); engine.postMessage({op: 'tree', id: 0, line: text, own: new Uint32Array(0)}); };
+engine.onmessage = (event) => {
+  if (event.data.op === 'ready') return ask();
+  if (event.data.op !== 'tree') return;
+  times.push(performance.now() - started);
+  if (times.length < runs) return ask();
+  engine.terminate();
+  done({times, nodes: event.data.count});
+};
+"""
+
+
 def balanced(levels):
     """Applications full to levels levels: 2^levels - 1 nodes."""
     term = "x"
@@ -378,6 +397,9 @@ def main():
             print("%s (%d nodes): median %.1f ms (runs: %s); %d rows, %d items in the page; longest task %.0f ms" %
                   (name, result["nodes"], statistics.median(result["times"]), listed(result["times"]),
                    result["rows"], result["items"], result["longest"]))
+            result = checked(name, browser.jsasync(TREEENGINE, text, args.runs), "times")
+            print("%s, its outline in the worker alone: median %.1f ms (runs: %s)" %
+                  (name, statistics.median(result["times"]), listed(result["times"])))
         if wanted("fact5 in the page"):
             browser.open(url)
             browser.jsasync(READY)

@@ -321,13 +321,25 @@ function playkey(key) {
 
 // --- which line, and its outline from the engine
 
+// The first line of text, found by indexOf: a regular expression over a line of megabytes
+// takes a tenth of a second.
+function firstline(text) {
+  let end = text.length;
+  for (const brk of ["\n", "\u2028", "\u2029"]) {
+    const at = text.indexOf(brk);
+    if (at >= 0 && at < end) end = at;
+  }
+  return end === text.length ? text : text.substring(0, end);
+}
+
 // The line that the tree is to show: the transcript's line that holds the caret, when the
 // user put it there; otherwise the newest term line; the input line when no transcript
-// shows. key tells one line from another without reading it.
+// shows. key tells one line from another: the input line's text, or a transcript line's
+// record.
 function wantedline() {
   if (!isvisible(tedit) || transcript.count === 0) {
-    const text = sedit.value.split(/[\n\u2028\u2029]/, 1)[0];
-    return { key: `input:${text}`, text: () => text, own: () => new Uint32Array(0), title: "the input line" };
+    const text = firstline(sedit.value);
+    return { key: text, text: () => text, own: () => new Uint32Array(0), title: "the input line" };
   }
   const count = transcript.count;
   let i = count - 1;
@@ -401,9 +413,7 @@ function toggle() {
   panel.hidden = !tree.shown;
   if (tree.shown) {
     tree.key = null;  // asked again: the line may have changed while the tree was away
-    follow();
-    measure();
-    draw();
+    follow();  // drawn when the answer comes
   }
 }
 
