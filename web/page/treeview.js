@@ -22,6 +22,7 @@ const runat = 16;       // the shortest run that stands as one item
 const runpage = 100;    // nodes of an opened run listed at a time
 const mostrows = 5000;  // rows made at most
 const spare = 8;        // rows drawn beyond the view's edges
+const pause = 250;      // ms between one answer and the next question at least
 
 const treeb = control("treeb");
 const panel = control("treepanel");
@@ -51,6 +52,8 @@ const tree = {
   active: 0,         // the active row
   picked: false,     // the user put the transcript's caret since its lines last changed
   linecount: -1,     // the transcript's lines when last looked at
+  answered: -Infinity,  // performance.now() at the last answer
+  later: 0,          // the timer of a question put off
   rowheight: 22,
   viewheight: 0,
   scrolltop: 0,
@@ -363,16 +366,35 @@ function isstepline(line) {
   return text.length >= stepprefix.length && text.substring(0, stepprefix.length) === stepprefix;
 }
 
-// Asks for the outline of the wanted line, unless it is held or asked already.
+// Whether the tree is behind what it is to show: a question put off or asked (the page's
+// data-treedue attribute, which the tests wait on).
+function due(behind) {
+  document.body.dataset.treedue = behind ? "1" : "0";
+}
+
+// Asks for the outline of the wanted line, unless it is held or asked already. While
+// answers come quickly one after another (a run's batches), it asks at most once every
+// pause ms, so that reading the newest line again and again does not slow the run down.
 function follow() {
   if (!tree.shown) return;
+  const wait = tree.answered + pause - performance.now();
+  if (wait > 0) {
+    clearTimeout(tree.later);
+    tree.later = setTimeout(follow, wait);
+    due(true);
+    return;
+  }
   if (transcript.count !== tree.linecount) {
     tree.linecount = transcript.count;
     tree.picked = false;
   }
   placepanel();
   tree.wanted = wantedline();
-  if (tree.wanted.key === tree.key || tree.asked !== null) return;
+  if (tree.asked !== null) return;
+  if (tree.wanted.key === tree.key) {
+    due(false);
+    return;
+  }
   tree.asked = tree.wanted.key;
   ask({ op: "tree", id: ++tree.id, line: tree.wanted.text(), own: tree.wanted.own() });
 }
@@ -380,6 +402,7 @@ function follow() {
 // The engine's answer: the outline of the line asked for.
 export function treedone(answer) {
   if (answer.id !== tree.id) return;
+  tree.answered = performance.now();
   tree.key = tree.asked;
   tree.asked = null;
   if (answer.count < 0) {
@@ -411,6 +434,7 @@ function toggle() {
   tree.shown = !tree.shown;
   treeb.setAttribute("aria-pressed", tree.shown ? "true" : "false");
   panel.hidden = !tree.shown;
+  if (!tree.shown) due(false);
   if (tree.shown) {
     tree.key = null;  // asked again: the line may have changed while the tree was away
     follow();  // drawn when the answer comes
@@ -456,8 +480,10 @@ export function wiretree() {
   tedit.addEventListener("mouseup", picked);
   tedit.addEventListener("keyup", (event) => { if (event.key.startsWith("Arrow") || event.key === "Home" || event.key === "End" || event.key.startsWith("Page")) picked(); });
   sedit.addEventListener("input", () => {
+    if (!tree.shown) return;
     clearTimeout(typing);
     typing = setTimeout(follow, 150);
+    due(true);
   });
   phone.addEventListener("change", follow);
 }
