@@ -169,7 +169,8 @@ run(async () => {
 TREE = PRELUDE + """
 const [runs] = arguments;
 const answered = () => new Promise((resolve) => {
-  const wait = () => document.body.dataset.busy === '1' ? setTimeout(wait, 1) : resolve();
+  const wait = () => document.body.dataset.busy === '1' || document.body.dataset.treedue === '1'
+    ? setTimeout(wait, 1) : resolve();
   wait();
 });
 run(async () => {

@@ -377,6 +377,17 @@ function due(behind) {
 // pause ms, so that reading the newest line again and again does not slow the run down.
 function follow() {
   if (!tree.shown) return;
+  if (transcript.count !== tree.linecount) {
+    tree.linecount = transcript.count;
+    tree.picked = false;
+  }
+  placepanel();
+  tree.wanted = wantedline();
+  if (tree.asked !== null) return;  // the answer's follow comes back here
+  if (tree.wanted.key === tree.key) {
+    due(false);
+    return;
+  }
   const wait = tree.answered + pause - performance.now();
   if (wait > 0) {
     clearTimeout(tree.later);
@@ -384,17 +395,7 @@ function follow() {
     due(true);
     return;
   }
-  if (transcript.count !== tree.linecount) {
-    tree.linecount = transcript.count;
-    tree.picked = false;
-  }
-  placepanel();
-  tree.wanted = wantedline();
-  if (tree.asked !== null) return;
-  if (tree.wanted.key === tree.key) {
-    due(false);
-    return;
-  }
+  due(true);
   tree.asked = tree.wanted.key;
   ask({ op: "tree", id: ++tree.id, line: tree.wanted.text(), own: tree.wanted.own() });
 }
@@ -437,6 +438,7 @@ function toggle() {
   if (!tree.shown) due(false);
   if (tree.shown) {
     tree.key = null;  // asked again: the line may have changed while the tree was away
+    tree.answered = -Infinity;  // and at once
     follow();  // drawn when the answer comes
   }
 }
