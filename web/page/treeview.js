@@ -221,7 +221,7 @@ function draw() {
     const [twisty, label, count] = element.children;
     twisty.textContent = row.expandable ? (row.expanded ? "▾" : "▸") : "";
     let classes = "treelabel";
-    let text = "";
+    let text;
     let counted = "";
     if (row.type === "node") {
       const kind = o.flags[row.node] & 3;
