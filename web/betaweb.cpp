@@ -13,8 +13,8 @@
 
 #include "engine/derivation.h"
 #include "engine/product.h"
-#include "faces/checkwords.h"
 #include "engine/stepping.h"
+#include "faces/checkwords.h"
 #include "term/codepage.h"
 #include "term/integer.h"
 #include "term/utf16counter.h"
