@@ -39,6 +39,11 @@ const std::string_view usagetext =
     "                        after \"NORMAL FORM\", what the term is known as (a\n"
     "                        Church numeral or boolean, a palette term); after a\n"
     "                        line that is no term, where its reading stopped\n"
+    "      --define=FILE   read definitions from FILE, a line \"name = term\" each\n"
+    "                        (the page's file of definitions); their names are\n"
+    "                        names of the palette for recognising results, while\n"
+    "                        a name in a term is still a variable; FILE may be\n"
+    "                        given again\n"
     "      --color[=WHEN]  mark the term lines: the abstraction of the redex that\n"
     "                        the next step contracts underlined in blue, its\n"
     "                        argument in bold red, and what the step before put in\n"
@@ -47,6 +52,14 @@ const std::string_view usagetext =
     "                        is a terminal, NO_COLOR is unset or empty and the TERM\n"
     "                        variable is set and not dumb), always (what --color\n"
     "                        alone means) or never\n"
+    "      --tree          after each term line, write its tree, one node a line:\n"
+    "                        \"# \", two blanks a level, then \"application\", \"λx\"\n"
+    "                        or \"x\", with the marks named (\", redex\" on the\n"
+    "                        application that the next step contracts, \", abstraction\n"
+    "                        of the redex\", \", argument of the redex\", \", put in by\n"
+    "                        the last step\", \", renamed by the last step\"); below\n"
+    "                        level 40 a line names its level (\"[level 41] \"); the\n"
+    "                        transcript's own lines stay as they are\n"
     "  -h, --help          write this help and exit\n"
     "  -V, --version       write the version, copyright and licence and exit\n"
     "      --              end of the options, for a term that begins with \"-\"\n"
@@ -58,9 +71,10 @@ const std::string_view usagetext =
     "   3  the term read, or a step, would pass 4,000,000 nodes (\"TERM TOO LARGE\")\n"
     "   4  out of memory: that term was given up, with a message on standard error\n"
     "  64  usage error\n"
+    "  65  a file of definitions holds a line that is no definition\n"
     "  66  an input file could not be opened\n"
     "  74  an input could not be read, or standard output could not be written\n"
-    "With several terms the highest of 0 to 4 counts; 64, 66 and 74 stand alone.\n";
+    "With several terms the highest of 0 to 4 counts; 64, 65, 66 and 74 stand alone.\n";
 
 // BETA_VERSION comes from the project's version in the top CMakeLists.txt, BETA_COPYRIGHT
 // from the copyright line of LICENSE.
@@ -88,7 +102,7 @@ bool readcount(std::string_view text, std::uint64_t& count)
 }
 
 // The long options without a short one.
-enum : int { finalopt = 256, batchopt, coloropt, checkopt, jsonopt, explainopt };
+enum : int { finalopt = 256, batchopt, coloropt, checkopt, jsonopt, explainopt, defineopt, treeopt };
 
 // clang-format off
 const option longoptions[] = {
@@ -100,6 +114,8 @@ const option longoptions[] = {
     {"check",   required_argument, nullptr, checkopt},
     {"json",    no_argument,       nullptr, jsonopt},
     {"explain", no_argument,       nullptr, explainopt},
+    {"define",  required_argument, nullptr, defineopt},
+    {"tree",    no_argument,       nullptr, treeopt},
     {"help",    no_argument,       nullptr, 'h'},
     {"version", no_argument,       nullptr, 'V'},
     {nullptr,   0,                 nullptr, 0},
@@ -173,10 +189,16 @@ bool takeoption(int c, optionsrec& seen, std::vector<operandrec>& operands, std:
     case 'f':
         seen.files.emplace_back(optarg);
         return true;
+    case defineopt:
+        seen.definefiles.emplace_back(optarg);
+        return true;
     case coloropt:
         if (!readcolor(optarg, seen.color))
             message = "--color takes auto, always or never, not '" + std::string(optarg) + "'";
         break;
+    case treeopt:
+        seen.tree = true;
+        return true;
     case 'h':
         seen.help = true;
         return true;

@@ -13,6 +13,7 @@ inline constexpr int exitsteplimit = 2;    // the step limit stopped the steppin
 inline constexpr int exittoolarge = 3;     // the term-size limit stopped the stepping
 inline constexpr int exitoutofmemory = 4;  // an allocation failed: that term was given up
 inline constexpr int exitusage = 64;       // unknown option, bad count, two TERMs...
+inline constexpr int exitdataerror = 65;  // a file of definitions holds a line that is none
 inline constexpr int exitnoinput = 66;     // an input file could not be opened
 inline constexpr int exitioerror = 74;     // an input could not be read or the output written
 

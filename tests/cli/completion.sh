@@ -44,8 +44,10 @@ check --c "|" --color --color= --check=
 check --j "|" --json
 check --b "|" --batch
 check -V "|" -V
-check - "|" -s --steps= --final --batch -f --file= --check= --json --color --color= --explain -h --help -V --version --
+check - "|" -s --steps= --final --batch -f --file= --check= --json --define= --color --color= --explain --tree -h --help -V --version --
 check --e "|" --explain
+check --d "|" --define=
+check --t "|" --tree
 # The values of --color, split at "=" or not.
 check --color = "" "|" auto always never
 check --color = al "|" always
@@ -60,6 +62,10 @@ check --file=t "|" --file=terms.txt --file=tests.txt
 check --check te "|" terms.txt tests.txt
 check --check=o "|" --check=other.txt
 check --json --check a.txt te "|" terms.txt tests.txt
+# File names for --define too, abbreviated or not.
+check --define te "|" terms.txt tests.txt
+check --define = o "|" other.txt
+check --def=t "|" --def=terms.txt --def=tests.txt
 check --steps "" "|"
 check -s "" "|"
 check te "|"

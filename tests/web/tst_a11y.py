@@ -313,7 +313,7 @@ def main():
     parser.add_argument("--only", nargs="*", default=[], help="these tests alone")
     args = parser.parse_args()
     if not AXE.is_file():
-        print("FAIL!  %s is missing: run npm ci in tests/web" % AXE)
+        print("FAIL axe-core: %s is missing: run npm ci in tests/web" % AXE)
         return 1
 
     def run(page, server):

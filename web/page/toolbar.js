@@ -1,9 +1,11 @@
 // The page's own toolbar, below the window and outside it: Back, Run (Stop while it runs),
-// Save, Link, Check (a box that judges a derivation) and the count of the steps taken. The window's handlers do the
+// Save, Link, Check (a box that judges a derivation) and the count of the steps taken
+// (Define, its form and the link's address are definitions.js's and link.js's). The
+// window's handlers do the
 // clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
 import { ask } from "./engine.js";
 import { inturn } from "./queue.js";
-import { control, isvisible, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
+import { control, isvisible, newtermb, onestepb, setvisible, tedit } from "./controls.js";
 import { transcript } from "./transcript.js";
 import * as form from "./form.js";
 
@@ -12,7 +14,7 @@ const { state } = form;
 const backb = control("backb");
 const runb = control("runb");
 const saveb = control("saveb");
-const linkb = control("linkb");
+const linkb = control("linkb");  // its click is link.js's
 const stepcount = control("stepcount");
 const linkfield = control("linkfield");
 const linkcopyb = control("linkcopyb");
@@ -31,8 +33,6 @@ const stepprefix = "->  ";
 const batchms = 25;
 // ... and after this many clicks at most, so that each batch's lines are shown at once.
 const batchclicks = 1000;
-// The fragment that carries the input line in a link.
-const linkkey = "#term=";
 
 const run = {
   running: false,  // a run is under way (Stop may already have been asked)
@@ -40,6 +40,7 @@ const run = {
   generation: 0,   // the term that runs
   stopclicked: 0,  // performance.now() at Stop, for the tests
   lastbatch: 0,    // performance.now() when the last batch was shown, or the run stopped
+  left: Infinity,  // the clicks that the run may still make (a link's steps)
 };
 
 // The text of line i of the transcript, whole.
@@ -54,7 +55,7 @@ function isstepline(i) {
 // The steps of the term that the transcript shows: its lines, those dropped beyond its
 // capacity included, but the input line and a last line that is no step ("NORMAL FORM",
 // "TERM TOO LARGE", a rejection).
-function countsteps() {
+export function countsteps() {
   const count = transcript.count;
   if (!isvisible(tedit) || count === 0) return 0;
   const last = count >= 2 && !isstepline(count - 1) ? 1 : 0;
@@ -99,10 +100,17 @@ function runClick() {
     refresh();
     return;
   }
+  runclicks(Infinity);
+}
+
+// Starts a run of count clicks at most, as Run does (a link's steps are taken so).
+export function runclicks(count) {
+  if (run.running) return;
   const typed = form.startclick();
   if (typed === null) return;
   run.running = true;
   run.stopped = false;
+  run.left = count;
   run.generation = state.generation;
   askbatch(typed);
 }
@@ -112,7 +120,7 @@ function askbatch(typed) {
   state.arrowfocused = false;
   onestepb.disabled = true;
   refresh();
-  ask({ op: "run", id: state.generation, typed, max: batchclicks, ms: batchms });
+  ask({ op: "run", id: state.generation, typed, max: Math.min(batchclicks, run.left), ms: batchms });
 }
 
 function endrun() {
@@ -137,6 +145,8 @@ export function rundone(answer) {
     refresh();
     return;
   }
+  run.left -= answer.clicks;
+  if (run.left <= 0) run.stopped = true;  // the clicks asked for are made
   if (answer.arrowstays && !run.stopped) {
     state.working = false;
     transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, true);
@@ -222,19 +232,7 @@ function saveClick() {
   setTimeout(() => URL.revokeObjectURL(address), 1000);
 }
 
-// --- Link.
-
-// The page's address with the input line in the fragment.
-export function linkto(inputline) {
-  return location.href.split("#", 1)[0] + linkkey + encodeURIComponent(inputline);
-}
-
-function linkClick() {
-  linkfield.value = linkto(sedit.value.split(/[\n\u2028\u2029]/, 1)[0]);
-  setvisible("linkbox", true);
-  linkfield.focus();
-  linkfield.select();
-}
+// --- Link (link.js makes the address).
 
 async function linkcopyClick() {
   try {
@@ -247,19 +245,6 @@ async function linkcopyClick() {
     linkcopyb.textContent = "Press Ctrl+C";
   }
   setTimeout(() => { linkcopyb.textContent = "Copy"; }, 1500);
-}
-
-// A link opened: its input line goes into the input editor as an insertion, and nothing
-// runs. A fragment that is not percent-encoded UTF-8 is left alone.
-export function openlink() {
-  if (!location.hash.startsWith(linkkey)) return;
-  let text = "";
-  try {
-    text = decodeURIComponent(location.hash.slice(linkkey.length));
-  } catch {
-    return;
-  }
-  if (text.length !== 0) form.inserttext(text);
 }
 
 // --- Check: a derivation pasted or opened, judged by the engine in the worker line by line.
@@ -377,7 +362,6 @@ export function wiretoolbar() {
   backb.addEventListener("click", backClick);
   runb.addEventListener("click", runClick);
   saveb.addEventListener("click", saveClick);
-  linkb.addEventListener("click", linkClick);
   linkcopyb.addEventListener("click", linkcopyClick);
   checkb.addEventListener("click", checkClick);
   checkgob.addEventListener("click", checkgoClick);
