@@ -554,7 +554,8 @@ EMSCRIPTEN_KEEPALIVE int webtree(const char* line, std::size_t length, const std
     input = std::string();
 
     std::vector<const termrec*> copies, renamed;
-    marksbyplace(root.get(), stepline ? steplineprefix.size() : 0, own, count, copies, renamed);
+    if (count != 0)  // the input line and the first lines of a term have none
+        marksbyplace(root.get(), stepline ? steplineprefix.size() : 0, own, count, copies, renamed);
     outlinemarksrec marks;
     termrec* redex = nullptr;
     bool found = false;

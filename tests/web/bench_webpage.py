@@ -169,7 +169,8 @@ run(async () => {
 TREE = PRELUDE + """
 const [runs] = arguments;
 const answered = () => new Promise((resolve) => {
-  const wait = () => document.body.dataset.busy === '1' ? setTimeout(wait, 1) : resolve();
+  const wait = () => document.body.dataset.busy === '1' || document.body.dataset.treedue === '1'
+    ? setTimeout(wait, 1) : resolve();
   wait();
 });
 run(async () => {
@@ -187,6 +188,25 @@ run(async () => {
   return {times, rows: betapage.tree.rows.length, nodes: betapage.tree.nodes,
           items: document.querySelectorAll('#treeview [role=treeitem]').length};
 });
+"""
+
+
+# The tree's outline made by the engine alone, in a worker of its own, from the line's text
+# as the page sends it: from the question to the answer, runs times.
+TREEENGINE = """
+const [text, runs, done] = arguments;
+const engine = new Worker('worker.js');
+const times = [];
+let started = 0;
+const ask = () => { started = performance.now(); engine.postMessage({op: 'tree', id: 0, line: text, own: new Uint32Array(0)}); };
+engine.onmessage = (event) => {
+  if (event.data.op === 'ready') return ask();
+  if (event.data.op !== 'tree') return;
+  times.push(performance.now() - started);
+  if (times.length < runs) return ask();
+  engine.terminate();
+  done({times, nodes: event.data.count});
+};
 """
 
 
@@ -378,6 +398,9 @@ def main():
             print("%s (%d nodes): median %.1f ms (runs: %s); %d rows, %d items in the page; longest task %.0f ms" %
                   (name, result["nodes"], statistics.median(result["times"]), listed(result["times"]),
                    result["rows"], result["items"], result["longest"]))
+            result = checked(name, browser.jsasync(TREEENGINE, text, args.runs), "times")
+            print("%s, its outline in the worker alone: median %.1f ms (runs: %s)" %
+                  (name, statistics.median(result["times"]), listed(result["times"])))
         if wanted("fact5 in the page"):
             browser.open(url)
             browser.jsasync(READY)

@@ -37,6 +37,13 @@ def test(function):
 
 
 class Tree(Page):
+    def idle(self):
+        """Waits for the engine's answers and for the tree, which may put its question off."""
+        self.b.jsasync("const done = arguments[0];"
+                       "const wait = () => document.body.dataset.busy === '1' || document.body.dataset.treedue === '1'"
+                       "  ? setTimeout(wait, 1) : done();"
+                       "wait();")
+
     def showtree(self):
         """Presses Tree and waits for the tree's answer."""
         if self.b.js("return treeb.getAttribute('aria-pressed')") != "true":
@@ -48,7 +55,6 @@ class Tree(Page):
         typing asks for (after a pause of its own) has come."""
         if text is not None:
             self.b.js("sedit.value = arguments[0]; sedit.dispatchEvent(new Event('input'))", text)
-        self.b.jsasync("setTimeout(arguments[0], 400)")
         self.idle()
 
     def rows(self):

@@ -22,6 +22,7 @@ const runat = 16;       // the shortest run that stands as one item
 const runpage = 100;    // nodes of an opened run listed at a time
 const mostrows = 5000;  // rows made at most
 const spare = 8;        // rows drawn beyond the view's edges
+const pause = 250;      // ms between one answer and the next question at least
 
 const treeb = control("treeb");
 const panel = control("treepanel");
@@ -51,6 +52,8 @@ const tree = {
   active: 0,         // the active row
   picked: false,     // the user put the transcript's caret since its lines last changed
   linecount: -1,     // the transcript's lines when last looked at
+  answered: -Infinity,  // performance.now() at the last answer
+  later: 0,          // the timer of a question put off
   rowheight: 22,
   viewheight: 0,
   scrolltop: 0,
@@ -321,13 +324,25 @@ function playkey(key) {
 
 // --- which line, and its outline from the engine
 
+// The first line of text, found by indexOf: a regular expression over a line of megabytes
+// takes a tenth of a second.
+function firstline(text) {
+  let end = text.length;
+  for (const brk of ["\n", "\u2028", "\u2029"]) {
+    const at = text.indexOf(brk);
+    if (at >= 0 && at < end) end = at;
+  }
+  return end === text.length ? text : text.substring(0, end);
+}
+
 // The line that the tree is to show: the transcript's line that holds the caret, when the
 // user put it there; otherwise the newest term line; the input line when no transcript
-// shows. key tells one line from another without reading it.
+// shows. key tells one line from another: the input line's text, or a transcript line's
+// record.
 function wantedline() {
   if (!isvisible(tedit) || transcript.count === 0) {
-    const text = sedit.value.split(/[\n\u2028\u2029]/, 1)[0];
-    return { key: `input:${text}`, text: () => text, own: () => new Uint32Array(0), title: "the input line" };
+    const text = firstline(sedit.value);
+    return { key: text, text: () => text, own: () => new Uint32Array(0), title: "the input line" };
   }
   const count = transcript.count;
   let i = count - 1;
@@ -351,7 +366,15 @@ function isstepline(line) {
   return text.length >= stepprefix.length && text.substring(0, stepprefix.length) === stepprefix;
 }
 
-// Asks for the outline of the wanted line, unless it is held or asked already.
+// Whether the tree is behind what it is to show: a question put off or asked (the page's
+// data-treedue attribute, which the tests wait on).
+function due(behind) {
+  document.body.dataset.treedue = behind ? "1" : "0";
+}
+
+// Asks for the outline of the wanted line, unless it is held or asked already. While
+// answers come quickly one after another (a run's batches), it asks at most once every
+// pause ms, so that reading the newest line again and again does not slow the run down.
 function follow() {
   if (!tree.shown) return;
   if (transcript.count !== tree.linecount) {
@@ -360,7 +383,19 @@ function follow() {
   }
   placepanel();
   tree.wanted = wantedline();
-  if (tree.wanted.key === tree.key || tree.asked !== null) return;
+  if (tree.asked !== null) return;  // the answer's follow comes back here
+  if (tree.wanted.key === tree.key) {
+    due(false);
+    return;
+  }
+  const wait = tree.answered + pause - performance.now();
+  if (wait > 0) {
+    clearTimeout(tree.later);
+    tree.later = setTimeout(follow, wait);
+    due(true);
+    return;
+  }
+  due(true);
   tree.asked = tree.wanted.key;
   ask({ op: "tree", id: ++tree.id, line: tree.wanted.text(), own: tree.wanted.own() });
 }
@@ -368,6 +403,7 @@ function follow() {
 // The engine's answer: the outline of the line asked for.
 export function treedone(answer) {
   if (answer.id !== tree.id) return;
+  tree.answered = performance.now();
   tree.key = tree.asked;
   tree.asked = null;
   if (answer.count < 0) {
@@ -399,11 +435,11 @@ function toggle() {
   tree.shown = !tree.shown;
   treeb.setAttribute("aria-pressed", tree.shown ? "true" : "false");
   panel.hidden = !tree.shown;
+  if (!tree.shown) due(false);
   if (tree.shown) {
     tree.key = null;  // asked again: the line may have changed while the tree was away
-    follow();
-    measure();
-    draw();
+    tree.answered = -Infinity;  // and at once
+    follow();  // drawn when the answer comes
   }
 }
 
@@ -446,8 +482,10 @@ export function wiretree() {
   tedit.addEventListener("mouseup", picked);
   tedit.addEventListener("keyup", (event) => { if (event.key.startsWith("Arrow") || event.key === "Home" || event.key === "End" || event.key.startsWith("Page")) picked(); });
   sedit.addEventListener("input", () => {
+    if (!tree.shown) return;
     clearTimeout(typing);
     typing = setTimeout(follow, 150);
+    due(true);
   });
   phone.addEventListener("change", follow);
 }
