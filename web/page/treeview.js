@@ -491,7 +491,7 @@ export function wiretree() {
 }
 
 // After each answer of the engine that adds or drops lines, and after New term.
-export { follow as followtree };
+export const followtree = follow;
 
 // What tests may read: every row made, as [level, name, expanded or null], and the row
 // that is active; and open(r), which opens row r as a click on it would.
