@@ -1,7 +1,7 @@
 // The page's own toolbar, below the window and outside it: Back, Run (Stop while it runs),
 // Save, Link and the count of the steps taken. The window's handlers do the
 // clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
-import { ask } from "./engine.js";
+import { ask, restart } from "./engine.js";
 import { inturn } from "./queue.js";
 import { control, isvisible, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
 import { transcript } from "./transcript.js";
@@ -28,7 +28,6 @@ const linkkey = "#term=";
 
 const run = {
   running: false,  // a run is under way (Stop may already have been asked)
-  stopped: false,  // Stop was clicked: the batch under way is the last
   generation: 0,   // the term that runs
   stopclicked: 0,  // performance.now() at Stop, for the tests
   lastbatch: 0,    // performance.now() when the last batch was shown, or the run stopped
@@ -61,7 +60,7 @@ let refusedat = null;
 // transcript, shown, with a line to go back to.
 function maygoback() {
   const count = transcript.count;
-  return isvisible(tedit) && !run.running && count >= 2 && transcript.line(count - 1) !== refusedat;
+  return isvisible(tedit) && !run.running && count >= 2 && transcript.lineid(count - 1) !== refusedat;
 }
 
 // Shows the count and which buttons may be used now.
@@ -77,15 +76,26 @@ export function refresh() {
 // A run is a train of batches of clicks, each one question to the engine; like a click of
 // the arrow, each waits its turn with the input (queue.js): what comes while a batch is with
 // the engine is played once its lines are shown, and the next batch comes after it. Stop
-// is such a click too: the batch under way is the last.
+// acts at once: with a batch under way, it ends the engine's thread as the red X does, so
+// that a long step does not hold it, and has the term read again from the newest line shown,
+// as Back does; the transcript and the arrow are then as they were before that batch.
+
+// Whether a click on control acts at once, not in its turn: Stop during a run.
+export function stopsatonce(control) {
+  return run.running && control === runb;
+}
+
+// Back's question is for Stop: its answer leaves the newest line where it is.
+let readforstop = false;
 
 function runClick() {
   if (run.running) {
     run.stopclicked = performance.now();
+    endrun();
     if (state.working) {
-      run.stopped = true;  // the batch under way ends the run
+      restart();
+      readagain();
     } else {
-      endrun();
       onestepb.disabled = false;
     }
     refresh();
@@ -94,7 +104,6 @@ function runClick() {
   const typed = form.startclick();
   if (typed === null) return;
   run.running = true;
-  run.stopped = false;
   run.generation = state.generation;
   askbatch(typed);
 }
@@ -116,22 +125,22 @@ function endrun() {
 // The next batch, in its turn after the input that came meanwhile, unless the run has ended.
 export function nextbatch() {
   inturn(() => {
-    if (run.running && !run.stopped && run.generation === state.generation && !state.working)
+    if (run.running && run.generation === state.generation && !state.working)
       askbatch("");
   });
 }
 
-// A batch of clicks done: its lines are shown; when the arrow went, or Stop came, the run
-// ends, and the last batch is taken as the answer to one click of the arrow.
+// A batch of clicks done: its lines are shown; when the arrow went, the run ends, and the
+// last batch is taken as the answer to one click of the arrow.
 export function rundone(answer) {
   if (answer.id !== state.generation) {  // New term or Quit came in between
     run.running = false;
     refresh();
     return;
   }
-  if (answer.arrowstays && !run.stopped) {
+  if (answer.arrowstays) {
     state.working = false;
-    transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, true);
+    transcript.addchunk(answer.chunk, true);
     state.stepstate = 1;
     run.lastbatch = performance.now();
   } else {
@@ -143,9 +152,23 @@ export function rundone(answer) {
 
 // New term and Quit end a run at once: the answer under way is dropped.
 function runabandoned() {
+  readforstop = false;
   if (!run.running) return;
   run.running = false;
   refresh();
+}
+
+// The engine's thread ended by Stop: the term is read again from the newest line, or is
+// yet to be read from the input line when the run had shown none.
+function readagain() {
+  if (transcript.count === 0) {
+    state.working = false;
+    state.stepstate = 0;
+    onestepb.disabled = false;
+    return;
+  }
+  readforstop = true;
+  ask({ op: "back", id: state.generation, line: linetext(transcript.count - 1) });
 }
 
 // --- Back.
@@ -164,13 +187,24 @@ export function backdone(answer) {
   if (answer.id !== state.generation) return;
   state.working = false;
   onestepb.disabled = false;
-  if (answer.ok) {
+  if (readforstop) {
+    // After Stop: the newest line shows its redex again, and the arrow stays for it; a
+    // line that cannot be read again (too large) leaves no term, and the arrow goes.
+    readforstop = false;
+    if (answer.ok) {
+      transcript.setredex(answer.redex);
+      state.stepstate = 1;
+    } else {
+      transcript.endredex();
+      setvisible("onestepb", false);
+    }
+  } else if (answer.ok) {
     transcript.droplast(answer.redex);
     state.stepstate = 1;
     setvisible("onestepb", true);
     setvisible("newtermb", true);
   } else {
-    refusedat = transcript.line(transcript.count - 1);
+    refusedat = transcript.lineid(transcript.count - 1);
   }
   refresh();
 }
