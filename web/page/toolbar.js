@@ -76,9 +76,9 @@ export function refresh() {
 // A run is a train of batches of clicks, each one question to the engine; like a click of
 // the arrow, each waits its turn with the input (queue.js): what comes while a batch is with
 // the engine is played once its lines are shown, and the next batch comes after it. Stop
-// acts at once: with a batch under way, it ends the engine's thread as the red X does, so
-// that a long step does not hold it, and has the term read again from the newest line shown,
-// as Back does; the transcript and the arrow are then as they were before that batch.
+// acts at once: it ends the engine's thread as the red X does, so that a long step does not
+// hold it, and has the term read again from the newest line shown, as Back does; the
+// transcript and the arrow are then as they were before the batch under way.
 
 // Whether a click on control acts at once, not in its turn: Stop during a run.
 export function stopsatonce(control) {
@@ -92,12 +92,8 @@ function runClick() {
   if (run.running) {
     run.stopclicked = performance.now();
     endrun();
-    if (state.working) {
-      restart();
-      readagain();
-    } else {
-      onestepb.disabled = false;
-    }
+    restart();  // the engine's thread may have made the next batch already
+    readagain();
     refresh();
     return;
   }
@@ -161,6 +157,8 @@ function runabandoned() {
 // The engine's thread ended by Stop: the term is read again from the newest line, or is
 // yet to be read from the input line when the run had shown none.
 function readagain() {
+  state.working = true;
+  onestepb.disabled = true;
   if (transcript.count === 0) {
     state.working = false;
     state.stepstate = 0;

@@ -46,7 +46,7 @@ function chunkof(lines, width, widths) {
   const breaks = [];
   lines.forEach((text, k) => {
     starts[k + 1] = starts[k] + text.length + 1;
-    breaks.push(...wrap(text, width, widths));
+    for (const b of wrap(text, width, widths)) breaks.push(b);
     breakstarts[k + 1] = breaks.length;
   });
   return { text: lines.join("\n") + "\n", starts, breaks: Int32Array.from(breaks), breakstarts,

@@ -23,7 +23,8 @@
 //   {op: "run", id, typed, typedlength, max, ms} -> {op: "run", id, chunk, arrowstays, typed,
 //                                 clicks}
 //     clicks until the arrow goes, max clicks are made or ms milliseconds have passed; the
-//     lines of all those clicks in one chunk, as a click's answer gives them
+//     lines of all those clicks in one chunk, as a click's answer gives them. The next
+//     batch is made at once, ahead of its question (typed empty), which it then answers.
 //   {op: "back", id, line}    -> {op: "back", id, ok, redex}
 //     the term read again from line, a term line as shown; redex as in marks, for that line
 // The answers to clicks and runs and "ready" carry memory: the engine's memory in bytes.
@@ -42,6 +43,7 @@ const { widthtable, wrap } = betamodule_textmetrics;
 const pending = [];
 let engine = null;
 let layout = null;
+let ahead = null;   // the next batch of a run, made before it was asked for (runbatch)
 // The engine's memory past which New term asks for a fresh engine (bytes); one that has
 // held no large term takes about 16 MB.
 const oversized = 32 << 20;  // the widths and the width that lines are wrapped at
@@ -206,10 +208,25 @@ function click(typed, length, added) {
   added.lines += ends.length;
 }
 
-// Posts answer with the batch's lines as a chunk and the typed line's buffer back: the
-// buffer and the chunk's arrays are handed over, not copied.
-function post(answer, added, typed) {
-  const chunk = added.chunk();
+// A run's batch: clicks until the arrow goes, max clicks are made or ms milliseconds have
+// passed, the first one reading the typed line; their lines as one chunk.
+function runbatch(typed, max, ms) {
+  const added = new batch();
+  const until = performance.now() + ms;
+  let clicks = 0;
+  let arrowstays = true;
+  while (arrowstays && clicks < max) {
+    click(typed, clicks === 0 ? typed.length : 0, added);
+    arrowstays = engine._webarrowstays() !== 0;
+    ++clicks;
+    if (performance.now() >= until) break;
+  }
+  return { chunk: added.chunk(), arrowstays, clicks };
+}
+
+// Posts answer with the lines of chunk and the typed line's buffer back: the buffer and the
+// chunk's arrays are handed over, not copied.
+function post(answer, chunk, typed) {
   postMessage({ ...answer, chunk, typed: typed.buffer, memory: engine.HEAPU8.length },
               [typed.buffer, chunk.starts.buffer, chunk.marks.buffer, chunk.markstarts.buffer, chunk.breaks.buffer,
                chunk.breakstarts.buffer, ...(chunk.redex === null ? [] : [chunk.redex.buffer])]);
@@ -225,27 +242,28 @@ function answer(message) {
       const added = new batch();
       click(typed, typed.length, added);
       engine._free(typed.block);
-      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added, typed);
+      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added.chunk(), typed);
       break;
     }
     case "run": {
-      // The first click reads the typed line; the ones after it ignore it.
+      // The batch made ahead, or a fresh one, whose first click reads the typed line.
       const typed = passunits(message.typed, message.typedlength);
-      const added = new batch();
-      const until = performance.now() + message.ms;
-      let clicks = 0;
-      let arrowstays = true;
-      while (arrowstays && clicks < message.max) {
-        click(typed, clicks === 0 ? typed.length : 0, added);
-        arrowstays = engine._webarrowstays() !== 0;
-        ++clicks;
-        if (performance.now() >= until) break;
-      }
+      const made = ahead !== null && typed.length === 0 ? ahead : runbatch(typed, message.max, message.ms);
+      ahead = null;
       engine._free(typed.block);
-      post({ op: "run", id: message.id, arrowstays, clicks }, added, typed);
+      post({ op: "run", id: message.id, arrowstays: made.arrowstays, clicks: made.clicks }, made.chunk, typed);
+      // While the page shows these lines, the next batch is made: a run's batches follow
+      // one another at once. Stop ends this thread, and the page then reads the term
+      // again from the lines it has shown, so a batch made ahead is never taken wrongly.
+      if (made.arrowstays) {
+        const none = passunits("", 0);
+        ahead = runbatch(none, message.max, message.ms);
+        engine._free(none.block);
+      }
       break;
     }
     case "back": {
+      ahead = null;
       const line = pass(message.line);
       const ok = engine._webback(line.block, line.length) !== 0;
       engine._free(line.block);
@@ -255,6 +273,7 @@ function answer(message) {
       break;
     }
     case "newterm":
+      ahead = null;
       engine._webnewterm();
       // The WebAssembly memory never shrinks: after a large term only a fresh engine gives
       // it back.
