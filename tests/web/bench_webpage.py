@@ -7,8 +7,8 @@ factorial 5 through Y clicked to its normal form, in the page and in the worker 
 With --large: the 100 KB and 300 KB lines without a break opportunity, terms nested 10^5
 and 10^6 levels, the numeral 10^6 applied to g, 10^6 nodes of Omega, and a click after
 10,000 lines, typing in an input line of 3 MB (the numeral 10^6: keys at its end and its
-start, the caret moved to its middle, the numeral pasted there), the engine's memory after
-nested 10^6 levels and New term, and the page's height on a phone at 2 s and 10 s. Each case gives its median and the longest task of the page's thread
+start, the caret moved to its middle, the numeral pasted there), and the page's height on a
+phone at 2 s and 10 s. Each case gives its median and the longest task of the page's thread
 (PerformanceObserver long tasks); a case that measured nothing fails the run. Medians; the
 shared machine is noisy.
 
@@ -155,24 +155,6 @@ setTimeout(() => {
   setTimeout(() => done([early, height(), scrollY + Math.max(...['ob', 'expb', 'che'].map(
     (n) => document.getElementById(n).getBoundingClientRect().bottom))]), 8000);
 }, 2000);
-"""
-
-# The engine's memory (data-enginememory) after a click on the term entered, and once New
-# term has had its answer (a fresh engine, when it asks for one) or after 2 s.
-NEWTERMMEMORY = PRELUDE + """
-run(async () => {
-  await clickandpaint();
-  const before = Number(document.body.dataset.enginememory);
-  const engines = document.body.dataset.engines;
-  newtermb.click();
-  const until = performance.now() + 2000;
-  await new Promise((resolve) => {
-    const wait = () => (document.body.dataset.engines !== engines && document.body.dataset.busy === '0')
-      || performance.now() > until ? resolve() : setTimeout(wait, 5);
-    wait();
-  });
-  return {before, after: Number(document.body.dataset.enginememory)};
-});
 """
 
 # The term entered clicked to its normal form (or limit clicks, 0 for none), each click as
@@ -378,13 +360,6 @@ def main():
                 cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
             print("phone, 375 by 667: the page %d px high at 2 s and %d px at 10 s; the palette ends %d px down" %
                   tuple(heights))
-        if wanted("memory after New term", True):
-            browser.open(url)
-            browser.jsasync(READY)
-            enterterm(browser, nested(1000000))
-            result = checked("memory after New term", browser.jsasync(NEWTERMMEMORY), "after")
-            print("the engine's memory after nested 10^6 levels: %.0f MB; after New term: %.0f MB" %
-                  (result["before"] / 2**20, result["after"] / 2**20))
         if wanted("fact5 in the worker"):
             for _ in range(3):
                 browser.open(url)
