@@ -80,9 +80,9 @@ def failureline(p):
     return shown
 
 
-def phone(p, scale=2):
+def phone(p, scale=2, width=375, height=667):
     cdp(p.b, "Emulation.setDeviceMetricsOverride",
-        {"width": 375, "height": 667, "deviceScaleFactor": scale, "mobile": True})
+        {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
     cdp(p.b, "Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
 
@@ -149,6 +149,39 @@ def phonelayout(p):
         check(box[0] >= 0 and box[1] <= 375 and box[2] >= 300, "the transcript fills the screen: %r" % box)
     finally:
         desktop(p)
+
+
+# The page's height and the palette's bottom edge, after the frames that follow a wait of ms.
+HEIGHTS = """
+const [names, ms, done] = arguments;
+setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(() => {
+  const bottom = Math.max(...names.map((n) => document.getElementById(n).getBoundingClientRect().bottom));
+  done([document.documentElement.scrollHeight, bottom + scrollY]);
+})), ms);
+"""
+
+
+@test
+def phonestill(p):
+    """At every width of the phone's layout the entry view holds still while it waits: the
+    hidden transcript takes no room, so nothing grows, and the palette lies within the
+    first two screens. Served and in one file from disk."""
+    with tempfile.TemporaryDirectory(prefix="beta-phone-") as folder:
+        single = Path(folder) / "beta-reduction.html"
+        shutil.copy(Path(p.dist) / "beta-reduction.html", single)
+        try:
+            for url in [p.url, single.as_uri()]:
+                for width in [360, 375, 412, 559]:
+                    phone(p, 1, width)
+                    open(p, url)
+                    what = "%s at %d px" % (url.rsplit("/", 1)[-1], width)
+                    early = p.b.jsasync(HEIGHTS, PALETTE, 100)
+                    late = p.b.jsasync(HEIGHTS, PALETTE, 1500)
+                    equal(late[0], early[0], what + ": the page's height after 1.5 s")
+                    check(late[1] <= 2 * 667, what + ": the palette ends %d px down" % late[1])
+                    check(early[0] <= 2 * 667, what + ": the page is %d px high" % early[0])
+        finally:
+            desktop(p)
 
 
 @test

@@ -14,7 +14,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from tst_webpage import EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal, runsuite, runtests  # noqa: E402
+from tst_webpage import ENGINEALONE, EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal, runsuite, runtests  # noqa: E402
 from bench_webpage import fact  # noqa: E402
 from tst_anywhere import desktop, phone  # noqa: E402
 from tst_a11y import violations  # noqa: E402
@@ -316,6 +316,41 @@ def stoponomega(p):
     equal(len(p.transcript()), stopped, "nothing comes after Stop")
     p.arrow()
     equal(len(p.transcript()), stopped + 1, "a click after Stop")
+
+
+@test
+def stopendsthestepunderway(p):
+    # Stop with a batch under way ends the engine's thread, as the red X does, and the term
+    # is read again from the newest line shown: the transcript, its marks and the arrow are
+    # as they were before that batch, and the clicks after it make the engine's next lines.
+    # Each step of this term makes a longer line, so no batch is over at once.
+    text = "(λx.((x)x)y)λx.((x)x)y"
+    p.settext(text)
+    p.b.click("#runb")
+    shown = p.b.jsasync(
+        "const done = arguments[0];"
+        "const wait = () => {"
+        "  const lines = betapage.transcript;"
+        "  if (lines.length < 3 || document.body.dataset.busy !== '1') return setTimeout(wait, 0);"
+        "  const marks = betapage.transcriptmarks(lines.length - 1);"
+        "  const engines = document.body.dataset.engines;"
+        "  runb.click();"
+        "  done({lines, marks, engines}); };"
+        "wait();")
+    p.idle()
+    equal(p.caption("runb"), "Run", "Stop becomes Run")
+    check(p.b.js("return document.body.dataset.engines") != shown["engines"], "a fresh engine's thread")
+    lines = p.transcript()
+    equal(lines, shown["lines"], "the transcript as it was shown at Stop")
+    equal(p.b.js("return betapage.transcriptmarks(arguments[0])", len(lines) - 1), shown["marks"],
+          "the newest line's marks, the next redex's included")
+    check(p.shown() >= {"onestepb", "newtermb"} and p.enabled("onestepb"), "the arrow stays")
+    expected = p.b.jsasync(ENGINEALONE, text, len(lines) + 1)
+    equal(lines, expected[:len(lines)], "the lines are the engine's")
+    p.arrow(2)
+    equal(p.transcript(), expected[:len(lines) + 2], "two clicks after Stop")
+    p.click("backb")
+    equal(p.transcript(), expected[:len(lines) + 1], "Back after them")
 
 
 @test
