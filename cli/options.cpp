@@ -198,18 +198,12 @@ void parseoptions(int argc, const char* const* argv, optionsrec& options, std::s
         const int c = getopt_long(count, args.data(), shortoptions, longoptions, nullptr);
         if (c == -1)
             break;
-        // Once --help or --version is seen, what follows is read (a later --help still
-        // outranks --version) but not judged: the answer is the help or the version.
-        const bool answering = seen.help || seen.version;
         std::string wrong;
-        if (!takeoption(c, seen, terms, wrong) && !answering)
+        if (!takeoption(c, seen, terms, wrong))
             return fail(std::move(wrong));
-        if (seen.help || seen.version)
-            opterr = 0;  // nor does getopt_long complain
     }
     for (int i = optind; i < count; ++i)  // after "--": terms as they stand
-        if (!addterm(seen, terms, args[static_cast<std::size_t>(i)], true) && !seen.help &&
-            !seen.version)
+        if (!addterm(seen, terms, args[static_cast<std::size_t>(i)], true))
             return fail("more than one TERM; quote a term that holds blanks");
     if (terms > 0 && !seen.help && !seen.version) {
         if (!seen.files.empty())

@@ -1,6 +1,8 @@
 #!/bin/sh
-# --help and --version answer whatever follows them: each command line below writes what
-# --help (or --version) alone writes, nothing on standard error, and exits 0.
+# --help and --version answer, whatever else is given, in any order: a TERM, --batch,
+# --file, other options. Only a usage error counts before them (usage.golden, version.golden).
+# Each command line below writes what --help (or --version) alone writes, nothing on
+# standard error, and exits 0.
 #   tests/cli/helpfirst.sh PROGRAM
 set -u
 cli=$1
@@ -21,16 +23,15 @@ while IFS='|' read -r answer args; do
     fi
 done <<'CASES'
 help|--help x
-help|--help x y
-help|x --help y
-help|--help --bogus
-help|--help -s abc
-help|--help --steps
+help|-h x
+help|x --help
 help|--help --batch x
-help|--help -f
-help|--help -- a b
+help|--help -f nofile x
+help|--steps 3 --final --help (λx.x)y
+help|--help -- x
+help|--help --color=never -- -x
 help|-V --batch -h x
-version|--version x y
-version|-V --color=sometimes
+version|--version x
+version|x -V --file nofile
 CASES
 exit "$failed"
