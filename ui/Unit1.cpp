@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMargins>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -120,6 +122,20 @@ QPoint openingplace(QPoint place, QSize frame, const QRect& area)
     return place;
 }
 
+// The size of the frame that the platform puts around a window of the given size and flags,
+// where it knows that before the window shows (otherwise the window's own size): a platform
+// window of the same kind, made for the question, never shown, and gone again.
+QSize framesize(QSize window, Qt::WindowFlags flags, QScreen* screen)
+{
+    QWindow probe(screen);
+    probe.setFlags(flags);
+    probe.resize(window);
+    probe.create();
+    const QMargins margins = probe.frameMargins();
+    probe.destroy();
+    return window.grownBy(margins);
+}
+
 // Forgets the term and gives back to the system the memory that it and its steps held:
 // the pools, the steps' scratch space, and the allocator's free pages, also those of the
 // worker's arena.
@@ -216,16 +232,12 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent) : QMainWindow(parent)
     // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen
     // when the window fits there (a screen scaled up may be too small for it).
     resize(clientwidth, MainMenu1->sizeHint().height() + clientheight);
-    // The place is the frame's, as a window manager frames the window. Qt places the frame
-    // of a window moved before its platform window exists, and the client area of one moved
-    // after; the frame's size, which the fit needs, comes with the platform window (where
-    // the platform knows it before the window shows). So the platform window made for the
-    // fit goes again, and the window is made anew when it shows.
-    winId();
-    const QPoint place =
-        openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry());
-    destroy();
-    move(place);
+    // The place is the frame's, as a window manager frames the window: Qt places the frame
+    // of a window moved before its platform window exists. The window's own platform window
+    // is made once, when it shows; the frame's size, which the fit needs, is asked of a
+    // window made for the question alone.
+    const QSize frame = framesize(size(), windowFlags(), screen());
+    move(openingplace(QPoint(166, 111), frame, screen()->availableGeometry()));
     FormCreate();
 }
 
