@@ -284,6 +284,8 @@ void Tbeta_reduction::createcontrols()
     // No context menu: its entries would change the text, and the system clipboard,
     // outside the window's commands.
     sedit->setContextMenuPolicy(Qt::PreventContextMenu);
+    // The editors show the ordinary arrow, as every control but the hand buttons does.
+    sedit->viewport()->setCursor(Qt::ArrowCursor);
 
     // The transcript is a view of its own: lines of millions of characters, with or without
     // a place to break, cost it time linear in their length and a repaint only what shows.
@@ -298,6 +300,7 @@ void Tbeta_reduction::createcontrols()
     tedit->setAutoFillBackground(true);
     tedit->setmarklooks(marklooks());
     tedit->setAccessibleName(QStringLiteral("Transcript"));
+    tedit->viewport()->setCursor(Qt::ArrowCursor);
     tedit->hide();
 
     // clang-format off
@@ -338,6 +341,7 @@ void Tbeta_reduction::createcontrols()
     che->setObjectName(QStringLiteral("che"));
     che->setGeometry(boxof(layoutof("che")));
     che->setAccessibleName(QStringLiteral("Church numeral count"));
+    che->setCursor(Qt::ArrowCursor);
 
     // clang-format off
     nextb = makebutton(layoutof("nextb"), false, &Tbeta_reduction::nextbClick);
