@@ -60,6 +60,7 @@ node build/wasm/betawebtests.js
 node tests/web/tst_engineback.js build/web
 node tests/web/tst_linestore.mjs build/web
 node tests/web/tst_enginerows.js build/web
+python3 tests/web/tst_pack.py
 python3 tests/web/tst_webpage.py build/web tests/cli/golden
 python3 tests/web/tst_anywhere.py build/web
 # axe-core at the version that tests/web/package-lock.json pins, installed again only when
