@@ -299,7 +299,7 @@ void Tbeta_reduction::createcontrols()
     // painted only to be covered.
     tedit->setAutoFillBackground(true);
     tedit->setmarklooks(marklooks());
-    tedit->setAccessibleName(QStringLiteral("Transcript"));
+    tedit->setAccessibleName(fromcodepage(accessname("tedit")));
     tedit->viewport()->setCursor(Qt::ArrowCursor);
     tedit->hide();
 
@@ -333,14 +333,14 @@ void Tbeta_reduction::createcontrols()
     // clang-format on
     newtermb->hide();
     // The picture buttons have no caption: a screen reader needs a name for each.
-    onestepb->setAccessibleName(QStringLiteral("One step"));
-    newtermb->setAccessibleName(QStringLiteral("New term"));
+    onestepb->setAccessibleName(fromcodepage(accessname("onestepb")));
+    newtermb->setAccessibleName(fromcodepage(accessname("newtermb")));
 
     chb = makebutton(layoutof("chb"), true, &Tbeta_reduction::chbClick);
     che = new QLineEdit(fromcodepage(layoutof("che").caption), client);
     che->setObjectName(QStringLiteral("che"));
     che->setGeometry(boxof(layoutof("che")));
-    che->setAccessibleName(QStringLiteral("Church numeral count"));
+    che->setAccessibleName(fromcodepage(accessname("che")));
     che->setCursor(Qt::ArrowCursor);
 
     // clang-format off

@@ -127,6 +127,17 @@ def theinputlineisonetextbox(p):
 
 
 @test
+def thenamesarethewindows(p):
+    # The names that screen readers read are the window's, from the one table of both.
+    p.type("(λx.x)y")
+    nodes = axnodes(p)
+    for role, name in [("button", "One step"), ("button", "New term"), ("textbox", "Church numeral count")]:
+        equal(len([n for n in nodes if n[:2] == (role, name)]), 1, "%s %r" % (role, name))
+    p.arrow()
+    equal(len([n for n in axnodes(p) if n[:2] == ("log", "Transcript")]), 1, "the transcript, a log")
+
+
+@test
 def namesrolesandlandmarks(p):
     # What axe accepts is not all that a screen reader needs: the names themselves.
     equal(p.b.js("return [...document.querySelectorAll('main h1')].map(h => h.textContent)"),
