@@ -227,6 +227,58 @@ def offline(p):
                     "  for (const n of await caches.keys()) await caches.delete(n); done(); });")
 
 
+@test
+def newversionwaiting(p):
+    # A new build served to a page of the old one: its service worker waits, and one line
+    # says so, with a button that reloads the page into the new build.
+    with tempfile.TemporaryDirectory(prefix="beta-update-") as folder:
+        copy = Path(folder) / "web"
+        shutil.copytree(p.dist, copy)
+        server = StaticServer(str(copy))
+        try:
+            url = server.url + "index.html"
+            open(p, url)
+            p.b.jsasync("const done = arguments[0];"
+                        "navigator.serviceWorker.ready.then(() => {"
+                        "  const wait = () => navigator.serviceWorker.controller ? done() : setTimeout(wait, 10);"
+                        "  wait(); });")
+            equal(p.b.js("return updateline.hidden"), True, "no line on the first visit")
+            open(p, url)
+            equal(p.b.js("return updateline.hidden"), True, "no line when nothing changed")
+            # The new build: another version of the service worker, which keeps the files anew.
+            worker = copy / "serviceworker.js"
+            worker.write_text(worker.read_text().replace('const version = "', 'const version = "new', 1))
+            open(p, url)
+            shown = p.b.jsasync("const done = arguments[0]; const t0 = performance.now();"
+                                "const wait = () => !updateline.hidden || performance.now() - t0 > 20000"
+                                "  ? done([updateline.hidden, updateline.textContent, updateline.getBoundingClientRect().height])"
+                                "  : setTimeout(wait, 20);"
+                                "navigator.serviceWorker.getRegistration().then((r) => r.update()).finally(wait);")
+            equal(shown[:2], [False, "A new version of the page is ready. Reload"], "the line")
+            check(0 < shown[2] < 40, "one line: %r px high" % shown[2])
+            before = p.b.js("return caches.keys()")
+            check(any(not name.startswith("beta-reduction-new") for name in before),
+                  "the old build's cache, still the page's: %r" % before)
+            p.b.js("document.body.dataset.before = '1'; updateb.click()")
+            p.b.jsasync("const done = arguments[0]; const t0 = performance.now();"
+                        "const wait = () => (document.body.dataset.before !== '1' && document.body.dataset.ready)"
+                        "  || performance.now() - t0 > 20000 ? done() : setTimeout(wait, 20);"
+                        "wait();")
+            equal(p.b.js("return document.body.dataset.before ?? null"), None, "the page reloaded")
+            equal(p.b.js("return updateline.hidden"), True, "no line in the new build")
+            names = p.b.jsasync("const done = arguments[0]; const t0 = performance.now();"
+                                "const wait = () => caches.keys().then((k) => k.length === 1 || performance.now() - t0 > 20000"
+                                "  ? done(k) : setTimeout(wait, 20)); wait();")
+            check(len(names) == 1 and names[0].startswith("beta-reduction-new"), "the new build's cache alone: %r" % names)
+            stepped(p, EXP22, EXP22STEPS)
+        finally:
+            p.b.jsasync("const done = arguments[0];"
+                        "navigator.serviceWorker.getRegistrations().then(async (all) => {"
+                        "  for (const r of all) await r.unregister();"
+                        "  for (const n of await caches.keys()) await caches.delete(n); done(); });")
+            server.close()
+
+
 # --- When the engine cannot start.
 
 @test
