@@ -279,6 +279,39 @@ def newversionwaiting(p):
             server.close()
 
 
+@test
+def installedicons(p):
+    # The icons of the installed page: each drawn smooth at its size (many shades at the
+    # letter's edges, not the 32-pixel icon's few inks enlarged), and the maskable one opaque
+    # with the letter inside the safe zone, the circle of 0.4 times the size about the middle.
+    open(p, p.url)
+    icons = p.b.jsasync(
+        "const done = arguments[0];"
+        "fetch('manifest.webmanifest').then((r) => r.json()).then(async (m) => done(await Promise.all("
+        "  m.icons.map(async (icon) => { const i = new Image(); i.src = icon.src; await i.decode();"
+        "    const c = document.createElement('canvas'); c.width = i.naturalWidth; c.height = i.naturalHeight;"
+        "    const g = c.getContext('2d'); g.drawImage(i, 0, 0);"
+        "    const d = g.getImageData(0, 0, c.width, c.height).data; const colours = new Set();"
+        "    let opaque = true, outside = 0, reach = 0; const r = 0.4 * c.width, m = c.width / 2;"
+        "    for (let y = 0; y < c.height; ++y) for (let x = 0; x < c.width; ++x) {"
+        "      const k = 4 * (y * c.width + x); colours.add(d[k] << 24 | d[k + 1] << 16 | d[k + 2] << 8 | d[k + 3]);"
+        "      if (d[k + 3] !== 255) opaque = false;"
+        "      if (d[k + 3] > 0 && d[k + 1] > 40) {"
+        "        const far = Math.hypot(x + 0.5 - m, y + 0.5 - m); reach = Math.max(reach, far / c.width);"
+        "        if (far > r) ++outside; } }"
+        "    return { src: icon.src, sizes: icon.sizes, purpose: icon.purpose ?? 'any', width: c.width,"
+        "             height: c.height, colours: colours.size, opaque, outside, reach }; }))));")
+    purposes = sorted((icon["purpose"], icon["sizes"]) for icon in icons)
+    equal(purposes, [("any", "192x192"), ("any", "512x512"), ("maskable", "512x512")], "the manifest's icons")
+    for icon in icons:
+        equal("%dx%d" % (icon["width"], icon["height"]), icon["sizes"], icon["src"] + " size")
+        check(icon["colours"] > 16, "%s drawn smooth: %d colours" % (icon["src"], icon["colours"]))
+    maskable = next(icon for icon in icons if icon["purpose"] == "maskable")
+    check(maskable["opaque"], "the maskable icon is opaque to its edges")
+    equal(maskable["outside"], 0, "the letter's pixels outside the safe zone")
+    check(maskable["reach"] > 0.3, "the letter fills the safe zone: reaches %.2f of the size" % maskable["reach"])
+
+
 # --- When the engine cannot start.
 
 @test

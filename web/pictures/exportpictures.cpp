@@ -28,10 +28,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The information message box's icon, as the platform's style draws it.
-    const QImage information = QApplication::style()
-                                   ->standardIcon(QStyle::SP_MessageBoxInformation)
-                                   .pixmap(32, 32)
-                                   .toImage();
+    const QIcon informationicon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     const struct {
         const char* file;
         QImage picture;
@@ -43,12 +40,12 @@ int main(int argc, char** argv)
         {"pages.png", pagespicture()},
         {"clipboard.png", clipboardpicture()},
         {"cross.png", crosspicture()},
-        {"information.png", information},
-        // The installed page's icons: the window's icon, each pixel a square.
-        {"icon-192.png",
-         lambdaicon().scaled(192, 192, Qt::IgnoreAspectRatio, Qt::FastTransformation)},
-        {"icon-512.png",
-         lambdaicon().scaled(512, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation)},
+        {"information.png", informationicon.pixmap(32, 32).toImage()},
+        // The installed page's icons: the icon theme's design drawn at each size, and for
+        // the launchers that cut icons to a shape, the letter inside the shape's safe zone.
+        {"icon-192.png", themeicon(192)},
+        {"icon-512.png", themeicon(512)},
+        {"icon-maskable-512.png", maskableicon(512)},
     };
     for (const auto& [file, picture] : pictures) {
         const QString path = folder.filePath(QLatin1String(file));
