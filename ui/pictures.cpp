@@ -223,6 +223,11 @@ QImage maskableicon(int size)
     return image;
 }
 
+QImage doubledpicture(const QImage& picture)
+{
+    return picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 QImage infopicture()
 {
     QImage image = blankpicture(16, 16, silver);

@@ -17,6 +17,9 @@ QImage themeicon(int size);
 // icon): black to the edges, with the lambda of themeicon drawn smooth inside the circle of
 // four fifths of the size about the middle, which every such shape keeps.
 QImage maskableicon(int size);
+// The picture drawn twice as large, each pixel a square of two by two, for screens of more
+// pixels than the picture's (a pixel picture is exactly that at twice its size).
+QImage doubledpicture(const QImage& picture);
 // 16 by 16: a white speech bubble with a grey rim and a blue letter i ("Instructions").
 QImage infopicture();
 // 16 by 16: two overlapping written sheets, outlined black and navy ("Copy").

@@ -134,6 +134,8 @@ def onefile(dist, workercode):
     replace('<script type="module" src="main.js"></script>',
             "<script>\n%s</script>\n<script type=\"module\">\n%s</script>" % (start, code))
     html = re.sub(r'<link rel="manifest"[^>]*>\n?', "", html)
+    html = re.sub(r'srcset="([\w-]+\.png)( \d+x)"',
+                  lambda found: 'srcset="%s%s"' % (dataurl(dist / found.group(1)), found.group(2)), html)
     html = re.sub(r'(src|href)="([\w-]+\.png)"',
                   lambda found: '%s="%s"' % (found.group(1), dataurl(dist / found.group(2))), html)
     (dist / "beta-reduction.html").write_text(html, encoding="utf-8")

@@ -280,6 +280,34 @@ def newversionwaiting(p):
 
 
 @test
+def picturesatpixelratio175(p):
+    # On a screen of 1.75 device pixels to the CSS pixel every picture of the page has at
+    # least as many pixels as it covers (Lighthouse's image-size-responsive).
+    cdp(p.b, "Emulation.setDeviceMetricsOverride", {"width": 800, "height": 600, "deviceScaleFactor": 1.75,
+                                                     "mobile": False})
+    try:
+        for view, setup in [("window", None), ("phone", lambda: phone(p, 1.75))]:
+            if setup:
+                setup()
+            open(p, p.url)
+            # The file's own pixels: naturalWidth of a srcset's 2x picture is halved.
+            pictures = p.b.jsasync(
+                "const done = arguments[0];"
+                "const shown = [...document.images].filter((i) => i.getBoundingClientRect().width > 0);"
+                "Promise.all(shown.map(async (i) => { await i.decode().catch(() => {});"
+                "  const file = new Image(); file.src = i.currentSrc; await file.decode();"
+                "  return [i.currentSrc.split('/').pop(), file.naturalWidth, file.naturalHeight,"
+                "          i.getBoundingClientRect().width, i.getBoundingClientRect().height]; })).then(done);")
+            check(len(pictures) >= 7, "%s: pictures in sight: %r" % (view, pictures))
+            for name, width, height, shownwidth, shownheight in pictures:
+                check(width >= shownwidth * 1.75 - 0.5 and height >= shownheight * 1.75 - 0.5,
+                      "%s: %s has %d by %d pixels for %.1f by %.1f CSS pixels"
+                      % (view, name, width, height, shownwidth, shownheight))
+    finally:
+        desktop(p)
+
+
+@test
 def installedicons(p):
     # The icons of the installed page: each drawn smooth at its size (many shades at the
     # letter's edges, not the 32-pixel icon's few inks enlarged), and the maskable one opaque

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "webpictures: cannot make %s\n", argv[1]);
         return 1;
     }
-    // The information message box's icon, as the platform's style draws it.
+    // The information message box's icon, as the platform's style draws it at each size.
     const QIcon informationicon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     const struct {
         const char* file;
@@ -41,6 +41,16 @@ int main(int argc, char** argv)
         {"clipboard.png", clipboardpicture()},
         {"cross.png", crosspicture()},
         {"information.png", informationicon.pixmap(32, 32).toImage()},
+        // For screens of more pixels than the page's (srcset's 2x): the pixel pictures at
+        // twice their size, the information icon drawn at 64 pixels.
+        {"lambda-2x.png", doubledpicture(lambdaicon())},
+        {"arrow-2x.png", doubledpicture(arrowpicture())},
+        {"redx-2x.png", doubledpicture(redxpicture())},
+        {"info-2x.png", doubledpicture(infopicture())},
+        {"pages-2x.png", doubledpicture(pagespicture())},
+        {"clipboard-2x.png", doubledpicture(clipboardpicture())},
+        {"cross-2x.png", doubledpicture(crosspicture())},
+        {"information-2x.png", informationicon.pixmap(64, 64).toImage()},
         // The installed page's icons: the icon theme's design drawn at each size, and for
         // the launchers that cut icons to a shape, the letter inside the shape's safe zone.
         {"icon-192.png", themeicon(192)},
