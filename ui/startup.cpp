@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QList>
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QtGlobal>
@@ -98,8 +98,8 @@ bool endsbeforewindow(int argc, const char* const argv[], int& status)
         version = version || arg == "--version";
     }
     if (help || version) {
-        const bool written = std::fputs(help ? helptext : versiontext, stdout) >= 0 &&
-                             std::fflush(stdout) == 0;
+        const bool written =
+            std::fputs(help ? helptext : versiontext, stdout) >= 0 && std::fflush(stdout) == 0;
         status = written ? 0 : 1;
         return true;
     }

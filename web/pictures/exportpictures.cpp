@@ -28,7 +28,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // The information message box's icon, as the platform's style draws it at each size.
-    const QIcon informationicon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    const QIcon informationicon =
+        QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     const struct {
         const char* file;
         QImage picture;
