@@ -86,9 +86,9 @@ def buttonsbelowthewindow(p):
     window, bar = p.b.js("return [beta_reduction.getBoundingClientRect().bottom,"
                          " document.getElementById('toolbar').getBoundingClientRect().top]")
     check(bar >= window - 1, "the toolbar lies below the window: %r, %r" % (window, bar))
-    # Nothing to step, save aside: Back and Run wait for a term.
+    # Nothing to step nor to save: Back, Run and Save wait for a term.
     equal((p.enabled("backb"), p.enabled("runb"), p.enabled("saveb"), p.enabled("linkb")),
-          (False, False, True, True), "enabled at start")
+          (False, False, False, True), "enabled at start")
     equal(p.steps(), 0, "count at start")
 
 
@@ -442,7 +442,7 @@ def savethetranscript(p):
     saved = p.b.jsasync(SAVEREAD)
     lines = p.transcript()
     equal(saved["text"], "".join(line + "\n" for line in lines), "saved text, LF")
-    check(re.fullmatch(r"beta-reduction-\d{4}-\d\d-\d\d-\d{4}\.txt", saved["name"]), "name: %r" % saved["name"])
+    check(re.fullmatch(r"beta-reduction-\d{4}-\d\d-\d\d-\d{6}\.txt", saved["name"]), "name: %r" % saved["name"])
     equal(saved["type"], "text/plain;charset=utf-8", "type")
     # On Windows the lines end as Copy ends them there.
     p.b.js("Object.defineProperty(navigator, 'userAgentData', {value: {platform: 'Windows'}})")
@@ -452,6 +452,39 @@ def savethetranscript(p):
     p.select("tedit", 0, len("\n".join(lines)))
     p.click("cp")
     equal(p.buffer(), saved["text"][:-2], "Copy of all gives the same lines")
+
+
+@test
+def saveonlyatranscript(p):
+    # The entry view has nothing to save: Save is disabled there, with a term typed and the
+    # arrow shown too, and its key writes nothing.
+    p.b.js(SAVECAPTURE)
+    equal(p.enabled("saveb"), False, "Save at start")
+    p.type("(λx.x)y")
+    equal(p.enabled("saveb"), False, "Save with a term typed, before the first click")
+    p.chord("S")
+    p.idle()
+    equal(p.b.js("return window.saved.length"), 0, "Alt+Shift+S in the entry view saves nothing")
+    p.arrow()
+    equal(p.enabled("saveb"), True, "Save with a transcript")
+    p.click("newtermb")
+    p.idle()
+    equal(p.enabled("saveb"), False, "Save after New term")
+    # Two saves in one minute take two names: the name carries the second.
+    p.type("(λx.x)y")
+    p.arrow()
+    names = []
+    for _ in range(2):
+        before = p.b.js("return Date.now()")
+        p.click("saveb")
+        saved = p.b.jsasync(SAVEREAD)
+        names.append(saved["name"])
+        stamp = p.b.js("const [, y, mo, d, h, mi, s] = arguments[0].match("
+                       "/(\\d{4})-(\\d\\d)-(\\d\\d)-(\\d\\d)(\\d\\d)(\\d\\d)/);"
+                       " return new Date(y, mo - 1, d, h, mi, s).getTime()", saved["name"])
+        check(before - 1000 < stamp <= p.b.js("return Date.now()"), "the name's time: %r" % saved["name"])
+        p.b.js("return new Promise((done) => setTimeout(done, 1100))")
+    check(names[0] != names[1], "two saves a second apart: %r" % names)
 
 
 @test

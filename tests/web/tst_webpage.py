@@ -217,8 +217,11 @@ def controlsattheirplaces(p):
         cursor = p.b.js("return getComputedStyle(document.getElementById(arguments[0])).cursor", name)
         if name in HAND:
             equal(cursor, "pointer", name + " cursor")
-        elif name not in ("sedit", "tedit", "che", "slabel"):
+        elif name != "slabel":  # the editors too: the ordinary arrow
             equal(cursor, "default", name + " cursor")
+    # Over the rows of the editors as well, which lie inside them.
+    equal(p.b.js("return getComputedStyle(sedit.shadowRoot.querySelector('.layer')).cursor"), "default",
+          "input editor's rows' cursor")
     equal(p.b.js("return getComputedStyle(thb).color"), "rgb(0, 255, 255)", "Θ in aqua")
     equal(p.b.js("return getComputedStyle(ib).color"), "rgb(0, 0, 0)", "other captions")
     equal(p.b.js("return getComputedStyle(slabel).fontWeight"), "700", "bold label")

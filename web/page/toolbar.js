@@ -78,6 +78,7 @@ export function refresh() {
   backb.disabled = !maygoback();
   runb.disabled = !run.running && !isvisible(onestepb);
   runb.textContent = run.running ? "Stop" : "Run";
+  saveb.disabled = !maysave();
 }
 
 // --- Run and Stop.
@@ -231,6 +232,11 @@ export function backdone(answer) {
 
 // --- Save.
 
+// Whether there is a transcript to save: none in the entry view.
+function maysave() {
+  return isvisible(tedit) && transcript.count > 0;
+}
+
 // The platform's line break, as Copy writes it.
 function linebreak() {
   const platform = navigator.userAgentData?.platform ?? navigator.platform ?? "";
@@ -251,14 +257,16 @@ export function saveparts() {
   return parts;
 }
 
-// The saved file's name after the local time: beta-reduction-2026-12-17-1805.txt.
+// The saved file's name after the local time, to the second, so that two saves in one
+// minute do not take the same name: beta-reduction-2026-12-17-180542.txt.
 export function savename(time) {
   const two = (n) => String(n).padStart(2, "0");
   return `beta-reduction-${time.getFullYear()}-${two(time.getMonth() + 1)}-${two(time.getDate())}-` +
-         `${two(time.getHours())}${two(time.getMinutes())}.txt`;
+         `${two(time.getHours())}${two(time.getMinutes())}${two(time.getSeconds())}.txt`;
 }
 
 function saveClick() {
+  if (!maysave()) return;
   const blob = new Blob(saveparts(), { type: "text/plain;charset=utf-8" });
   const address = URL.createObjectURL(blob);
   const anchor = document.createElement("a");
