@@ -23,6 +23,12 @@ const std::string_view usagetext =
     "  -f, --file=FILE     take every line of FILE as a term, as --batch does with\n"
     "                        standard input; FILE may be given again, and - is\n"
     "                        standard input\n"
+    "      --explain       after each step line, a line \"# \" saying which\n"
+    "                        abstraction was applied to what, how many occurrences\n"
+    "                        it replaced and which binders were renamed and why;\n"
+    "                        after \"NORMAL FORM\", what the term is known as (a\n"
+    "                        Church numeral or boolean, a palette term); after a\n"
+    "                        line that is no term, where its reading stopped\n"
     "      --define=FILE   read definitions from FILE, a line \"name = term\" each\n"
     "                        (the page's file of definitions); their names are\n"
     "                        names of the palette for recognising results, while\n"
@@ -78,7 +84,7 @@ bool readcount(std::string_view text, std::uint64_t& count)
 }
 
 // The long options without a short one.
-enum : int { finalopt = 256, batchopt, coloropt, defineopt };
+enum : int { finalopt = 256, batchopt, coloropt, explainopt, defineopt };
 
 // clang-format off
 const option longoptions[] = {
@@ -87,6 +93,7 @@ const option longoptions[] = {
     {"batch",   no_argument,       nullptr, batchopt},
     {"file",    required_argument, nullptr, 'f'},
     {"color",   optional_argument, nullptr, coloropt},
+    {"explain", no_argument,       nullptr, explainopt},
     {"define",  required_argument, nullptr, defineopt},
     {"help",    no_argument,       nullptr, 'h'},
     {"version", no_argument,       nullptr, 'V'},
@@ -143,6 +150,9 @@ bool takeoption(int c, optionsrec& seen, int& terms, std::string& message)
         return true;
     case batchopt:
         seen.batch = true;
+        return true;
+    case explainopt:
+        seen.explain = true;
         return true;
     case 'f':
         seen.files.emplace_back(optarg);

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "cli/color.h"
+#include "engine/explain.h"
 #include "engine/stepping.h"
+#include "faces/words.h"
 #include "term/codepage.h"
+#include "term/notation.h"
 
 namespace {
 
@@ -48,6 +51,30 @@ void writeline(linekind kind, std::string_view line, bool marked, steprec& state
     }
 }
 
+// With --explain, the "# " line that follows a line of kind, if it has one: what the last
+// step did, what the normal form is known as, or where the reading of a refused line
+// stopped (input: the line in the code page, nil when it has a character outside it).
+void writeexplanation(linekind kind, const std::string* input, steprec& state,
+                      const optionsrec& options, outputrec& out)
+{
+    std::string said;
+    if (kind == linekind::step) {
+        said = explainwords(state.explained);
+    } else if (kind == linekind::normalform) {
+        recognitionrec found;
+        recognizeterm(state.currentterm.get(), options.named, found);
+        said = recognitionwords(found);
+    } else if (kind == linekind::rejection) {
+        readstoprec stop;
+        if (input == nullptr)
+            said = ::words.notcodepage;
+        else if (findreadstop(*input, stop))
+            said = readstopwords(stop);
+    }
+    if (!said.empty())
+        out.line("# ", said);
+}
+
 // playline without its handling of a failed allocation; doing := what it is doing.
 int play(std::string_view line, const optionsrec& options, outputrec& out, bool colour,
          const char*& doing)
@@ -59,6 +86,7 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
     steprec state;
     state.keepline = !options.final;  // every step line is written: each is made from the last
     state.marking = colour;
+    state.explaining = options.explain;
     std::string colored;
     std::uint64_t steps = 0;
     bool stepowed = false;  // --final: a step was made and its line is not written yet
@@ -86,10 +114,14 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
                 }
             } else if (stepowed) {
                 writestepline(state, out, colored);  // the last step, before how it ended
+                if (options.explain)
+                    writeexplanation(linekind::step, input, state, options, out);
                 stepowed = false;
             }
             const bool marked = kind == linekind::input && colour && cp1253toutf8(*input) == line;
             writeline(kind, line, marked, state, out, colored);
+            if (options.explain)
+                writeexplanation(kind, input, state, options, out);
             if (kind == linekind::normalform)
                 status = exitnormalform;
             else if (kind == linekind::toolarge)
@@ -102,8 +134,11 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
         if (!maystep)
             break;  // the click found a redex that the limit forbids
     }
-    if (stepowed)
+    if (stepowed) {
         writestepline(state, out, colored);
+        if (options.explain)
+            writeexplanation(linekind::step, input, state, options, out);
+    }
     return exitsteplimit;
 }
 

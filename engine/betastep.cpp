@@ -501,10 +501,13 @@ void renameandnote(termrec* abstraction, termrec* argument, stepscanrec& scan, s
         return node->isvar ? walkstep::over : walkstep::down;
     });
     notes.renamed.reserve(scan.named.size());
+    notes.renamedfrom.reserve(scan.named.size());
     renameforargument(abstraction, argument);
     for (const auto& [node, name] : scan.named)
-        if (node->name != name)
+        if (node->name != name) {
             notes.renamed.push_back(node);
+            notes.renamedfrom.push_back(name);
+        }
 }
 
 // Puts the argument in place of each occurrence: copy (made by firstcopy) and copies made
@@ -561,6 +564,7 @@ std::size_t contract(termrec*& root, termrec* redex, stepscanrec& scan, termrec*
     if (notes != nullptr) {
         notes->copies.clear();
         notes->renamed.clear();
+        notes->renamedfrom.clear();
         if (!notes->copiesalways && !scan.captures)
             notes = nullptr;  // nothing to note
         else

@@ -28,6 +28,7 @@ struct stepnotesrec {
     std::vector<const termrec*> copies;
     // the abstractions whose names the step changed, in print order
     std::vector<const termrec*> renamed;
+    std::vector<namefield> renamedfrom;  // their names before the step, in the same order
 };
 
 // checkedstep that also gives, after a step, the node that took the redex's place (the

@@ -179,8 +179,12 @@ bool contractredex(steprec& state, bool counting, termrec*& spliced)
     try {
         // A line made from the one before finds the copies in the text unless the step renames.
         state.notes.copiesalways = !counting;
+        if (state.explaining)
+            explainredex(state.redex, state.explained);
         done = checkedstep(root, state.redex, state.termsize, spliced,
-                           state.marking ? &state.notes : nullptr);
+                           state.marking || state.explaining ? &state.notes : nullptr);
+        if (done && state.explaining)
+            explainstep(state.notes, laststepoccurrences(), state.explained);
     } catch (...) {
         state.currentterm.reset(root);  // the tree as it was; the same redex is found again
         throw;
@@ -320,6 +324,7 @@ clickrec onestepclick(steprec& state, const std::string* input, bool maystep)
             // line is the first one kept, and the search made in it serves this click.
             state.notes.copies.clear();
             state.notes.renamed.clear();
+            state.notes.renamedfrom.clear();
             // made at its size at once: a line of megabytes grown by doubling would be
             // moved again and again, and take fresh memory each time
             state.line.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/betastep.h"
+#include "engine/explain.h"
 #include "term/notation.h"
 #include "term/termrec.h"
 
@@ -108,6 +109,10 @@ struct steprec {
     linemarksrec stepmarks;
     // the input line's marks, as ranges of the printed term; set by the first click
     linemarksrec inputmarks;
+
+    // Explaining, for a front end that says what each step did (set before the first click).
+    bool explaining = false;
+    stepexplainrec explained;  // what the last step did, made with it
 };
 
 // The lines that one click adds, in order, and whether the arrow button stays.

@@ -26,6 +26,7 @@
 #include <malloc.h>
 #endif
 
+#include "faces/words.h"
 #include "term/codepage.h"
 #include "term/integer.h"
 #include "ui/inputview.h"
@@ -500,14 +501,46 @@ void keepheadroom()
 
 }  // namespace
 
+namespace {
+
+QString fromutf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What a line of kind that a click just added means: what the step did, what the normal
+// form is known as, or where the reading of a refused line stopped.
+QString linenote(linekind kind, const std::string* input, steprec& state)
+{
+    if (kind == linekind::step)
+        return fromutf8(explainwords(state.explained));
+    if (kind == linekind::normalform) {
+        recognitionrec found;
+        recognizeterm(state.currentterm.get(), {}, found);
+        return fromutf8(recognitionwords(found));
+    }
+    if (kind == linekind::rejection) {
+        readstoprec stop;
+        if (input == nullptr)
+            return QString::fromUtf8(words.notcodepage.data(), qsizetype(words.notcodepage.size()));
+        if (findreadstop(*input, stop))
+            return fromutf8(readstopwords(stop));
+    }
+    return QString();
+}
+
+}  // namespace
+
 clickresultrec playclick(const std::string* input)
 {
     clickresultrec result;
     try {
         stepping.keepline = true;  // every step adds its line: each is made from the one before
         stepping.marking = true;   // term lines show the next redex and what each step put in
+        stepping.explaining = true;  // each line's note says what it means
         result.click = onestepclick(stepping, input);
         for (int i = 0; i < result.click.count; ++i) {
+            result.notes[i] = linenote(result.click.lines[i], input, stepping);
             if (result.click.lines[i] == linekind::input && input != nullptr) {
                 // the line as typed, which is the term as printed
                 const std::string typed = cp1253toutf8(*input);
@@ -638,6 +671,7 @@ void Tbeta_reduction::finishclick(clickresultrec result)
                 addtermline(text, std::move(result.stepmarks), std::move(result.stepredex));
             else
                 addtranscriptline(text);
+            tedit->setnote(tedit->linecount() - 1, std::move(result.notes[i]));
         }
     } catch (const std::bad_alloc&) {
         // Memory ran out in the step or in a line: what the transcript holds stays, the

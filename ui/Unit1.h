@@ -40,6 +40,7 @@ struct clickresultrec {
     bool outofmemory = false;  // an allocation failed: the click wrote nothing
     // The marks of the input line and of the step line: what a step put in, and the redex.
     std::vector<markrangerec> inputmarks, inputredex, stepmarks, stepredex;
+    QString notes[2];  // by line of the click: what it means (faces/words.h), or empty
 };
 
 class Tbeta_reduction : public QMainWindow {

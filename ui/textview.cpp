@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <climits>
@@ -347,6 +348,49 @@ QTextCharFormat Ttextview::formatat(qsizetype i, qsizetype column) const
     return looks < merged.size() ? merged[looks] : QTextCharFormat();
 }
 
+void Ttextview::setnote(qsizetype i, QString note)
+{
+    if (i < 0 || i >= linecount())
+        return;
+    lines[std::size_t(i)].note = std::move(note);
+    describecaretline();
+}
+
+// The accessible description follows the caret's line, so that a screen reader that reads
+// the line under the caret can read what it means.
+void Ttextview::describecaretline()
+{
+    const QString& note = lines.empty() ? QString() : lines[std::size_t(placeofposition(caret).line)].note;
+    if (note != accessibleDescription())
+        setAccessibleDescription(note);
+}
+
+qsizetype Ttextview::lineat(const QPoint& point) const
+{
+    if (lines.empty() || point.y() < margin)
+        return -1;
+    const qsizetype row = verticalScrollBar()->value() + (point.y() - margin) / rowheight();
+    if (row >= totalrows())
+        return -1;
+    return placeofrow(row).line;
+}
+
+// A tooltip over a line with a note shows the note; elsewhere none.
+bool Ttextview::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const qsizetype i = lineat(help->pos());
+        if (i >= 0 && !lines[std::size_t(i)].note.isEmpty())
+            QToolTip::showText(help->globalPos(), lines[std::size_t(i)].note, viewport());
+        else
+            QToolTip::hideText();
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void Ttextview::removefirstline()
 {
     if (lines.empty())
@@ -369,6 +413,7 @@ void Ttextview::removefirstline()
     viewport()->update();
     announcechange(this, 0, removed, QString());
     announcecaret(this, told, anchor, caret);
+    describecaretline();
 }
 
 void Ttextview::clear()
@@ -386,6 +431,7 @@ void Ttextview::clear()
     viewport()->update();
     announcechange(this, 0, removed, QString());
     announcecaret(this, told, anchor, caret);
+    describecaretline();
 }
 
 QString Ttextview::toPlainText() const
@@ -527,6 +573,7 @@ void Ttextview::setselection(qsizetype newanchor, qsizetype position)
     goalx = -1;
     viewport()->update();
     announcecaret(this, told, anchor, caret);
+    describecaretline();
 }
 
 QString Ttextview::selectedtext() const
@@ -738,6 +785,7 @@ void Ttextview::movecaret(qsizetype position, bool keepanchor)
     ensurevisible(caret);
     viewport()->update();
     announcecaret(this, told, anchor, caret);
+    describecaretline();
 }
 
 qsizetype Ttextview::positionat(const QPoint& point) const

@@ -58,6 +58,8 @@ struct viewlinerec {
     std::vector<qsizetype> breaks;    // the first character of each row after the first
     qsizetype start = 0;              // its first character among all lines ever added
     qsizetype firstrow = 0;           // its first row among all rows ever laid out
+    QString note;                     // what the line means: its tooltip, and the view's
+                                      // accessible description while the caret is on it
     qsizetype rows() const { return qsizetype(breaks.size()) + 1; }
 };
 
@@ -83,6 +85,14 @@ public:
     QTextCharFormat formatat(qsizetype i, qsizetype column) const;
     // Removes the oldest line; positions after it move back by its length and break.
     void removefirstline();
+
+    // Gives line i a note: the tooltip of the line under the mouse, and the view's accessible
+    // description while the caret is on the line. An empty note is none.
+    void setnote(qsizetype i, QString note);
+    const QString& note(qsizetype i) const { return lines[std::size_t(i)].note; }
+
+    // The line at point of the viewport, -1 where no line is.
+    qsizetype lineat(const QPoint& point) const;
     void clear();
 
     qsizetype linecount() const { return qsizetype(lines.size()); }
@@ -128,6 +138,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct placerec {
@@ -165,6 +176,7 @@ private:
     void paintpiece(const paintrec& paint, const QString& piece, const QRectF& box, unsigned looks,
                     bool selected) const;
     void updateline(qsizetype i);
+    void describecaretline();
     unsigned looksat(const viewlinerec& line, qsizetype column) const;
 
     std::deque<viewlinerec> lines;

@@ -43,8 +43,9 @@ check --fi "|" --file= --final
 check --c "|" --color --color=
 check --b "|" --batch
 check -V "|" -V
-check - "|" -s --steps= --final --batch -f --file= --define= --color --color= -h --help -V --version --
+check - "|" -s --steps= --final --batch -f --file= --define= --color --color= --explain -h --help -V --version --
 check --d "|" --define=
+check --e "|" --explain
 # The values of --color, split at "=" or not.
 check --color = "" "|" auto always never
 check --color = al "|" always

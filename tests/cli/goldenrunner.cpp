@@ -1,10 +1,13 @@
 // Runs beta-reduction-cli on the cases of golden files and compares standard output,
 // standard error and exit status byte for byte with what the files expect.
 //
-//   goldenrunner [--inverted] PROGRAM PATH...
+//   goldenrunner [--inverted | --explained] PROGRAM PATH...
 //
 // PATH is a golden file or a folder of *.golden files. With --inverted every case must
 // fail: the files hold deliberately wrong expectations, to show that the runner notices.
+// With --explained every case runs with --explain as well, and its standard output, less
+// the "# " lines that --explain adds, must be what the case expects; some case must have
+// such lines.
 //
 // A golden file is a list of cases; every line begins with a marker:
 //
@@ -322,6 +325,31 @@ bool samestream(const char* name, const std::string& expected, const std::string
     return false;
 }
 
+// actual less its lines that begin with "# " where expected has no such line: the lines that
+// --explain adds; dropped := how many went.
+std::string withoutexplanations(const std::string& expected, const std::string& actual,
+                                std::size_t& dropped)
+{
+    std::string kept;
+    std::size_t e = 0;  // the next expected line
+    for (std::size_t a = 0; a < actual.size();) {
+        std::size_t end = actual.find('\n', a);
+        end = end == std::string::npos ? actual.size() : end + 1;
+        const std::string_view line(actual.data() + a, end - a);
+        std::size_t eend = expected.find('\n', e);
+        eend = eend == std::string::npos ? expected.size() : eend + 1;
+        const std::string_view wanted(expected.data() + e, eend - e);
+        if (line.starts_with("# ") && line != wanted) {
+            ++dropped;
+        } else {
+            kept += line;
+            e = eend;
+        }
+        a = end;
+    }
+    return kept;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -330,8 +358,11 @@ int main(int argc, char** argv)
     const bool inverted = !args.empty() && args.front() == "--inverted";
     if (inverted)
         args.erase(args.begin());
+    const bool explained = !args.empty() && args.front() == "--explained";
+    if (explained)
+        args.erase(args.begin());
     if (args.size() < 2) {
-        std::cerr << "usage: goldenrunner [--inverted] PROGRAM PATH...\n";
+        std::cerr << "usage: goldenrunner [--inverted | --explained] PROGRAM PATH...\n";
         return 2;
     }
     const std::string program = args.front();
@@ -359,8 +390,13 @@ int main(int argc, char** argv)
     }
 
     int failures = 0;
-    for (const caserec& c : cases) {
-        const resultrec r = runcase(program, c);
+    std::size_t explanations = 0;
+    for (caserec c : cases) {
+        if (explained)
+            c.args.insert(c.args.begin(), "--explain");
+        resultrec r = runcase(program, c);
+        if (explained)
+            r.output = withoutexplanations(c.output, r.output, explanations);
         std::ostringstream report;
         bool same = r.how.empty();
         if (!same)
@@ -380,5 +416,10 @@ int main(int argc, char** argv)
     }
     std::cout << cases.size() - failures << " of " << cases.size() << " cases "
               << (inverted ? "failed as they should" : "passed") << "\n";
+    if (explained) {
+        std::cout << explanations << " lines of --explain left out\n";
+        if (explanations == 0)
+            return 1;
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QToolTip>
 #include <QTimer>
 #include <QtTest>
 
@@ -107,6 +108,8 @@ private slots:
     void help();
     void informationbox();
     void quitduringreduction();
+    void notes_data();
+    void notes();
 
 private:
     std::unique_ptr<Tbeta_reduction> form;
@@ -1061,6 +1064,55 @@ void tst_betastepping::quitduringreduction()
     QVERIFY(form->isVisible());
     clickmenubar("quit");
     QVERIFY(!form->isVisible());
+}
+
+// Each transcript line's note says what it means, from the engine's records: the tooltip
+// of the line under the mouse, and the transcript's accessible description while the caret
+// is on the line. The lines themselves stay as they are.
+void tst_betastepping::notes_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("expected");  // lines and notes, in turn
+    QTest::newRow("renaming") << QStringLiteral("(λx.λy.(x)y)y") << 2
+                              << QStringList({"(λx.λy.(x)y)y", "", "->  λy1.(y)y1",
+                                              "λx applied to y: 1 occurrence replaced; λy renamed "
+                                              "λy1, since y is free in the argument",
+                                              "NORMAL FORM", ""});
+    QTest::newRow("numeral") << QStringLiteral("(λx.x)λf.λx.(f)x") << 2
+                             << QStringList({"(λx.x)λf.λx.(f)x", "", "->  λf.λx.(f)x",
+                                             "λx applied to λf.λx.(f)x: 1 occurrence replaced",
+                                             "NORMAL FORM", "this term is the Church numeral 1"});
+    QTest::newRow("refused") << QStringLiteral("λx.x)") << 1
+                             << QStringList({"λx.x)  : isn't a lambda-term",
+                                             "reading stopped at column 5, where the end of the "
+                                             "line was expected"});
+}
+
+void tst_betastepping::notes()
+{
+    QFETCH(QString, input);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, expected);
+    typetext(inputeditor(), input);
+    for (int i = 0; i < clicks; ++i)
+        click("onestepb");
+    Ttextview* view = transcript();
+    QStringList got;
+    for (qsizetype i = 0; i < view->linecount(); ++i)
+        got << view->line(i) << view->note(i);
+    QCOMPARE(got, expected);
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < view->linecount(); ++i) {
+        select(view, int(at + 1), int(at + 1));
+        QCOMPARE(view->accessibleDescription(), view->note(i));
+        const QPoint point = view->positionrect(at + 1).center();
+        QCOMPARE(view->lineat(point), i);
+        QHelpEvent help(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), view->note(i));
+        at += view->line(i).size() + 1;
+    }
 }
 
 QTEST_MAIN(tst_betastepping)
