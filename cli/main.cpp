@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/check.h"
 #include "cli/definitions.h"
 #include "cli/inputline.h"
 #include "cli/options.h"
@@ -240,6 +241,8 @@ int main(int argc, char** argv)
     } else if (options.version) {
         writing = writingversion;
         out.line(versiontext);
+    } else if (!options.checks.empty()) {
+        status = checkderivations(options, out);
     } else if (options.batch || !options.files.empty()) {
         status = playinputs(options, out, colour);
     } else {

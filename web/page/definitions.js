@@ -143,7 +143,7 @@ function store() {
 }
 
 function load() {
-  let text = null;
+  let text;
   try {
     text = localStorage.getItem(storagekey);
   } catch {

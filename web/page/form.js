@@ -176,7 +176,7 @@ function withbreaks(text) {
 
 export function cpClick() {
   // The input editor's selection first, even under the transcript; then the transcript's.
-  let copied = "";
+  let copied;
   if (sedit.selectionEnd > sedit.selectionStart)
     copied = withbreaks(sedit.value.substring(sedit.selectionStart, sedit.selectionEnd));
   else

@@ -1,6 +1,7 @@
 // The page's own toolbar, below the window and outside it: Back, Run (Stop while it runs),
-// Save, Link and the count of the steps taken (Define, its form and the link's address are
-// definitions.js's and link.js's). The window's handlers do the
+// Save, Link, Check (a box that judges a derivation) and the count of the steps taken
+// (Define, its form and the link's address are definitions.js's and link.js's). The
+// window's handlers do the
 // clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
 import { ask } from "./engine.js";
 import { inturn } from "./queue.js";
@@ -17,6 +18,14 @@ const linkb = control("linkb");  // its click is link.js's
 const stepcount = control("stepcount");
 const linkfield = control("linkfield");
 const linkcopyb = control("linkcopyb");
+const checkb = control("checkb");
+const checkbox = control("checkbox");
+const checkfield = control("checkfield");
+const checkgob = control("checkgob");
+const checkfile = control("checkfile");
+const checkcloseb = control("checkcloseb");
+const checksummary = control("checksummary");
+const checkverdicts = control("checkverdicts");
 
 const stepprefix = "->  ";
 // A run's batch: the worker answers after this many milliseconds of clicks at most, so
@@ -238,8 +247,108 @@ async function linkcopyClick() {
   setTimeout(() => { linkcopyb.textContent = "Copy"; }, 1500);
 }
 
+// --- Check: a derivation pasted or opened, judged by the engine in the worker line by line.
+
+// The most steps, and other redexes, that the engine tries to tell what a wrong line did.
+const checksteps = 1000;
+// The verdicts shown at most: the right lines before the first wrong one beyond these are
+// counted, not listed.
+const checkshown = 1000;
+
+const check = {
+  asked: 0,     // numbers the questions; an answer to an older one is dropped
+  lines: null,  // the lines of the derivation asked about
+};
+
+function setcheckopen(open) {
+  setvisible("checkbox", open);
+  checkb.setAttribute("aria-expanded", String(open));
+  if (open) checkfield.focus();
+}
+
+function checkClick() {
+  setcheckopen(!isvisible(checkbox));
+  if (!isvisible(checkbox)) checkb.focus();
+}
+
+function checkgoClick() {
+  const text = checkfield.value;
+  check.lines = text.split(/\r?\n/);
+  checkverdicts.replaceChildren();
+  checksummary.textContent = "Checking…";
+  ask({ op: "check", id: ++check.asked, text, steps: checksteps });
+}
+
+// One verdict as a list item: the line's number, its text and what it is; for the wrong
+// line its reason marked and the tool's own line beside it.
+function verdictitem(verdict) {
+  const item = document.createElement("li");
+  item.dataset.line = String(verdict.line);
+  item.className = verdict.right ? "right" : "wrong";
+  const number = document.createElement("span");
+  number.className = "lineno";
+  number.textContent = `line ${verdict.line}`;
+  const text = document.createElement("code");
+  text.textContent = check.lines[verdict.line - 1] ?? "";
+  const words = document.createElement("span");
+  words.className = verdict.right ? "verdict" : "verdict reason";
+  words.textContent = verdict.right ? verdict.words : `wrong: ${verdict.words}`;
+  item.append(number, words, text);
+  if (!verdict.right) {
+    item.tabIndex = -1;
+    item.setAttribute("aria-current", "true");
+    if (verdict.expected !== "") {
+      const tool = document.createElement("div");
+      tool.className = "toolline";
+      const own = document.createElement("code");
+      own.textContent = verdict.expected;
+      tool.append("the tool's line: ", own);
+      item.append(tool);
+    }
+  }
+  return item;
+}
+
+// The engine's verdicts: the list, the summary, and the focus on the wrong line.
+export function checkdone(answer) {
+  if (answer.id !== check.asked) return;
+  const items = [];
+  const verdicts = answer.verdicts;
+  const from = Math.max(0, verdicts.length - checkshown);
+  if (from > 0) {
+    const note = document.createElement("li");
+    note.textContent = `${from} right lines before these`;
+    items.push(note);
+  }
+  for (const verdict of verdicts.slice(from)) items.push(verdictitem(verdict));
+  checkverdicts.replaceChildren(...items);
+  const end = answer.end;
+  checksummary.textContent = end.right ? end.words : end.line > 0 ? `line ${end.line}: ${end.words}` : end.words;
+  checksummary.className = end.right ? "right" : "wrong";
+  const wrong = checkverdicts.querySelector("li.wrong");
+  if (wrong !== null) {
+    wrong.scrollIntoView({ block: "nearest" });
+    wrong.focus();
+  }
+}
+
+// A file opened: its text goes into the box and is checked.
+async function checkfileChange() {
+  const file = checkfile.files?.[0];
+  if (file === undefined) return;
+  checkfield.value = await file.text();
+  checkgoClick();
+}
+
+function checkboxKey(event) {
+  if (event.key !== "Escape" || event.isComposing) return;
+  event.preventDefault();
+  setcheckopen(false);
+  checkb.focus();
+}
+
 // --- Keys: Alt+Shift and a letter, which neither the window nor its editors use.
-const shortcuts = { KeyB: backb, KeyR: runb, KeyS: saveb, KeyL: linkb };
+const shortcuts = { KeyB: backb, KeyR: runb, KeyS: saveb, KeyL: linkb, KeyC: checkb };
 
 function onkey(event) {
   if (!event.altKey || !event.shiftKey || event.ctrlKey || event.metaKey || event.isComposing) return;
@@ -254,6 +363,11 @@ export function wiretoolbar() {
   runb.addEventListener("click", runClick);
   saveb.addEventListener("click", saveClick);
   linkcopyb.addEventListener("click", linkcopyClick);
+  checkb.addEventListener("click", checkClick);
+  checkgob.addEventListener("click", checkgoClick);
+  checkcloseb.addEventListener("click", () => { setcheckopen(false); checkb.focus(); });
+  checkfile.addEventListener("change", checkfileChange);
+  checkbox.addEventListener("keydown", checkboxKey);
   document.addEventListener("keydown", onkey);
   newtermb.addEventListener("click", runabandoned);
   control("quit").addEventListener("click", runabandoned);
