@@ -18,6 +18,8 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/transcript.h"
+#include "term/notation.h"
+#include "term/termrec.h"
 
 namespace {
 
@@ -211,12 +213,27 @@ int main(int argc, char** argv)
                                  std::getenv("TERM"));
     int status = exitnormalform;
     const char* writing = writingtranscript;
-    // The palette's names beyond the window's own, for recognising results.
+    // The palette's names beyond the window's own, for recognising results: their trees
+    // live as long as main.
     std::vector<definitionrec> definitions;
+    std::vector<termptr> definedtrees;
     if (!options.help && !options.version) {
         const int refused = readdefinitionfiles(options, definitions);
         if (refused != 0)
             return refused;
+        try {
+            for (const definitionrec& d : definitions) {
+                termrec* root = nullptr;
+                bool read = false;
+                parseterm(d.term, root, read);  // a term: readdefinitions has read it
+                if (!read)
+                    continue;
+                definedtrees.emplace_back(root);
+                options.named.push_back({d.name, root});
+            }
+        } catch (const std::bad_alloc&) {
+            return outofmemory(out, "reading the definitions");
+        }
     }
     if (options.help) {
         writing = writinghelp;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/color.h"
+#include "engine/explain.h"
 
 // What the command line asks for.
 struct optionsrec {
@@ -16,6 +17,7 @@ struct optionsrec {
     bool explain = false;                    // "# " lines saying what each line means
     std::vector<std::string> files;          // --file: every line of each is a term; "-" is stdin
     std::vector<std::string> definefiles;    // --define: files of "name = term" lines
+    std::vector<namedtermrec> named;         // their definitions, for recognition (trees: main's)
     bool help = false;                       // write the usage and do nothing else
     bool version = false;                    // write the version and do nothing else
     colorwhen color = colorwhen::automatic;  // when to colour the marks of the term lines

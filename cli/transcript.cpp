@@ -75,14 +75,15 @@ void writeline(linekind kind, std::string_view line, bool marked, steprec& state
 // With --explain, the "# " line that follows a line of kind, if it has one: what the last
 // step did, what the normal form is known as, or where the reading of a refused line
 // stopped (input: the line in the code page, nil when it has a character outside it).
-void writeexplanation(linekind kind, const std::string* input, steprec& state, outputrec& out)
+void writeexplanation(linekind kind, const std::string* input, steprec& state,
+                      const optionsrec& options, outputrec& out)
 {
     std::string said;
     if (kind == linekind::step) {
         said = explainwords(state.explained);
     } else if (kind == linekind::normalform) {
         recognitionrec found;
-        recognizeterm(state.currentterm.get(), {}, found);
+        recognizeterm(state.currentterm.get(), options.named, found);
         said = recognitionwords(found);
     } else if (kind == linekind::rejection) {
         readstoprec stop;
@@ -141,7 +142,7 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
                 // the last step, before how it ended
                 writestepline(state, out, colored, colour, options.tree);
                 if (options.explain)
-                    writeexplanation(linekind::step, input, state, out);
+                    writeexplanation(linekind::step, input, state, options, out);
                 stepowed = false;
             }
             const bool marked = kind == linekind::input && colour && cp1253toutf8(*input) == line;
@@ -152,7 +153,7 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
                 writetree(state.currentterm.get(), marks, colour, out);
             }
             if (options.explain)
-                writeexplanation(kind, input, state, out);
+                writeexplanation(kind, input, state, options, out);
             if (kind == linekind::normalform)
                 status = exitnormalform;
             else if (kind == linekind::toolarge)
@@ -172,7 +173,7 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
     if (stepowed) {
         writestepline(state, out, colored, colour, options.tree);
         if (options.explain)
-            writeexplanation(linekind::step, input, state, out);
+            writeexplanation(linekind::step, input, state, options, out);
     }
     return exitsteplimit;
 }

@@ -41,7 +41,8 @@ void explainredex(const termrec* redex, stepexplainrec& explained);
 // the name it had before the step is that free name.
 void explainstep(const stepnotesrec& notes, std::size_t occurrences, stepexplainrec& explained);
 
-// A term the user named, for recognition: name and tree (owned by the caller).
+// A term the user named, for recognition: name and tree (owned by the caller). The name is
+// the user's own text in UTF-8, which may hold characters that the code page lacks.
 struct namedtermrec {
     std::string name;
     const termrec* term = nullptr;

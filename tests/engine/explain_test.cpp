@@ -266,6 +266,10 @@ TEST(recognizeterm, definitionsbytheirnames)
     EXPECT_EQ(found.defined, std::vector<std::string>{"pair"});
     EXPECT_EQ(recognitionwords(found), "this term is your definition pair");
     EXPECT_TRUE(recognized(cp("λx.λy.λg.((g)y)x"), definitions).defined.empty());
+    // a name is the user's text in UTF-8, characters outside the code page included
+    const namedtermrec named[] = {{"PAIR\u4E2D\U0001D538", pair.get()}};
+    EXPECT_EQ(recognitionwords(recognized(cp("λx.λy.λg.((g)x)y"), named)),
+              "this term is your definition PAIR\u4E2D\U0001D538");
 }
 
 }  // namespace

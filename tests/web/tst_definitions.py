@@ -20,7 +20,7 @@ from urllib.parse import quote
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from webdriver import Browser, StaticServer  # noqa: E402
 from tst_webpage import (EXP22, EXP22STEPS, ENTRY, ENTRYGIVEN, FINISHED, REDUCING, Page, check,  # noqa: E402
-                         equal, runtests)
+                         equal, runsuite, runtests)
 from tst_a11y import violations  # noqa: E402
 from tst_anywhere import desktop, phone  # noqa: E402
 
@@ -442,15 +442,7 @@ def main():
     parser.add_argument("--only", nargs="*", default=[])
     args = parser.parse_args()
     Definitions.dist = args.dist
-    server = StaticServer(args.dist)
-    browser = Browser()
-    try:
-        passed, failed = runtests(Definitions(browser, server.url + "index.html"), args.only, tests)
-    finally:
-        browser.close()
-        server.close()
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return runsuite(args.dist, Definitions, lambda page, server: runtests(page, args.only, tests))
 
 
 if __name__ == "__main__":
