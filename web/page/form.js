@@ -108,7 +108,7 @@ export function clickdone(answer) {
     if (state.stepstate === 0 && transcript.count === 0 && state.clicktyped !== "") lines.unshift(state.clicktyped);
     answer = { lines, marks: null, breaks: null, width: 0, arrowstays: false };
   }
-  transcript.add(answer.lines, answer.marks, answer.breaks, answer.width);
+  transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, false, answer.notes ?? null);
   // The disabled arrow may still hold the focus, until the browser next lays out the page.
   const focus = document.activeElement;
   const focusback = state.arrowfocused && (focus === null || focus === document.body || focus === onestepb);

@@ -131,7 +131,7 @@ export function rundone(answer) {
   }
   if (answer.arrowstays && !run.stopped) {
     state.working = false;
-    transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, true);
+    transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, true, answer.notes ?? null);
     state.stepstate = 1;
     run.lastbatch = performance.now();
   } else {

@@ -60,6 +60,7 @@ class transcriptview {
     this.wrapwidth = 0;    // the width the rows were wrapped at
     this.dragging = false;
     this.onlayout = null;  // called with layoutsetting() when the wrapping width changes
+    this.onnote = null;    // called with what a line means, when it comes or is selected
     // The view's client size and scroll position as last read, so that painting reads no
     // layout: the scroll position is set here or comes with a scroll event.
     this.viewwidth = view.clientWidth;
@@ -71,7 +72,10 @@ class transcriptview {
       this.scrolltop = view.scrollTop;
       this.render();
     });
-    view.addEventListener("focus", () => this.render());
+    view.addEventListener("focus", () => {
+      this.render();
+      this.tellnote(true);
+    });
     view.addEventListener("blur", () => this.render());
     view.addEventListener("keydown", (event) => this.keydown(event));
     view.addEventListener("mousedown", (event) => this.mousedown(event));
@@ -199,7 +203,10 @@ class transcriptview {
   // always stays) and brings the newest line into view. Time linear in the lines added
   // when they come unwrapped, otherwise in the rows in sight. running: more lines follow
   // at once (a run's batch), so the screen readers' text may wait for them.
-  add(lines, marks = null, breaks = null, width = 0, running = false) {
+  //
+  // notes, when given, are what each line means (faces' words, "" for nothing); the newest
+  // line's note that is not empty goes to onnote.
+  add(lines, marks = null, breaks = null, width = 0, running = false, notes = null) {
     if (lines.length === 0) return;
     const widths = this.measures();
     if (this.wrapwidth <= 0) this.wrapwidth = this.textwidth();
@@ -212,6 +219,7 @@ class transcriptview {
         breaks: this.breakslabs.add(wrapped ? breaks[i] : wrap(text, this.wrapwidth, widths), nobreaks),
         start: before === null ? this.removedchars : before.start + before.text.length + 1,
         firstrow: before === null ? this.removedrows : before.firstrow + this.rowsof(before),
+        note: notes?.[i] ?? "",
       };
       this.store.push(record);
       this.blocks.add(record);
@@ -227,6 +235,17 @@ class transcriptview {
     }
     if (!running || performance.now() - this.livetime >= liveinterval) this.showlive();
     this.scrolltoend();
+    const newest = notes?.findLast((note) => note !== "");
+    if (newest !== undefined) this.onnote?.(newest);
+  }
+
+  // The note of the caret's line goes to onnote: selecting or focusing a line tells what it
+  // means. A focus that finds the caret on a line without a note (the page gives the
+  // transcript the focus when the arrow goes) leaves the newest note standing.
+  tellnote(focusing = false) {
+    if (this.count === 0 || this.onnote === null) return;
+    const note = this.line(this.placeofposition(this.caret).line).note ?? "";
+    if (note !== "" || !focusing) this.onnote(note);
   }
 
   // Removes the oldest line; positions after it move back by its length and break.
@@ -503,6 +522,7 @@ class transcriptview {
     this.caret = Math.min(Math.max(position, 0), end);
     this.goalx = -1;
     this.render();
+    this.tellnote();
   }
 
   get selection() {
@@ -528,6 +548,7 @@ class transcriptview {
     if (!keepanchor) this.anchor = this.caret;
     this.ensurevisible(this.caret);
     this.render();
+    this.tellnote();
   }
 
   // --- mouse and keys

@@ -177,7 +177,17 @@ function takerows(count, text) {
   return rows;
 }
 
-// One click of the engine, its lines, marks and rows added to added's lists.
+// What each of the last click's lines means, one note a line ("" for none), and where the
+// reading of a refused line stopped (its column from 1, 0 for none).
+function takenotes(count, added) {
+  const address = engine._webnotes();
+  const notes = decoder.decode(engine.HEAPU8.subarray(address, address + engine._webnoteslength())).split("\n");
+  added.notes.push(...notes.slice(0, count));
+  const stop = engine._webstopcolumn();
+  if (stop !== 0) added.stop = stop;
+}
+
+// One click of the engine, its lines, marks, rows and notes added to added's lists.
 function click(typed, length, added) {
   const address = engine._webclick(typed.block, length);
   const head = engine._webtypedline();
@@ -189,6 +199,7 @@ function click(typed, length, added) {
     return { pieces: i === head ? [typedtext(typed), ...line] : line };
   }));
   added.lines.push(...lines);
+  takenotes(lines.length, added);
 }
 
 // Posts answer with the lines added and the typed line's buffer back: a long line goes
@@ -201,7 +212,7 @@ function post(answer, added, typed) {
     return line.length;
   });
   postMessage({ ...answer, lines, marks: added.marks, breaks: added.breaks, width: layout === null ? 0 : layout.width,
-                typedhead: added.typedhead, typed: typed.buffer },
+                typedhead: added.typedhead, typed: typed.buffer, notes: added.notes, stop: added.stop ?? 0 },
               [typed.buffer, ...added.marks.map((m) => m.own.buffer), ...added.breaks.map((b) => b.buffer)]);
 }
 
@@ -212,7 +223,7 @@ function answer(message) {
       break;
     case "click": {
       const typed = passunits(message.typed, message.typedlength);
-      const added = { lines: [], marks: [], breaks: [] };
+      const added = { lines: [], marks: [], breaks: [], notes: [] };
       click(typed, typed.length, added);
       engine._free(typed.block);
       post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added, typed);
@@ -221,7 +232,7 @@ function answer(message) {
     case "run": {
       // The first click reads the typed line; the ones after it ignore it.
       const typed = passunits(message.typed, message.typedlength);
-      const added = { lines: [], marks: [], breaks: [] };
+      const added = { lines: [], marks: [], breaks: [], notes: [] };
       const until = performance.now() + message.ms;
       let clicks = 0;
       let arrowstays = true;
