@@ -9,8 +9,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli/check.h"
+#include "cli/definitions.h"
 #include "cli/inputline.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -121,6 +124,56 @@ int playinputs(const optionsrec& options, outputrec& out, bool colour)
     return status;
 }
 
+// The whole content of the file called name := text; otherwise the errno value.
+int readwhole(const std::string& name, std::string& text)
+{
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    std::string content;
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            content.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    close(fd);
+    if (error == 0)
+        text = std::move(content);
+    return error;
+}
+
+// --define: the definitions of every file in turn into set; an exit status when one cannot
+// be opened or read or holds a line that is no definition, with a message, else 0.
+int readdefinitionfiles(const optionsrec& options, std::vector<definitionrec>& set)
+{
+    for (const std::string& file : options.definefiles) {
+        std::string text;
+        const int error = readwhole(file, text);
+        if (error != 0) {
+            complain(std::string(error == ENOENT || error == EACCES ? "cannot open " : "cannot read ") +
+                     file + ": " + std::strerror(error));
+            return error == ENOENT || error == EACCES ? exitnoinput : exitioerror;
+        }
+        std::size_t line = 0;
+        std::string message;
+        bool ok = false;
+        readdefinitions(text, set, line, message, ok);
+        if (!ok) {
+            complain(file + ":" + std::to_string(line) + ": " + message);
+            return exitdataerror;
+        }
+    }
+    return 0;
+}
+
 // No --batch, no --file: the one term of TERM or of the first line of standard input.
 int playone(const optionsrec& options, outputrec& out, bool colour)
 {
@@ -158,12 +211,25 @@ int main(int argc, char** argv)
                                  std::getenv("TERM"));
     int status = exitnormalform;
     const char* writing = writingtranscript;
+    // The palette's names beyond the window's own, for recognising results.
+    std::vector<definitionrec> definitions;
+    if (!options.help && !options.version) {
+        const int refused = readdefinitionfiles(options, definitions);
+        if (refused != 0)
+            return refused;
+        std::vector<std::pair<std::string, std::string>> named;
+        for (const definitionrec& d : definitions)
+            named.emplace_back(d.name, d.term);
+        knowdefinitions(named);
+    }
     if (options.help) {
         writing = writinghelp;
         out.line(usagetext.substr(0, usagetext.size() - 1));
     } else if (options.version) {
         writing = writingversion;
         out.line(versiontext);
+    } else if (!options.checks.empty()) {
+        status = checkderivations(options, out);
     } else if (options.batch || !options.files.empty()) {
         status = playinputs(options, out, colour);
     } else {

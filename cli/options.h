@@ -15,11 +15,15 @@ struct optionsrec {
     bool batch = false;                      // every line of standard input is a term of its own
     bool explain = false;                    // "# " lines saying what each line means
     std::vector<std::string> files;          // --file: every line of each is a term; "-" is stdin
+    std::vector<std::string> definefiles;    // --define: files of "name = term" lines
     bool help = false;                       // write the usage and do nothing else
     bool version = false;                    // write the version and do nothing else
     colorwhen color = colorwhen::automatic;  // when to colour the marks of the term lines
+    bool tree = false;                       // after each term line, its tree as "# " lines
     bool hasterm = false;                    // the term came as an argument
     std::string term;                        // that argument, UTF-8 as given
+    std::vector<std::string> checks;         // --check: derivations to judge; "-" is stdin
+    bool json = false;                       // --check's verdicts as JSON, one object a line
 };
 
 // The text that --help writes.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/color.h"
+#include "cli/tree.h"
 #include "engine/explain.h"
 #include "engine/stepping.h"
 #include "faces/words.h"
@@ -19,9 +20,22 @@ const char* const readingterm = "reading the term";
 const char* const steppingterm = "stepping the term";
 const char* const writingtranscript = "writing the transcript";
 
-// Writes the step line for the current term of state, its marks in colour when the state
-// is marking; colored is scratch space.
-void writestepline(steprec& state, outputrec& out, std::string& colored)
+// The marks of the current term of state for its tree: the redex searched ahead when the
+// line was made, and what the last step put in.
+outlinemarksrec treemarks(const steprec& state)
+{
+    outlinemarksrec marks;
+    if (state.searchedahead)
+        marks.redex = state.redex;
+    marks.copies = state.notes.copies;
+    marks.renamed = state.notes.renamed;
+    return marks;
+}
+
+// Writes the step line for the current term of state, its marks in colour when colour is
+// set (the state is then marking); with tree, the term's tree after it. colored is scratch
+// space.
+void writestepline(steprec& state, outputrec& out, std::string& colored, bool colour, bool tree)
 {
     if (!state.marking) {
         out.line(steplineutf8(state));
@@ -29,19 +43,26 @@ void writestepline(steprec& state, outputrec& out, std::string& colored)
     }
     const linemarksrec* marks = nullptr;
     const std::string& line = steplineutf8(state, marks);
-    colored.clear();
-    appendcolored(line, *marks, colored);
-    out.line(colored);
+    if (colour) {
+        colored.clear();
+        appendcolored(line, *marks, colored);
+        out.line(colored);
+    } else {
+        out.line(line);
+    }
+    if (tree)
+        writetree(state.currentterm.get(), treemarks(state), colour, out);
 }
 
 // Writes the line of kind, made as lineform says; line is the input line as typed, and
-// marked says that it is the term as printed, to be written with the term's marks.
+// marked says that it is the term as printed, to be written with the term's marks. A step
+// line is coloured when colour is set, and followed by its tree when tree is.
 void writeline(linekind kind, std::string_view line, bool marked, steprec& state, outputrec& out,
-               std::string& colored)
+               std::string& colored, bool colour, bool tree)
 {
     const lineformrec form = lineform(kind);
     if (form.step) {
-        writestepline(state, out, colored);
+        writestepline(state, out, colored, colour, tree);
     } else if (marked && kind == linekind::input) {
         colored.clear();
         appendcolored(line, state.inputmarks, colored);
@@ -50,6 +71,22 @@ void writeline(linekind kind, std::string_view line, bool marked, steprec& state
         out.line(form.typed ? line : std::string_view(), form.fixed);
     }
 }
+
+// The user's definitions as trees, for recognising normal forms, and their records. Made
+// after the first tree is read, so that they go at exit before the nodes' pool does.
+struct definedrec {
+    std::vector<termptr> trees;
+    std::vector<namedtermrec> terms;
+};
+
+definedrec& defined()
+{
+    static definedrec made;
+    return made;
+}
+
+const std::vector<namedtermrec> noterms;
+std::size_t definedcount = 0;
 
 // With --explain, the "# " line that follows a line of kind, if it has one: what the last
 // step did, what the normal form is known as, or where the reading of a refused line
@@ -61,7 +98,7 @@ void writeexplanation(linekind kind, const std::string* input, steprec& state, o
         said = explainwords(state.explained);
     } else if (kind == linekind::normalform) {
         recognitionrec found;
-        recognizeterm(state.currentterm.get(), {}, found);
+        recognizeterm(state.currentterm.get(), definedcount == 0 ? noterms : defined().terms, found);
         said = recognitionwords(found);
     } else if (kind == linekind::rejection) {
         readstoprec stop;
@@ -83,15 +120,20 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
     const std::string* input = utf8tocp1253(line, converted) ? &converted : nullptr;
 
     steprec state;
-    state.keepline = !options.final;  // every step line is written: each is made from the last
-    state.marking = colour;
+    // Every step line is written: each is made from the last. A tree names the nodes that
+    // the step put in, which such a line finds only as text: with --tree each is printed afresh.
+    state.keepline = !options.final && !options.tree;
+    state.marking = colour || options.tree;
+    // with --tree the first click only reads the term, so that the input line's tree is of
+    // the term before its first step
+    bool look = options.tree;
     state.explaining = options.explain;
     std::string colored;
     std::uint64_t steps = 0;
     bool stepowed = false;  // --final: a step was made and its line is not written yet
     int status = exitsteplimit;
     for (;;) {
-        const bool maystep = steps < options.steplimit;
+        const bool maystep = !look && steps < options.steplimit;
         doing = state.stepstate == stepstatus::nostep ? readingterm : steppingterm;
         clickrec click;
         try {
@@ -112,13 +154,19 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
                     continue;
                 }
             } else if (stepowed) {
-                writestepline(state, out, colored);  // the last step, before how it ended
+                // the last step, before how it ended
+                writestepline(state, out, colored, colour, options.tree);
                 if (options.explain)
                     writeexplanation(linekind::step, input, state, out);
                 stepowed = false;
             }
             const bool marked = kind == linekind::input && colour && cp1253toutf8(*input) == line;
-            writeline(kind, line, marked, state, out, colored);
+            writeline(kind, line, marked, state, out, colored, colour, options.tree);
+            if (kind == linekind::input && options.tree && state.currentterm != nullptr) {
+                outlinemarksrec marks;  // the look at the term found its redex, if any
+                marks.redex = state.redex;
+                writetree(state.currentterm.get(), marks, colour, out);
+            }
             if (options.explain)
                 writeexplanation(kind, input, state, out);
             if (kind == linekind::normalform)
@@ -130,11 +178,15 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
         }
         if (!click.arrowstays || out.failed())
             return status;  // a failed write: main reports it, nothing more is worked out
+        if (look) {
+            look = false;  // the term is read; the next click makes the first step
+            continue;
+        }
         if (!maystep)
             break;  // the click found a redex that the limit forbids
     }
     if (stepowed) {
-        writestepline(state, out, colored);
+        writestepline(state, out, colored, colour, options.tree);
         if (options.explain)
             writeexplanation(linekind::step, input, state, out);
     }
@@ -158,4 +210,18 @@ int outofmemory(outputrec& out, const char* doing)
     out.flush();
     std::fprintf(stderr, "beta-reduction-cli: out of memory %s\n", doing);
     return exitoutofmemory;
+}
+
+void knowdefinitions(const std::vector<std::pair<std::string, std::string>>& named)
+{
+    for (const auto& [name, text] : named) {
+        termrec* root = nullptr;
+        bool ok = false;
+        parseterm(text, root, ok);
+        if (!ok)
+            continue;  // a definition is a term by the reader's verdict
+        defined().trees.emplace_back(root);
+        defined().terms.push_back({name, root});
+        ++definedcount;
+    }
 }

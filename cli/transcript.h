@@ -1,7 +1,10 @@
 // One input line played through the arrow button's clicks, its transcript written out.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/options.h"
 #include "cli/output.h"
@@ -13,6 +16,7 @@ inline constexpr int exitsteplimit = 2;    // the step limit stopped the steppin
 inline constexpr int exittoolarge = 3;     // the term-size limit stopped the stepping
 inline constexpr int exitoutofmemory = 4;  // an allocation failed: that term was given up
 inline constexpr int exitusage = 64;       // unknown option, bad count, two TERMs...
+inline constexpr int exitdataerror = 65;  // a file of definitions holds a line that is none
 inline constexpr int exitnoinput = 66;     // an input file could not be opened
 inline constexpr int exitioerror = 74;     // an input could not be read or the output written
 
@@ -22,6 +26,10 @@ inline constexpr int exitioerror = 74;     // an input could not be read or the 
 // status. When an allocation fails, the lines written stay whole, outofmemory reports it
 // and the term is given up.
 int playline(std::string_view line, const optionsrec& options, outputrec& out, bool colour = false);
+
+// The user's definitions (UTF-8 names, code-page terms), known to --explain when it says
+// what a normal form is; read once, before the first line is played.
+void knowdefinitions(const std::vector<std::pair<std::string, std::string>>& named);
 
 // For an allocation that failed while doing (what was being done, "reading the term"):
 // sends out what out holds, then one line on standard error. Returns exitoutofmemory.

@@ -28,10 +28,16 @@ struct savedrec {
 
 std::vector<savedrec> saved;
 
+// Room in the table for every name number handed out so far: all that the terms hold.
+void makeroom(sidetablerec& table)
+{
+    if (table.depth.size() < namecount())
+        table.depth.resize(namecount(), 0);
+}
+
 std::uint32_t& depthof(sidetablerec& table, std::uint32_t name)
 {
-    if (name >= table.depth.size())
-        table.depth.resize(namecount() > name ? namecount() : name + 1, 0);
+    betacheck(name < table.depth.size());
     return table.depth[name];
 }
 
@@ -51,6 +57,8 @@ void unwind()
 bool alphaequal(const termrec* a, const termrec* b)
 {
     betacheck(saved.empty());
+    makeroom(lefttable);
+    makeroom(righttable);
     const termrec* topa = a;
     for (;;) {
         // a and b stand at the same place of the two trees

@@ -41,7 +41,8 @@ void explainredex(const termrec* redex, stepexplainrec& explained);
 // the name it had before the step is that free name.
 void explainstep(const stepnotesrec& notes, std::size_t occurrences, stepexplainrec& explained);
 
-// A term the user named, for recognition: name and tree (owned by the caller).
+// A term the user named, for recognition: name (as the user wrote it, UTF-8: it is no term)
+// and tree (owned by the caller).
 struct namedtermrec {
     std::string name;
     const termrec* term = nullptr;

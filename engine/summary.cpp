@@ -52,6 +52,66 @@ void dropnames(scratchvector<namefield>& set, std::size_t begin, namefield name)
     set.resize(kept);
 }
 
+// The child of node that the walk takes in next, taken children in so far; nil when none
+// is left.
+termrec* nextchild(const termrec* node, int taken)
+{
+    if (taken == 0)
+        return node->first;
+    if (taken == 1 && !node->isabs)
+        return node->second;
+    return nullptr;
+}
+
+// Takes child's masks into own, its parent's summary: those of a child summarized before,
+// or those of a variable, summarized where it stands. False when child is neither, and the
+// walk must go down into it.
+bool takeinchild(summaryrec& own, termrec* child, scratchvector<namefield>& set)
+{
+    if (summarized(child)) {
+        const summaryrec& s = summaryof(child);
+        own.names |= s.names;
+        own.binders |= s.binders;
+        own.freenames |= s.freenames;
+        return true;
+    }
+    if (child->isvar) {
+        // done where it stands: its name, free, joins the parent's
+        const namemask bit = namebit(child->name);
+        set.push_back(child->name);
+        summaryof(child) = {bit, 0, bit};
+        own.names |= bit;
+        return true;
+    }
+    return false;
+}
+
+// Completes own, node's summary, once its children are in: its own name, and its free
+// names from the names stacked since setbegin, which an abstraction takes its name out of.
+// Past exactfreenames the names go into the mask alone and leave the stack. Gives the free
+// names that own knew only as a mask before, which the parent takes in as a mask.
+namemask completesummary(const termrec* node, summaryrec& own, scratchvector<namefield>& set,
+                         std::size_t setbegin)
+{
+    if (node->isvar) {
+        own.names = namebit(node->name);
+        set.push_back(node->name);
+    } else {
+        if (node->isabs)
+            own.binders |= namebit(node->name);
+        dropnames(set, setbegin, node->isabs ? node->name : namefield());
+    }
+    if (set.size() - setbegin > exactfreenames) {
+        for (std::size_t i = setbegin; i < set.size(); ++i)
+            own.freenames |= namebit(set[i]);
+        set.resize(setbegin);
+    }
+    const namemask opaque = own.freenames;  // free names not known by name
+    for (std::size_t i = setbegin; i < set.size(); ++i)
+        own.freenames |= namebit(set[i]);
+    return opaque;
+}
+
 }  // namespace
 
 // A walk after the children: each node's masks are its children's, with its own name
@@ -73,52 +133,18 @@ void summarizenew(termrec* top)
         setbegins.push_back(0);
         for (;;) {
             summaryrec& own = summaryof(node);
-            const std::size_t setbegin = setbegins.back();
-            if (node->isvar) {
-                own.names = namebit(node->name);
-                set.push_back(node->name);
-            } else {
-                termrec* child = nullptr;
-                if (taken == 0)
-                    child = node->first;
-                else if (taken == 1 && !node->isabs)
-                    child = node->second;
-                if (child != nullptr) {
-                    ++taken;
-                    if (summarized(child)) {
-                        const summaryrec& s = summaryof(child);
-                        own.names |= s.names;
-                        own.binders |= s.binders;
-                        own.freenames |= s.freenames;
-                    } else if (child->isvar) {
-                        // done where it stands: its name, free, joins the parent's
-                        const namemask bit = namebit(child->name);
-                        set.push_back(child->name);
-                        summaryof(child) = {bit, 0, bit};
-                        own.names |= bit;
-                    } else {
-                        summaryof(child) = {};
-                        setbegins.push_back(static_cast<std::uint32_t>(set.size()));
-                        node = child;
-                        taken = 0;
-                    }
-                    continue;
+            termrec* child = node->isvar ? nullptr : nextchild(node, taken);
+            if (child != nullptr) {
+                ++taken;
+                if (!takeinchild(own, child, set)) {
+                    summaryof(child) = {};
+                    setbegins.push_back(static_cast<std::uint32_t>(set.size()));
+                    node = child;
+                    taken = 0;
                 }
-                if (node->isabs) {
-                    own.binders |= namebit(node->name);
-                    dropnames(set, setbegin, node->name);
-                } else {
-                    dropnames(set, setbegin, namefield());
-                }
+                continue;
             }
-            if (set.size() - setbegin > exactfreenames) {
-                for (std::size_t i = setbegin; i < set.size(); ++i)
-                    own.freenames |= namebit(set[i]);
-                set.resize(setbegin);
-            }
-            const namemask opaque = own.freenames;  // free names not known by name
-            for (std::size_t i = setbegin; i < set.size(); ++i)
-                own.freenames |= namebit(set[i]);
+            const namemask opaque = completesummary(node, own, set, setbegins.back());
             if (node == top)
                 return;
             setbegins.pop_back();

@@ -11,11 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/derivation.h"
+#include "engine/outline.h"
 #include "engine/product.h"
+#include "engine/redex.h"
 #include "engine/stepping.h"
+#include "faces/checkwords.h"
 #include "faces/words.h"
 #include "term/codepage.h"
 #include "term/integer.h"
+#include "term/notation.h"
+#include "term/termwalk.h"
 #include "term/utf16counter.h"
 
 namespace {
@@ -39,6 +45,22 @@ double wrapwidth = 0;          // the width that lines are wrapped at
 std::vector<double> advances;  // by UTF-16 unit, from the page; negative: not known; empty: no layout
 
 std::u16string wide;           // scratch: a line as UTF-16, to be wrapped
+readstoprec readstop;          // where the last text that webreadterm refused stopped
+bool outsidecodepage = false;  // ... at a character that the code page lacks
+
+// The outline of the term of a line (webtree), node after node in print order: what each
+// node is with its marks, the size of its subtree, its depth, its name's number in
+// treenametext's list, and the length of the run of nodes of its kind that begins at it
+// down its larger part (an abstraction's body, an application's larger part, while the
+// other part is one node or at most a quarter of it).
+std::vector<std::uint16_t> treeflags;  // kind (0 variable, 1 abstraction, 2 application),
+                                       // own marks << 2, marks within << 7 (engine/outline.h)
+std::vector<std::uint32_t> treesizes;
+std::vector<std::uint32_t> treelevels;
+std::vector<std::uint32_t> treenames;
+std::vector<std::uint32_t> treeruns;
+std::vector<std::uint32_t> treetails;  // for a run's first node: the node after its last
+std::string treenametext;              // the names of the term, each ended by "\n", UTF-8
 
 // What each line of the last click means (faces/words.h), each note ended by "\n", empty
 // for a line without one; and where the reading of a refused line stopped, as the column
@@ -74,7 +96,9 @@ void widen(std::u16string_view typed, std::string_view utf8)
     wide.resize(typed.size() + utf8.size());
     char16_t* out = std::copy(typed.begin(), typed.end(), wide.data());
     for (std::size_t k = 0; k < utf8.size();) {
-        const auto b = [&](std::size_t d) { return static_cast<unsigned char>(utf8[k + d]) & 0x3F; };
+        const auto b = [&](std::size_t d) {
+            return static_cast<unsigned char>(utf8[k + d]) & 0x3F;
+        };
         const auto lead = static_cast<unsigned char>(utf8[k]);
         if (lead < 0x80) {
             *out++ = lead;
@@ -203,6 +227,47 @@ void addmarks(const linemarksrec& m, std::string_view utf8)
 void addnomarks()
 {
     marks.insert(marks.end(), {0, 0});
+}
+
+// The UTF-16 units of a name: every code-page character is one unit.
+std::uint32_t nameunits(const termrec* node)
+{
+    std::uint32_t units = 0;
+    for (const char byte : nameutf8(node->name.number()))
+        units += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    return units;
+}
+
+// copies and renamed := the nodes of the tree at root whose forms begin where the ranges
+// (first and last-plus-one UTF-16 unit, in order) of a line's own marks begin; the root's
+// form begins at unit at. A range that ends just after an abstraction's "λx." is a renamed
+// binder's, any other a copy's. One walk, following where each form begins.
+void marksbyplace(const termrec* root, std::uint32_t at, const std::uint32_t* ranges,
+                  std::size_t count, std::vector<const termrec*>& copies,
+                  std::vector<const termrec*>& renamed)
+{
+    std::size_t r = 0;
+    std::uint32_t position = at;
+    walkterm(
+        root,
+        [&](const termrec* node) {
+            while (r < count && ranges[2 * r] < position)
+                ++r;  // no node begins there
+            const std::uint32_t head = node->isapp   ? 1
+                                       : node->isabs ? nameunits(node) + 2
+                                                     : nameunits(node);
+            if (r < count && ranges[2 * r] == position) {
+                if (node->isabs && ranges[2 * r + 1] == position + head)
+                    renamed.push_back(node);
+                else
+                    copies.push_back(node);
+                ++r;
+            }
+            position += head;
+            return walkstep::down;
+        },
+        [&](const termrec*) { ++position; },  // the ")" after a function part
+        [](const termrec*) {});
 }
 
 }  // namespace
@@ -402,6 +467,257 @@ EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
             marks[m] -= steplineprefix.size();
     arrowstays = true;
     return 1;
+}
+
+// Check: the derivation text (length bytes of UTF-8, lines ended by "\n" or "\r\n") judged
+// line by line, as the command-line tool's --check judges a file, steplimit bounding the
+// search on a wrong line. Returns one record a line for each line that has a verdict, then
+// one for the whole, each ended by "\n", its fields separated by "\x1F":
+//   line number (from 1), "1" right or "0" wrong, the verdict's key, its sentence, and the
+//   tool's own line in place of a wrong one (or nothing)
+//   "end", "1" when every line is right, the key "right", "empty" or that of the wrong
+//   line, the summary or the sentence of the wrong line, its line number (0 for none)
+EMSCRIPTEN_KEEPALIVE const char* webcheck(const char* text, std::size_t length, double steplimit)
+{
+    constexpr char separator = '\x1F';
+    derivationrec state;
+    state.steplimit = steplimit < 1 ? 1 : static_cast<std::uint64_t>(steplimit);
+    result.clear();
+    std::string_view rest(text, length);
+    std::string converted;
+    verdictrec verdict;
+    std::size_t wrongline = 0;
+    verdictrec wrong;
+    while (!rest.empty() && wrongline == 0) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') {
+            checkline(state, line, verdict);
+        } else if (utf8tocp1253(line, converted)) {
+            checkline(state, converted, verdict);
+        } else {
+            // the column of the first character that the code page lacks
+            std::size_t column = 1;
+            std::string one;
+            for (std::size_t at = 0; at < line.size(); ++column) {
+                const unsigned char lead = static_cast<unsigned char>(line[at]);
+                const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                if (!utf8tocp1253(line.substr(at, size), one))
+                    break;
+                at += size;
+            }
+            checkbadline(state, column, verdict);
+        }
+        if (verdict.kind == verdictkind::ignored)
+            continue;
+        const bool right = isright(verdict.kind);
+        result += std::to_string(state.lines);
+        result += separator;
+        result += right ? '1' : '0';
+        result += separator;
+        result += verdictkey(verdict.kind);
+        result += separator;
+        result += verdictwords(verdict);
+        result += separator;
+        if (verdict.hasexpected)
+            result += cp1253toutf8(verdict.expected);
+        result += '\n';
+        if (!right) {
+            wrongline = state.lines;
+            wrong = verdict;
+        }
+    }
+    result += "end";
+    result += separator;
+    if (wrongline != 0) {
+        result += std::string("0") + separator + std::string(verdictkey(wrong.kind)) + separator +
+                  verdictwords(wrong) + separator + std::to_string(wrongline);
+    } else {
+        checkend(state, verdict);
+        if (!isright(verdict.kind))
+            result += std::string("0") + separator + "empty" + separator + std::string(emptywords) +
+                      separator + "0";
+        else
+            result += std::string("1") + separator + "right" + separator +
+                      summarywords(state.terms, state.terms - 1, state.claimed) + separator + "0";
+    }
+    result += '\n';
+    return result.c_str();
+// Whether text (length UTF-16 units) is a term, read by the reader of the input line but
+// building nothing: the page's definitions are checked so. Returns 1 for a term; for none,
+// 0, and webreadstop tells where the reading stopped.
+EMSCRIPTEN_KEEPALIVE int webreadterm(const char16_t* text, std::size_t length)
+{
+    const std::u16string_view units(text, length);
+    std::string input;
+    readstop = {};
+    outsidecodepage = false;
+    if (!utf16tocp1253(units, input)) {
+        // the first character that the code page lacks: the reading stops there
+        std::size_t column = 1;
+        for (std::size_t i = 0; i < units.size(); ++i, ++column) {
+            const char16_t unit = units[i];
+            unsigned char byte = 0;
+            if ((unit >= 0xD800 && unit < 0xE000) || !unicodetocp1253(unit, byte))
+                break;
+        }
+        readstop.column = column;
+        outsidecodepage = true;
+        return 0;
+    }
+    return findreadstop(input, readstop) ? 0 : 1;
+}
+
+// Where the last text that webreadterm refused stopped: its column in characters from 1;
+// webreadexpected what was expected there, as readexpect's value, or -1 for a character
+// that the code page lacks.
+EMSCRIPTEN_KEEPALIVE std::size_t webreadstop()
+{
+    return readstop.column;
+}
+
+EMSCRIPTEN_KEEPALIVE int webreadexpected()
+{
+    return outsidecodepage ? -1 : static_cast<int>(readstop.expected);
+// The outline of the term of line (length bytes of UTF-8), a term line as shown (the input
+// line, or a step line with its prefix), for the page's tree: read into a tree of its own,
+// beside the term under reduction, with its leftmost-outermost redex and what the step that
+// made the line put in, given as the line's own marks (count ranges of UTF-16 units, as
+// webmarks gives them). Returns the number of nodes, then in webtreeflags, webtreesizes,
+// webtreelevels, webtreenames, webtreeruns, webtreetails and webtreenametext (see treeflags), or -1
+// when the line is no term or too large a one. Linear in the line, without recursion.
+EMSCRIPTEN_KEEPALIVE int webtree(const char* line, std::size_t length, const std::uint32_t* own,
+                                 std::size_t count)
+{
+    std::string_view shown(line, length);
+    const bool stepline = shown.substr(0, steplineprefix.size()) == steplineprefix;
+    if (stepline)
+        shown.remove_prefix(steplineprefix.size());
+    std::string input;
+    if (!utf8tocp1253(shown, input))
+        return -1;
+    termrec* read = nullptr;
+    std::size_t nodes = 0;
+    readoutcome outcome = readoutcome::noterm;
+    readterm(input, termsizelimit, read, nodes, outcome);
+    if (outcome != readoutcome::term)
+        return -1;
+    const termptr root(read);
+    input = std::string();
+
+    std::vector<const termrec*> copies, renamed;
+    if (count != 0)  // the input line and the first lines of a term have none
+        marksbyplace(root.get(), stepline ? steplineprefix.size() : 0, own, count, copies, renamed);
+    outlinemarksrec marks;
+    termrec* redex = nullptr;
+    bool found = false;
+    findredex(root.get(), redex, found);
+    if (found)
+        marks.redex = redex;
+    marks.copies = copies;
+    marks.renamed = renamed;
+
+    treeflags.resize(nodes);
+    treesizes.resize(nodes);
+    treelevels.resize(nodes);
+    treenames.resize(nodes);
+    treeruns.resize(nodes);
+    treetails.resize(nodes);
+    treenametext.clear();
+    std::vector<std::uint32_t> nameindex;  // by name number: 1 + its place in the list, 0: none
+    std::uint32_t namecount = 0;
+    std::size_t i = 0;
+    outlineterm(root.get(), marks,
+                [&](const termrec* node, std::uint32_t level, unsigned mine, unsigned within) {
+                    const unsigned kind = node->isvar ? 0 : node->isabs ? 1 : 2;
+                    treeflags[i] = static_cast<std::uint16_t>(kind | (mine << 2) | (within << 7));
+                    treelevels[i] = level;
+                    std::uint32_t name = 0;
+                    if (!node->isapp) {
+                        const std::uint32_t number = node->name.number();
+                        if (number >= nameindex.size())
+                            nameindex.resize(number + 1, 0);
+                        if (nameindex[number] == 0) {
+                            nameindex[number] = ++namecount;
+                            treenametext += nameutf8(number);
+                            treenametext += '\n';
+                        }
+                        name = nameindex[number] - 1;
+                    }
+                    treenames[i] = name;
+                    ++i;
+                });
+    // Sizes and runs from the last node back: a node's parts come after it in print order.
+    for (std::size_t k = nodes; k-- > 0;) {
+        const unsigned kind = treeflags[k] & 3;
+        if (kind == 0) {
+            treesizes[k] = 1;
+            treeruns[k] = 1;
+            treetails[k] = 0;
+            continue;
+        }
+        const std::size_t first = k + 1;
+        std::size_t larger = first;
+        std::uint32_t other = 0;  // the size of an application's other part
+        std::uint32_t size = 1 + treesizes[first];
+        if (kind == 2) {
+            const std::size_t second = first + treesizes[first];
+            size += treesizes[second];
+            larger = treesizes[second] >= treesizes[first] ? second : first;
+            other = size - 1 - treesizes[larger];
+        }
+        treesizes[k] = size;
+        // a run goes on down a spine whose side parts are small beside it: not through a
+        // term that branches evenly
+        const bool goeson = (treeflags[larger] & 3) == kind &&
+                            (other <= 1 || 4 * std::uint64_t{other} <= treesizes[larger]);
+        treeruns[k] = goeson ? treeruns[larger] + 1 : 1;
+        treetails[k] = goeson ? treetails[larger] : static_cast<std::uint32_t>(larger);
+    }
+    return static_cast<int>(nodes);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint16_t* webtreeflags()
+{
+    return treeflags.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* webtreesizes()
+{
+    return treesizes.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* webtreelevels()
+{
+    return treelevels.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* webtreenames()
+{
+    return treenames.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* webtreeruns()
+{
+    return treeruns.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* webtreetails()
+{
+    return treetails.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* webtreenametext()
+{
+    return treenametext.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t webtreenametextlength()
+{
+    return treenametext.size();
 }
 
 // The Church numeral that the count field's text (length bytes of UTF-8) asks for, UTF-8;

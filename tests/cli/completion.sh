@@ -40,11 +40,14 @@ check() {
 
 # The options.
 check --fi "|" --file= --final
-check --c "|" --color --color=
+check --c "|" --color --color= --check=
+check --j "|" --json
 check --b "|" --batch
 check -V "|" -V
-check - "|" -s --steps= --final --batch -f --file= --color --color= --explain -h --help -V --version --
+check - "|" -s --steps= --final --batch -f --file= --check= --json --define= --color --color= --explain --tree -h --help -V --version --
 check --e "|" --explain
+check --d "|" --define=
+check --t "|" --tree
 # The values of --color, split at "=" or not.
 check --color = "" "|" auto always never
 check --color = al "|" always
@@ -55,6 +58,14 @@ check -f te "|" terms.txt tests.txt
 check --file = o "|" other.txt
 check --fil te "|" terms.txt tests.txt
 check --file=t "|" --file=terms.txt --file=tests.txt
+# The derivations of --check: its value and every FILE after it.
+check --check te "|" terms.txt tests.txt
+check --check=o "|" --check=other.txt
+check --json --check a.txt te "|" terms.txt tests.txt
+# File names for --define too, abbreviated or not.
+check --define te "|" terms.txt tests.txt
+check --define = o "|" other.txt
+check --def=t "|" --def=terms.txt --def=tests.txt
 check --steps "" "|"
 check -s "" "|"
 check te "|"

@@ -87,7 +87,8 @@ TEST(notation, readsandrefusesastheruledecides)
         SCOPED_TRACE(c.text);
         const std::string text = cp(c.text);
         termrec* root = reinterpret_cast<termrec*>(this);  // must stay unwritten on refusal
-        bool ok = !c.tree.empty();
+        // ok starts at the wrong answer, so a reader that leaves ok alone on either side fails
+        bool ok = c.tree.empty();
         parseterm(text, root, ok);
         ASSERT_EQ(ok, !c.tree.empty());
         std::size_t nodes = 0;

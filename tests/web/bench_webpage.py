@@ -6,7 +6,8 @@ included) on terms of 10^3 to 10^5 nodes, a click after 10 and 1,000 transcript 
 factorial 5 through Y clicked to its normal form, in the page and in the worker alone.
 With --large: the 100 KB and 300 KB lines without a break opportunity, terms nested 10^5
 and 10^6 levels, the numeral 10^6 applied to g, 10^6 nodes of Omega, and a click after
-10,000 lines, and typing in an input line of 3 MB (the numeral 10^6: keys at its end and its
+10,000 lines, the tree of a term of 10^6 nodes (treeview.js) from the Tree button to its
+paint, and typing in an input line of 3 MB (the numeral 10^6: keys at its end and its
 start, the caret moved to its middle, the numeral pasted there). Each case gives its median and the longest task of the page's thread
 (PerformanceObserver long tasks); a case that measured nothing fails the run. Medians; the
 shared machine is noisy.
@@ -160,6 +161,61 @@ run(async () => {
   return {ms: performance.now() - started, clicks, slowest};
 });
 """
+
+
+# The Tree button pressed with the term entered in the input line (the tree of the input
+# line), runs times: from the press to the paint of the tree's rows, the tree's rows made
+# and its items in the page.
+TREE = PRELUDE + """
+const [runs] = arguments;
+const answered = () => new Promise((resolve) => {
+  const wait = () => document.body.dataset.busy === '1' || document.body.dataset.treedue === '1'
+    ? setTimeout(wait, 1) : resolve();
+  wait();
+});
+run(async () => {
+  await painted();
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    if (treeb.getAttribute('aria-pressed') === 'true') treeb.click();
+    await painted();
+    const started = performance.now();
+    treeb.click();
+    await answered();
+    await painted();
+    times.push(performance.now() - started);
+  }
+  return {times, rows: betapage.tree.rows.length, nodes: betapage.tree.nodes,
+          items: document.querySelectorAll('#treeview [role=treeitem]').length};
+});
+"""
+
+
+# The tree's outline made by the engine alone, in a worker of its own, from the line's text
+# as the page sends it: from the question to the answer, runs times.
+TREEENGINE = """
+const [text, runs, done] = arguments;
+const engine = new Worker('worker.js');
+const times = [];
+let started = 0;
+const ask = () => { started = performance.now(); engine.postMessage({op: 'tree', id: 0, line: text, own: new Uint32Array(0)}); };
+engine.onmessage = (event) => {
+  if (event.data.op === 'ready') return ask();
+  if (event.data.op !== 'tree') return;
+  times.push(performance.now() - started);
+  if (times.length < runs) return ask();
+  engine.terminate();
+  done({times, nodes: event.data.count});
+};
+"""
+
+
+def balanced(levels):
+    """Applications full to levels levels: 2^levels - 1 nodes."""
+    term = "x"
+    for _ in range(levels - 1):
+        term = "(" + term + ")" + term
+    return term
 
 
 class Nothingmeasured(Exception):
@@ -326,6 +382,25 @@ def main():
                 print("typing in a 3 MB input line, %s: median %.1f ms (runs: %s)" %
                       (what, statistics.median(times), listed(times)))
             print("typing in a 3 MB input line: longest task %.0f ms" % result["longest"])
+        treecases = [
+            ("the tree of the numeral 10^6", numeral(1000000)),
+            ("the tree of 10^6 levels of nesting", nested(1000000)),
+            ("the tree of 2^20 - 1 nodes in 20 full levels", balanced(20)),
+            ("the tree of 10^6 nodes of Omega", repeatingterm(1000000)),
+        ]
+        for name, text in treecases:
+            if not wanted(name, True):
+                continue
+            browser.open(url)
+            browser.jsasync(READY)
+            enterterm(browser, text)
+            result = checked(name, browser.jsasync(TREE, args.runs), "times")
+            print("%s (%d nodes): median %.1f ms (runs: %s); %d rows, %d items in the page; longest task %.0f ms" %
+                  (name, result["nodes"], statistics.median(result["times"]), listed(result["times"]),
+                   result["rows"], result["items"], result["longest"]))
+            result = checked(name, browser.jsasync(TREEENGINE, text, args.runs), "times")
+            print("%s, its outline in the worker alone: median %.1f ms (runs: %s)" %
+                  (name, statistics.median(result["times"]), listed(result["times"])))
         if wanted("fact5 in the page"):
             browser.open(url)
             browser.jsasync(READY)

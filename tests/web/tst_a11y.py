@@ -285,13 +285,35 @@ def keyboardonly(p):
     equal((p.shown(), p.input(), p.buffer(), p.transcript(), p.focus()), (ENTRY, "", "", [""], "sedit"), "quit")
 
 
+@test
+def checkfromthekeyboard(p):
+    # Alt+Shift+C opens the Check box with the focus in its field; the derivation typed, Tab
+    # and Enter check it, and the first wrong line takes the focus, its reason and the tool's
+    # line in its text; the summary is a status. Escape gives the focus back to Check.
+    actions = [{"type": "keyDown", "value": v} for v in ("\ue00a", SHIFT, "c")] + \
+              [{"type": "keyUp", "value": v} for v in ("c", SHIFT, "\ue00a")]
+    p.b.request("POST", p.b.path("/actions"), {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+    equal(p.focus(), "checkfield", "the field after Alt+Shift+C")
+    p.b.keys("(λx.λy.(x)y)y")
+    p.b.keys(ENTER)
+    p.b.keys("->  λy.(y)y")
+    press(p, TAB + ENTER)
+    equal(p.b.js("return document.activeElement.dataset.line"), "2", "the wrong line has the focus")
+    text = p.b.js("return document.activeElement.textContent")
+    check("a capture: the free variable y" in text and "->  λy1.(y)y1" in text, "reason and tool's line: %r" % text)
+    equal(p.b.js("return checksummary.getAttribute('role')"), "status", "the summary is a status")
+    equal(violations(p), [], "axe, the box open with a wrong line")
+    p.b.keys(ESCAPE)
+    equal((p.focus(), p.b.js("return checkbox.classList.contains('hidden')")), ("checkb", True), "Escape")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("dist")
     parser.add_argument("--only", nargs="*", default=[], help="these tests alone")
     args = parser.parse_args()
     if not AXE.is_file():
-        print("FAIL!  %s is missing: run npm ci in tests/web" % AXE)
+        print("FAIL axe-core: %s is missing: run npm ci in tests/web" % AXE)
         return 1
 
     def run(page, server):

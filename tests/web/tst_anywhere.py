@@ -45,6 +45,8 @@ def settle(p):
 
 
 def open(p, url):
+    """Opens url afresh, without the work that the page keeps in the browser."""
+    p.b.js("try { localStorage.clear(); } catch {}")
     p.b.open(url)
     settle(p)
 

@@ -9,6 +9,7 @@
 "use strict";
 
 const { L, numeral, fact, engineloader, passunits, clicklines } = require("./terms.js");
+const { reportrec } = require("./report.js");
 
 // [name, input line, the most clicks to make]
 const cases = [
@@ -92,13 +93,8 @@ function clickon(engine, lines, linemarks, limit) {
 // The redex's marks alone (looks 2 and 4) of a line's marks.
 const redexof = (linemarks) => (linemarks ?? "").split(" ").filter((m) => /:[24]$/.test(m)).join(" ");
 
-let failures = 0;
-function check(condition, what) {
-  if (!condition) {
-    console.log("  failed: " + what);
-    ++failures;
-  }
-}
+const report = new reportrec();
+const check = (condition, what) => report.check(condition, what);
 
 async function main() {
   const engine = await freshbetaengine();
@@ -111,7 +107,6 @@ async function main() {
     check(!endedwitharrow, name + ": ends within " + limit + " clicks");
     check(clickedmarks.some((m) => /:1/.test(m)) || clicked.length < 4 || name.includes("large"),
           name + ": the steps mark what they put in");
-    const before = failures;
     // Back to each term line in turn, from the newest: the clicks after it make the rest,
     // with the same marks; Back shows the line's redex as its click did.
     for (let at = clicked.length - 2; at >= 0; --at) {
@@ -133,9 +128,9 @@ async function main() {
       const marksdiffer = againmarks.findIndex((m, i) => i > at && m !== clickedmarks[i]);
       check(marksdiffer < 0, name + ": Back to line " + at + ", then clicks: the marks of line " + marksdiffer +
             ": " + againmarks[marksdiffer] + " | " + clickedmarks[marksdiffer]);
-      if (failures - before > 3) break;  // one broken case says enough
+      if (report.problems.length > 3) break;  // one broken case says enough
     }
-    console.log("%s  %s (%d lines)", failures === before ? "PASS  " : "FAIL! ", name, clicked.length);
+    report.end(name);
   }
   // A line that is no term: refused, and the term is forgotten: the next click reads the
   // input line again.
@@ -143,8 +138,8 @@ async function main() {
   check(engine._webarrowstays() === 0, "no arrow after a refused Back");
   const fresh = click(engine, "(λx.x)y");
   check(fresh.lines.join("|") === "(λx.x)y|->  y", "a click after a refused Back reads the input: " + fresh.lines);
-  console.log(failures === 0 ? "all passed" : failures + " failed");
-  process.exit(failures === 0 ? 0 : 1);
+  report.end("Back to a line that is no term");
+  process.exit(report.finish());
 }
 
 main().catch((error) => {

@@ -11,6 +11,7 @@
 const path = require("path");
 
 const { L, numeral, fact, engineloader, passunits, clicklines } = require("./terms.js");
+const { reportrec } = require("./report.js");
 
 const dist = process.argv[2];
 if (!dist) {
@@ -55,13 +56,8 @@ function pagewidths(table) {
   };
 }
 
-let failures = 0;
-function check(condition, what) {
-  if (!condition) {
-    console.log("  failed: " + what);
-    ++failures;
-  }
-}
+const report = new reportrec();
+const check = (condition, what) => report.check(condition, what);
 
 // The engine's rows of the last click, a list for each line (null: left to the page).
 function rowsof(engine, count) {
@@ -110,15 +106,16 @@ async function main() {
         });
         if (engine._webarrowstays() === 0) break;
       }
+      report.end(`${name} at ${width}`);
     }
   }
   engine._free(block);
   check(compared > 100 && broken > 1000, `${compared} lines compared, ${broken} rows`);
-  if (failures !== 0) {
-    console.log(`${failures} failed`);
-    process.exit(1);
-  }
-  console.log(`engine rows: all passed (${compared} lines, ${broken} rows)`);
+  report.end("enough lines and rows compared");
+  process.exit(report.finish());
 }
 
-main();
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

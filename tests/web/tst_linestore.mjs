@@ -4,6 +4,7 @@
 // numbers of many lines share a few typed arrays.
 //
 //   node tests/web/tst_linestore.mjs DIST
+import { createRequire } from "node:module";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -15,12 +16,9 @@ if (!dist) {
 const { blockcharacters, numberslabs, textblocks, textslice } =
   await import(pathToFileURL(path.resolve(dist, "linestore.js")).href);
 
-let failures = 0;
-function check(condition, what) {
-  if (condition) return;
-  ++failures;
-  console.log("FAIL " + what);
-}
+const { reportrec } = createRequire(import.meta.url)("./report.js");
+const report = new reportrec();
+const check = (condition, what) => report.check(condition, what);
 
 // A text of length n whose characters tell their line and column apart, λ and a surrogate
 // pair included.
@@ -83,6 +81,7 @@ for (const [name, lengths, backevery] of cases) {
   for (const block of joined) check(block.length >= blockcharacters, `${name}: a block of ${block.length}`);
   const total = texts.reduce((sum, text) => sum + (text.length < blockcharacters ? text.length : 0), 0);
   check(joined.size <= Math.ceil(total / blockcharacters), `${name}: ${joined.size} blocks for ${total} characters`);
+  report.end(name);
 }
 
 // A text that is not a string (a long line in pieces) stays as it came.
@@ -93,6 +92,7 @@ for (const [name, lengths, backevery] of cases) {
   blocks.add(record);
   for (let i = 0; i < 3; ++i) blocks.add({ text: textof(i, blockcharacters / 2) });
   check(record.text === long, "a text in pieces stays as it came");
+  report.end("a text in pieces");
 }
 
 // Numbers: each line's read back as given; lines share a few arrays; empty and long ones.
@@ -118,10 +118,7 @@ for (const [name, lengths, backevery] of cases) {
   const larger = new Int32Array(2000).fill(9);
   const part = slabs.add(larger.subarray(100, 900), empty);
   check(part.length === 800 && part[799] === 9 && part.buffer.byteLength === 800 * 4, "a long view is copied");
+  report.end("numbers in shared arrays");
 }
 
-if (failures !== 0) {
-  console.log(`${failures} failed`);
-  process.exit(1);
-}
-console.log("linestore: all passed");
+process.exit(report.finish());

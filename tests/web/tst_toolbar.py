@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The page's own toolbar in headless Chromium: the buttons and the step count below the
 window, Back (then a click makes the same line again), Run to the normal form and Stop on a
-term that never ends, Save's file, and the Link round trip.
+term that never ends, Save's file, the Link round trip, and the Check box's verdicts.
 
     tst_toolbar.py DIST [--only NAME...]
 
@@ -21,7 +21,7 @@ from tst_a11y import violations  # noqa: E402
 
 ALT, SHIFT = "\ue00a", "\ue008"
 EXP22LINES = [EXP22] + ["->  " + step for step in EXP22STEPS] + ["NORMAL FORM"]
-BUTTONS = {"backb": "Back", "runb": "Run", "saveb": "Save", "linkb": "Link"}
+BUTTONS = {"backb": "Back", "runb": "Run", "saveb": "Save", "linkb": "Link", "checkb": "Check"}
 
 tests = []
 
@@ -461,6 +461,78 @@ def linkcopybutton(p):
     time.sleep(0.05)
     equal(p.focus(), "linkfield", "the field has the focus")
     equal(p.b.js("return [linkfield.selectionStart, linkfield.selectionEnd]"), [0, len(link)], "selected")
+
+
+CHECKVERDICTS = """
+return Array.from(checkverdicts.querySelectorAll('li[data-line]'), (li) => [
+  Number(li.dataset.line), li.className, li.querySelector('.verdict').textContent,
+  li.querySelector('.toolline code')?.textContent ?? null]);
+"""
+
+
+def checkderivation(p, text):
+    """Puts text in the Check box's field and checks it; the verdicts and the summary."""
+    p.b.js("checkfield.value = arguments[0]", text)
+    p.click("checkgob")
+    return p.b.js(CHECKVERDICTS), p.b.js("return checksummary.textContent")
+
+
+@test
+def checkaderivationinthebox(p):
+    # Check opens the box with the focus in its field.
+    p.click("checkb")
+    equal(p.focus(), "checkfield", "the field has the focus")
+    equal(p.b.js("return checkb.getAttribute('aria-expanded')"), "true", "the button says the box is open")
+    # A right derivation: every line right, the summary as the command-line tool writes it.
+    verdicts, summary = checkderivation(p, "\n".join(EXP22LINES))
+    equal([v[0] for v in verdicts], list(range(1, 11)), "a verdict for each line")
+    equal({v[1] for v in verdicts}, {"right"}, "all right")
+    equal(verdicts[3][2], "the leftmost-outermost step of line 3", "a step's verdict")
+    equal(summary, "right: 9 terms, 8 steps, NORMAL FORM", "summary")
+    # Binders renamed, no "->  ", comments and blank lines, and a step left out: the lines
+    # before are right, the wrong one is marked with its reason and the tool's own line,
+    # and has the focus; nothing after it is judged.
+    lines = ["# 2 to the power 2", "((λa.λb.(b)a)λg.λy.(g)(g)y)λf.λx.(f)(f)x", "",
+             "(λb.(b)λg.λy.(g)(g)y)λf.λx.(f)(f)x", "->  λz.(λf.λx.(f)(f)x)(λf.λx.(f)(f)x)z",
+             "->  λz.λw.((λf.λx.(f)(f)x)z)((λf.λx.(f)(f)x)z)w", "NORMAL FORM"]
+    verdicts, summary = checkderivation(p, "\r\n".join(lines))
+    equal([v[:2] for v in verdicts], [[2, "right"], [4, "right"], [5, "wrong"]], "lines judged")
+    equal(verdicts[2][2], "wrong: 2 steps at once from line 4", "the reason")
+    # (made from the student's line 4, in its names)
+    equal(verdicts[2][3], "->  (λf.λx.(f)(f)x)λg.λy.(g)(g)y", "the tool's line")
+    equal(summary, "line 5: 2 steps at once from line 4", "summary")
+    equal(p.b.js("return document.activeElement.dataset.line"), "5", "the wrong line has the focus")
+    equal(violations(p), [], "axe, with a wrong line shown")
+    # Each kind of wrong line, by its line number and its reason.
+    cases = [
+        ("(λx.λy.(x)y)y\n->  λy.(y)y", 2, "a capture: the free variable y"),
+        ("((λx.x)a)(λy.y)b\n->  ((λx.x)a)b", 2, "the step of another redex, at columns 10 to 16 of line 1"),
+        ("(λx.x)a\n->  (λx.x)a", 2, "no step at all"),
+        ("(λx.x)a\nNORMAL FORM", 2, "NORMAL FORM claimed, but line 1 still has a redex"),
+        ("(λx.x)a\n->  (a", 2, "isn't a lambda-term: reading stopped at column 7"),
+        ("(λx.x)a\n->  a→", 2, "isn't a lambda-term: reading stopped at column 6"),
+        ("(λx.x)a\n->  b", 2, "not reachable from line 1"),
+    ]
+    for text, line, reason in cases:
+        verdicts, summary = checkderivation(p, text)
+        check(summary.startswith("line %d: %s" % (line, reason)), "%r: %r" % (text, summary))
+        equal(verdicts[-1][:2], [line, "wrong"], text)
+    # A file opened is put in the field and checked.
+    p.b.js("const files = new DataTransfer();"
+           "files.items.add(new File([arguments[0]], 'answer.txt', {type: 'text/plain'}));"
+           "checkfile.files = files.files; checkfile.dispatchEvent(new Event('change'));",
+           "(λx.x)y\n->  y\nNORMAL FORM\n")
+    p.b.jsasync("const done = arguments[0];"
+                "const wait = () => checksummary.textContent.startsWith('right') ? done() : setTimeout(wait, 5); wait();")
+    equal(p.b.js("return checkfield.value"), "(λx.x)y\n->  y\nNORMAL FORM\n", "the file's text")
+    # Escape closes the box and gives the focus back to Check; Alt+Shift+C opens it again.
+    p.b.js("checkfield.focus()")
+    p.b.keys("\ue00c")
+    equal(p.b.js("return checkbox.classList.contains('hidden')"), True, "closed by Escape")
+    equal(p.focus(), "checkb", "the focus back on Check")
+    p.chord("c")
+    equal(p.b.js("return checkbox.classList.contains('hidden')"), False, "opened by Alt+Shift+C")
+    equal(p.focus(), "checkfield", "in the field")
 
 
 def main():

@@ -72,10 +72,17 @@ class Page:
         self.url = url
 
     def load(self):
-        self.b.open(self.url)
-        self.b.jsasync("const done = arguments[0];"
-                       "const wait = () => document.body.dataset.ready ? done() : setTimeout(wait, 5);"
-                       "wait();")
+        """Opens the page afresh, without the work and definitions that the page keeps in the
+        browser (an answer to the last page may have kept some after they were cleared)."""
+        for _ in range(3):
+            self.b.js("try { localStorage.clear(); } catch {}")
+            self.b.open(self.url)
+            self.b.jsasync("const done = arguments[0];"
+                           "const wait = () => document.body.dataset.ready ? done() : setTimeout(wait, 5);"
+                           "wait();")
+            if self.b.js("return localStorage.length === 0 && sedit.value === ''"):
+                return
+        raise AssertionError("the page keeps what it was given before")
 
     def idle(self):
         self.b.jsasync("const done = arguments[0];"
@@ -1197,25 +1204,46 @@ def loadproduct(page):
     PRODUCT.update(page.product())
 
 
+# Every suite of the page reports alike, the node ones too (report.js): a line for each
+# test, "ok NAME", "FAIL NAME: why" or "skip NAME: why", then the total line.
+def reportok(name):
+    print("ok %s" % name, flush=True)
+
+
+def reportfail(name, why):
+    print("FAIL %s: %s" % (name, why), flush=True)
+
+
+def reportskip(name, why):
+    print("skip %s: %s" % (name, why), flush=True)
+
+
 def runsuite(dist, pageclass, run):
     """Serves dist and opens a browser on its page (a pageclass), runs run(page, server),
-    which gives the counts passed and failed, prints them and returns the exit status."""
+    which gives the counts passed, failed and skipped (or passed and failed alone), prints
+    them and returns the exit status: a failure, as does a run in which nothing passed."""
     server = StaticServer(dist)
     browser = Browser()
     try:
-        passed, failed = run(pageclass(browser, server.url + "index.html"), server)
+        counts = tuple(run(pageclass(browser, server.url + "index.html"), server))
+        passed, failed, skipped = (counts + (0,))[:3]
     finally:
         browser.close()
         server.close()
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    return 1 if failed or not passed else 0
 
 
 def runtests(page, only, functions=None, load=True):
     """Runs the given test functions (this file's by default) on the page, each after
-    loading it afresh unless load is False, and returns the counts passed and failed."""
+    loading it afresh unless load is False, and returns the counts passed, failed and
+    skipped. A name in only that names none of them is a failure."""
     passed = failed = 0
-    for function in tests if functions is None else functions:
+    functions = tests if functions is None else functions
+    for name in sorted(set(only) - {function.__name__ for function in functions}):
+        failed += 1
+        reportfail(name, "no test of that name (--only)")
+    for function in functions:
         if only and function.__name__ not in only:
             continue
         try:
@@ -1223,25 +1251,25 @@ def runtests(page, only, functions=None, load=True):
                 page.load()
             function(page)
             passed += 1
-            print("PASS   %s" % function.__name__, flush=True)
+            reportok(function.__name__)
         except Exception as error:  # a failing test must not stop the others
             failed += 1
-            print("FAIL!  %s: %s" % (function.__name__, error), flush=True)
+            reportfail(function.__name__, error)
             if not isinstance(error, AssertionError):
                 traceback.print_exc()
-    return passed, failed
+    return passed, failed, 0
 
 
 def rungolden(page, goldendir):
     passed = failed = skipped = 0
     page.load()
     for case in golden.cases(goldendir):
+        name = "%s:%d" % (case.file, case.line)
         plan = golden.plan(case)
         if isinstance(plan, str):
             skipped += 1
-            print("SKIP   %s:%d: %s" % (case.file, case.line, plan))
+            reportskip(name, plan)
             continue
-        print("play   %s:%d" % (case.file, case.line), flush=True)
         output = []
         for term in plan.terms:
             page.b.js("newtermb.click()")
@@ -1265,14 +1293,14 @@ def rungolden(page, goldendir):
         actual = "".join(line + "\n" for line in output).encode()
         if actual == case.output:
             passed += 1
+            reportok(name)
         else:
             failed += 1
-            print("FAIL!  %s:%d: the page differs from the tool:" % (case.file, case.line))
+            reportfail(name, "the page differs from the tool:")
             for line in difflib.unified_diff(case.output.decode(errors="replace").splitlines(),
                                              actual.decode(errors="replace").splitlines(), "tool", "page", lineterm=""):
-                print("       " + line[:300])
-    print("golden cases in the page: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
-    return passed, failed
+                print("    " + line[:300])
+    return passed, failed, skipped
 
 
 def main():
@@ -1285,14 +1313,12 @@ def main():
 
     def run(page, server):
         loadproduct(page)
-        passed = failed = 0
+        counts = (0, 0, 0)
         if not args.golden_only:
-            passed, failed = runtests(page, args.only)
+            counts = runtests(page, args.only)
         if not args.only:
-            gpassed, gfailed = rungolden(page, args.goldendir)
-            passed += gpassed
-            failed += gfailed
-        return passed, failed
+            counts = tuple(map(sum, zip(counts, rungolden(page, args.goldendir))))
+        return counts
 
     return runsuite(args.dist, Page, run)
 

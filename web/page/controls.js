@@ -10,7 +10,9 @@ export const newtermb = control("newtermb");  // the red X button
 export const che = control("che");            // the Church numeral's count
 
 // Every control of the palette, shown and hidden together.
-export const palette = ["yb", "thb", "ib", "kb", "sb", "chb", "che", "nextb", "addb", "multb", "expb", "lb", "ob"];
+// The user's own terms (definitions.js) come after the fixed ones.
+export const palette = ["yb", "thb", "ib", "kb", "sb", "chb", "che", "nextb", "addb", "multb", "expb", "lb", "ob",
+                        "userpalette"];
 
 export function setvisible(name, visible) {
   control(name).classList.toggle("hidden", !visible);

@@ -12,6 +12,10 @@
 //   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, marks, breaks,
 //                                      width, clicks}  (the lines of up to max clicks)
 //   {op: "back", id, line}    -> {op: "back", id, ok, redex}
+//   {op: "check", id, text, steps} -> {op: "check", id, verdicts, end}  (worker.js)
+//   {op: "read", id, texts}   -> {op: "read", id, results}  (results[i]: {ok, column, expected})
+//   {op: "tree", id, line, own} -> {op: "tree", id, count, flags, sizes, names, runs, tails,
+//                                   nametext}  (the outline of a term line, worker.js)
 // At start the worker posts {op: "ready"}, or {op: "failed", reason} when the engine cannot
 // load. A worker that dies in a click or a run (its memory exhausted) is replaced by a fresh
 // one, and the question is answered {op, id, lines: null, failed: true}.

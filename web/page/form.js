@@ -61,6 +61,7 @@ export function inserttext(text) {
   sedit.focus();
   sedit.setSelectionRange(at + text.length, at + text.length);
   endawaitinginput();
+  sedit.dispatchEvent(new Event("inserted"));  // for the work kept in the browser (link.js)
 }
 
 // The palette button named name inserts its text.
@@ -175,7 +176,7 @@ function withbreaks(text) {
 
 export function cpClick() {
   // The input editor's selection first, even under the transcript; then the transcript's.
-  let copied = "";
+  let copied;
   if (sedit.selectionEnd > sedit.selectionStart)
     copied = withbreaks(sedit.value.substring(sedit.selectionStart, sedit.selectionEnd));
   else

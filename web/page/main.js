@@ -11,6 +11,9 @@ import { holdinput, play } from "./queue.js";
 import { transcript } from "./transcript.js";
 import * as toolbar from "./toolbar.js";
 import * as form from "./form.js";
+import { readdone, wiredefinitions } from "./definitions.js";
+import { wirelink } from "./link.js";
+import { followtree, treedone, treestate, wiretree } from "./treeview.js";
 import "./offline.js";
 
 const { state } = form;
@@ -59,12 +62,18 @@ function wire() {
     keyplayed: (key) => { if (document.activeElement === sedit) seditkey(key); },
   });
   runstate = toolbar.wiretoolbar();
+  wiretree();
+  newtermb.addEventListener("click", followtree);
   listen({
-    click: (answer) => { form.clickdone(answer); play(); },
+    click: (answer) => { form.clickdone(answer); play(); followtree(); },
     church: (answer) => { form.churchdone(answer); play(); },
-    run: (answer) => { toolbar.rundone(answer); play(); toolbar.nextbatch(); },
-    back: (answer) => { toolbar.backdone(answer); play(); },
+    run: (answer) => { toolbar.rundone(answer); play(); toolbar.nextbatch(); followtree(); },
+    back: (answer) => { toolbar.backdone(answer); play(); followtree(); },
+    check: (answer) => { toolbar.checkdone(answer); },
+    read: readdone,
+    tree: treedone,
   });
+  wiredefinitions();
 }
 
 // What tests and the console may read: the transcript's lines, their marks and the copy
@@ -77,6 +86,8 @@ globalThis.betapage = Object.freeze({
   selecttranscript(anchor, position) { transcript.setselection(anchor, position); },
   get transcriptselection() { return transcript.selection; },
   // when Stop acted and when the last batch of a run was shown (performance.now())
+  // the tree's rows ([level, name, expanded or null]), its active row, its nodes' kinds
+  get tree() { return treestate; },
   get runtimes() { return { stopclicked: runstate.stopclicked, lastbatch: runstate.lastbatch }; },
 });
 
@@ -87,4 +98,6 @@ setvisible("newtermb", false);
 wire();
 form.FormCreate();
 sedit.focus();
-toolbar.openlink();  // a link's input line, inserted as the first insertion after start
+// A link's input line, inserted as the first insertion after start, and its steps taken;
+// without a link, the work kept from the last visit.
+wirelink({ runclicks: toolbar.runclicks, countsteps: toolbar.countsteps });

@@ -1,9 +1,11 @@
 // The page's own toolbar, below the window and outside it: Back, Run (Stop while it runs),
-// Save, Link and the count of the steps taken. The window's handlers do the
+// Save, Link, Check (a box that judges a derivation) and the count of the steps taken
+// (Define, its form and the link's address are definitions.js's and link.js's). The
+// window's handlers do the
 // clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
 import { ask } from "./engine.js";
 import { inturn } from "./queue.js";
-import { control, isvisible, newtermb, onestepb, sedit, setvisible, tedit } from "./controls.js";
+import { control, isvisible, newtermb, onestepb, setvisible, tedit } from "./controls.js";
 import { transcript } from "./transcript.js";
 import * as form from "./form.js";
 
@@ -12,10 +14,18 @@ const { state } = form;
 const backb = control("backb");
 const runb = control("runb");
 const saveb = control("saveb");
-const linkb = control("linkb");
+const linkb = control("linkb");  // its click is link.js's
 const stepcount = control("stepcount");
 const linkfield = control("linkfield");
 const linkcopyb = control("linkcopyb");
+const checkb = control("checkb");
+const checkbox = control("checkbox");
+const checkfield = control("checkfield");
+const checkgob = control("checkgob");
+const checkfile = control("checkfile");
+const checkcloseb = control("checkcloseb");
+const checksummary = control("checksummary");
+const checkverdicts = control("checkverdicts");
 
 const stepprefix = "->  ";
 // A run's batch: the worker answers after this many milliseconds of clicks at most, so
@@ -23,8 +33,6 @@ const stepprefix = "->  ";
 const batchms = 25;
 // ... and after this many clicks at most, so that each batch's lines are shown at once.
 const batchclicks = 1000;
-// The fragment that carries the input line in a link.
-const linkkey = "#term=";
 
 const run = {
   running: false,  // a run is under way (Stop may already have been asked)
@@ -32,6 +40,7 @@ const run = {
   generation: 0,   // the term that runs
   stopclicked: 0,  // performance.now() at Stop, for the tests
   lastbatch: 0,    // performance.now() when the last batch was shown, or the run stopped
+  left: Infinity,  // the clicks that the run may still make (a link's steps)
 };
 
 // The text of line i of the transcript, whole.
@@ -46,7 +55,7 @@ function isstepline(i) {
 // The steps of the term that the transcript shows: its lines, those dropped beyond its
 // capacity included, but the input line and a last line that is no step ("NORMAL FORM",
 // "TERM TOO LARGE", a rejection).
-function countsteps() {
+export function countsteps() {
   const count = transcript.count;
   if (!isvisible(tedit) || count === 0) return 0;
   const last = count >= 2 && !isstepline(count - 1) ? 1 : 0;
@@ -91,10 +100,17 @@ function runClick() {
     refresh();
     return;
   }
+  runclicks(Infinity);
+}
+
+// Starts a run of count clicks at most, as Run does (a link's steps are taken so).
+export function runclicks(count) {
+  if (run.running) return;
   const typed = form.startclick();
   if (typed === null) return;
   run.running = true;
   run.stopped = false;
+  run.left = count;
   run.generation = state.generation;
   askbatch(typed);
 }
@@ -104,7 +120,7 @@ function askbatch(typed) {
   state.arrowfocused = false;
   onestepb.disabled = true;
   refresh();
-  ask({ op: "run", id: state.generation, typed, max: batchclicks, ms: batchms });
+  ask({ op: "run", id: state.generation, typed, max: Math.min(batchclicks, run.left), ms: batchms });
 }
 
 function endrun() {
@@ -129,6 +145,8 @@ export function rundone(answer) {
     refresh();
     return;
   }
+  run.left -= answer.clicks;
+  if (run.left <= 0) run.stopped = true;  // the clicks asked for are made
   if (answer.arrowstays && !run.stopped) {
     state.working = false;
     transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, true, answer.notes ?? null);
@@ -214,19 +232,7 @@ function saveClick() {
   setTimeout(() => URL.revokeObjectURL(address), 1000);
 }
 
-// --- Link.
-
-// The page's address with the input line in the fragment.
-export function linkto(inputline) {
-  return location.href.split("#", 1)[0] + linkkey + encodeURIComponent(inputline);
-}
-
-function linkClick() {
-  linkfield.value = linkto(sedit.value.split(/[\n\u2028\u2029]/, 1)[0]);
-  setvisible("linkbox", true);
-  linkfield.focus();
-  linkfield.select();
-}
+// --- Link (link.js makes the address).
 
 async function linkcopyClick() {
   try {
@@ -241,21 +247,108 @@ async function linkcopyClick() {
   setTimeout(() => { linkcopyb.textContent = "Copy"; }, 1500);
 }
 
-// A link opened: its input line goes into the input editor as an insertion, and nothing
-// runs. A fragment that is not percent-encoded UTF-8 is left alone.
-export function openlink() {
-  if (!location.hash.startsWith(linkkey)) return;
-  let text = "";
-  try {
-    text = decodeURIComponent(location.hash.slice(linkkey.length));
-  } catch {
-    return;
+// --- Check: a derivation pasted or opened, judged by the engine in the worker line by line.
+
+// The most steps, and other redexes, that the engine tries to tell what a wrong line did.
+const checksteps = 1000;
+// The verdicts shown at most: the right lines before the first wrong one beyond these are
+// counted, not listed.
+const checkshown = 1000;
+
+const check = {
+  asked: 0,     // numbers the questions; an answer to an older one is dropped
+  lines: null,  // the lines of the derivation asked about
+};
+
+function setcheckopen(open) {
+  setvisible("checkbox", open);
+  checkb.setAttribute("aria-expanded", String(open));
+  if (open) checkfield.focus();
+}
+
+function checkClick() {
+  setcheckopen(!isvisible(checkbox));
+  if (!isvisible(checkbox)) checkb.focus();
+}
+
+function checkgoClick() {
+  const text = checkfield.value;
+  check.lines = text.split(/\r?\n/);
+  checkverdicts.replaceChildren();
+  checksummary.textContent = "Checking…";
+  ask({ op: "check", id: ++check.asked, text, steps: checksteps });
+}
+
+// One verdict as a list item: the line's number, its text and what it is; for the wrong
+// line its reason marked and the tool's own line beside it.
+function verdictitem(verdict) {
+  const item = document.createElement("li");
+  item.dataset.line = String(verdict.line);
+  item.className = verdict.right ? "right" : "wrong";
+  const number = document.createElement("span");
+  number.className = "lineno";
+  number.textContent = `line ${verdict.line}`;
+  const text = document.createElement("code");
+  text.textContent = check.lines[verdict.line - 1] ?? "";
+  const words = document.createElement("span");
+  words.className = verdict.right ? "verdict" : "verdict reason";
+  words.textContent = verdict.right ? verdict.words : `wrong: ${verdict.words}`;
+  item.append(number, words, text);
+  if (!verdict.right) {
+    item.tabIndex = -1;
+    item.setAttribute("aria-current", "true");
+    if (verdict.expected !== "") {
+      const tool = document.createElement("div");
+      tool.className = "toolline";
+      const own = document.createElement("code");
+      own.textContent = verdict.expected;
+      tool.append("the tool's line: ", own);
+      item.append(tool);
+    }
   }
-  if (text.length !== 0) form.inserttext(text);
+  return item;
+}
+
+// The engine's verdicts: the list, the summary, and the focus on the wrong line.
+export function checkdone(answer) {
+  if (answer.id !== check.asked) return;
+  const items = [];
+  const verdicts = answer.verdicts;
+  const from = Math.max(0, verdicts.length - checkshown);
+  if (from > 0) {
+    const note = document.createElement("li");
+    note.textContent = `${from} right lines before these`;
+    items.push(note);
+  }
+  for (const verdict of verdicts.slice(from)) items.push(verdictitem(verdict));
+  checkverdicts.replaceChildren(...items);
+  const end = answer.end;
+  checksummary.textContent = end.right ? end.words : end.line > 0 ? `line ${end.line}: ${end.words}` : end.words;
+  checksummary.className = end.right ? "right" : "wrong";
+  const wrong = checkverdicts.querySelector("li.wrong");
+  if (wrong !== null) {
+    wrong.scrollIntoView({ block: "nearest" });
+    wrong.focus();
+  }
+}
+
+// A file opened: its text goes into the box and is checked.
+async function checkfileChange() {
+  const file = checkfile.files?.[0];
+  if (file === undefined) return;
+  checkfield.value = await file.text();
+  checkgoClick();
+}
+
+function checkboxKey(event) {
+  if (event.key !== "Escape" || event.isComposing) return;
+  event.preventDefault();
+  setcheckopen(false);
+  checkb.focus();
 }
 
 // --- Keys: Alt+Shift and a letter, which neither the window nor its editors use.
-const shortcuts = { KeyB: backb, KeyR: runb, KeyS: saveb, KeyL: linkb };
+const shortcuts = { KeyB: backb, KeyR: runb, KeyS: saveb, KeyL: linkb, KeyC: checkb };
 
 function onkey(event) {
   if (!event.altKey || !event.shiftKey || event.ctrlKey || event.metaKey || event.isComposing) return;
@@ -269,8 +362,12 @@ export function wiretoolbar() {
   backb.addEventListener("click", backClick);
   runb.addEventListener("click", runClick);
   saveb.addEventListener("click", saveClick);
-  linkb.addEventListener("click", linkClick);
   linkcopyb.addEventListener("click", linkcopyClick);
+  checkb.addEventListener("click", checkClick);
+  checkgob.addEventListener("click", checkgoClick);
+  checkcloseb.addEventListener("click", () => { setcheckopen(false); checkb.focus(); });
+  checkfile.addEventListener("change", checkfileChange);
+  checkbox.addEventListener("keydown", checkboxKey);
   document.addEventListener("keydown", onkey);
   newtermb.addEventListener("click", runabandoned);
   control("quit").addEventListener("click", runabandoned);

@@ -28,6 +28,20 @@
 //     lines of all those clicks, as a click's answer gives them
 //   {op: "back", id, line}    -> {op: "back", id, ok, redex}
 //     the term read again from line, a term line as shown; redex as in marks, for that line
+//   {op: "check", id, text, steps} -> {op: "check", id, verdicts, end}
+//     the derivation text judged line by line by the engine, steps bounding the search on a
+//     wrong line; verdicts: for each line that has one {line, right, key, words, expected},
+//     up to the first wrong one; end: {right, key, words, line} for the whole (line: the
+//     wrong one, 0 for none)
+//   {op: "read", id, texts}   -> {op: "read", id, results}
+//     whether each text is a term, read as the input line is, building nothing: results[i]
+//     is {ok, column, expected}: for a text that is none, the column where the reader
+//     stopped (in characters, from 1) and what it expected there (readexpect's value, or -1
+//     for a character that the code page lacks)
+//   {op: "tree", id, line, own} -> {op: "tree", id, count, flags, sizes, names, runs, tails,
+//                                   nametext}
+//     the outline of the term of line, a term line as shown, whose own marks (as in marks)
+//     are own, node after node in print order (webtree, betaweb.cpp); count -1: no term
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 // A step that runs out of memory aborts the engine, an error that ends this worker (the
 // page starts a fresh one, engine.js).
@@ -252,6 +266,57 @@ function answer(message) {
       engine._free(line.block);
       const redex = ok ? takemarks(1)[0].redex : null;
       postMessage({ op: "back", id: message.id, ok, redex }, redex === null ? [] : [redex.buffer]);
+      break;
+    }
+    case "check": {
+      const text = pass(message.text);
+      const address = engine._webcheck(text.block, text.length, message.steps);
+      engine._free(text.block);
+      const records = take(address, engine._webresultlength()).split("\n");
+      const verdicts = [];
+      let end = null;
+      for (const record of records) {
+        if (record === "") continue;
+        const fields = record.split("\x1f");
+        if (fields[0] === "end")
+          end = { right: fields[1] === "1", key: fields[2], words: fields[3], line: Number(fields[4]) };
+        else
+          verdicts.push({ line: Number(fields[0]), right: fields[1] === "1", key: fields[2], words: fields[3],
+                          expected: fields[4] });
+      }
+      postMessage({ op: "check", id: message.id, verdicts, end });
+      break;
+    }
+    case "read": {
+      const results = message.texts.map((text) => {
+        const passed = passunits(text);
+        const ok = engine._webreadterm(passed.block, passed.length) !== 0;
+        engine._free(passed.block);
+        return ok ? { ok, column: 0, expected: 0 }
+                  : { ok, column: engine._webreadstop(), expected: engine._webreadexpected() };
+      });
+      postMessage({ op: "read", id: message.id, results });
+      break;
+    }
+    case "tree": {
+      const line = pass(message.line);
+      const own = engine._malloc(4 * message.own.length + 4);
+      engine.HEAPU32.set(message.own, own >> 2);
+      const count = engine._webtree(line.block, line.length, own, message.own.length / 2);
+      engine._free(own);
+      engine._free(line.block);
+      if (count < 0) {
+        postMessage({ op: "tree", id: message.id, count: -1 });
+        break;
+      }
+      const u32 = (address) => engine.HEAPU32.slice(address >> 2, (address >> 2) + count);
+      const flagsat = engine._webtreeflags() >> 1;
+      const outline = { flags: engine.HEAPU16.slice(flagsat, flagsat + count), sizes: u32(engine._webtreesizes()),
+                        names: u32(engine._webtreenames()), runs: u32(engine._webtreeruns()),
+                        tails: u32(engine._webtreetails()) };
+      const nametext = take(engine._webtreenametext(), engine._webtreenametextlength());
+      postMessage({ op: "tree", id: message.id, count, ...outline, nametext },
+                  Object.values(outline).map((array) => array.buffer));
       break;
     }
     case "newterm":
