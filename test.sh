@@ -114,6 +114,7 @@ stage_web()
   node tests/web/tst_engineback.js build/web
   node tests/web/tst_linestore.mjs build/web
   node tests/web/tst_enginerows.js build/web
+  python3 tests/web/tst_pack.py
   python3 tests/web/tst_webpage.py build/web tests/cli/golden
   python3 tests/web/tst_anywhere.py build/web
   python3 tests/web/tst_a11y.py build/web

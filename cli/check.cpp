@@ -75,11 +75,11 @@ void appendfield(std::string& out, std::string_view name, std::string_view value
 // The result of one derivation.
 struct resultrec {
     bool right = false;
-    bool empty = false;        // no term at all
-    std::size_t line = 0;      // the wrong line
-    verdictrec verdict;        // its verdict
-    std::size_t terms = 0;     // right: the term lines
-    bool normalform = false;   // right: NORMAL FORM claimed
+    bool empty = false;       // no term at all
+    std::size_t line = 0;     // the wrong line
+    verdictrec verdict;       // its verdict
+    std::size_t terms = 0;    // right: the term lines
+    bool normalform = false;  // right: NORMAL FORM claimed
 };
 
 // Writes the result for the derivation called name.
@@ -87,8 +87,8 @@ void writeresult(const resultrec& result, const std::string& name, bool json, ou
 {
     const std::string expected =
         result.verdict.hasexpected ? cp1253toutf8(result.verdict.expected) : std::string();
-    const std::string words = result.right   ? summarywords(result.terms, result.terms - 1,
-                                                            result.normalform)
+    const std::string words = result.right
+                                  ? summarywords(result.terms, result.terms - 1, result.normalform)
                               : result.empty ? std::string(emptywords)
                                              : verdictwords(result.verdict);
     if (!json) {

@@ -88,17 +88,24 @@ const std::string_view usagehint = "Try 'beta-reduction-cli --help'.";
 
 namespace {
 
-// count := text read as a decimal count; false when text is not all digits or too big.
-bool readcount(std::string_view text, std::uint64_t& count)
+// How a count given on the command line reads.
+enum class countread { ok, notacount, toolarge };
+
+// count := text read as a decimal count, when it is all digits and fits 64 bits.
+countread readcount(std::string_view text, std::uint64_t& count)
 {
     if (text.empty() || text.front() < '0' || text.front() > '9')
-        return false;  // from_chars would let a sign through
+        return countread::notacount;  // from_chars would let a sign through
     std::uint64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return false;
+    if (end != text.data() + text.size())
+        return countread::notacount;
+    if (error == std::errc::result_out_of_range)
+        return countread::toolarge;  // all digits, more than 64 bits hold
+    if (error != std::errc())
+        return countread::notacount;
     count = value;
-    return true;
+    return countread::ok;
 }
 
 // The long options without a short one.
@@ -174,8 +181,17 @@ bool takeoption(int c, optionsrec& seen, std::vector<operandrec>& operands, std:
         seen.json = true;
         return true;
     case 's':
-        if (!readcount(optarg, seen.steplimit))
+        switch (readcount(optarg, seen.steplimit)) {
+        case countread::ok:
+            break;
+        case countread::notacount:
             message = "--steps needs a count of 0 or more, not '" + std::string(optarg) + "'";
+            break;
+        case countread::toolarge:
+            message = "--steps: the count '" + std::string(optarg) +
+                      "' is too large; the largest is 18446744073709551615";
+            break;
+        }
         break;
     case finalopt:
         seen.final = true;

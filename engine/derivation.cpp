@@ -196,8 +196,8 @@ void takeline(derivationrec& state, termptr term, std::size_t size, std::string_
 
 // Why a term line is not the step of the term before, whose step the tool made in stepped
 // (the student's term is student).
-void diagnose(derivationrec& state, termptr stepped, std::size_t steppedsize, const termrec* student,
-              verdictrec& verdict)
+void diagnose(derivationrec& state, termptr stepped, std::size_t steppedsize,
+              const termrec* student, verdictrec& verdict)
 {
     termptr before = reread(state.previoustext);
     if (!before)

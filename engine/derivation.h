@@ -41,12 +41,12 @@ struct verdictrec {
     std::size_t before = 0;  // wrong lines: the line number of the term before, 0 for none
     std::size_t from = 0;    // otherredex: the columns of that redex in line before
     std::size_t to = 0;
-    std::uint64_t steps = 0;        // severalsteps: how many; unreachable: the steps tried
-    std::string variable;           // capture: the name of the captured variable (code page)
-    readstoprec stop;               // noterm: where the reading stopped
-    bool outsidecodepage = false;   // noterm: stop.column is a character the code page lacks
-    bool hasexpected = false;       // expected holds the tool's own line
-    std::string expected;           // the tool's line in place of a wrong one (code page)
+    std::uint64_t steps = 0;       // severalsteps: how many; unreachable: the steps tried
+    std::string variable;          // capture: the name of the captured variable (code page)
+    readstoprec stop;              // noterm: where the reading stopped
+    bool outsidecodepage = false;  // noterm: stop.column is a character the code page lacks
+    bool hasexpected = false;      // expected holds the tool's own line
+    std::string expected;          // the tool's line in place of a wrong one (code page)
 };
 
 // What the check keeps from line to line.

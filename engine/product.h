@@ -70,6 +70,21 @@ inline constexpr paletterec palettetexts[] = {
 };
 // clang-format on
 
+// What names a control for assistive technology (screen readers) where no caption does: the
+// picture buttons, the transcript and the count field. The input editor is named by its
+// label, slabel.
+struct accessnamerec {
+    std::string_view name;
+    std::string_view text;
+};
+
+inline constexpr accessnamerec accessnames[] = {
+    {"tedit", "Transcript"},
+    {"onestepb", "One step"},
+    {"newtermb", "New term"},
+    {"che", "Church numeral count"},
+};
+
 // A help item of the Instructions menu and the text of its information box.
 struct helprec {
     std::string_view name;
@@ -119,6 +134,11 @@ consteval const layoutrec& layoutof(std::string_view name)
 consteval std::string_view palettetext(std::string_view name)
 {
     return named(palettetexts, name).text;
+}
+
+consteval std::string_view accessname(std::string_view name)
+{
+    return named(accessnames, name).text;
 }
 
 consteval std::string_view helptext(std::string_view name)

@@ -61,10 +61,11 @@ std::string verdictwords(const verdictrec& verdict)
     fill(text, "steps", std::to_string(verdict.steps));
     fill(text, "variable", cp1253toutf8(verdict.variable));
     if (verdict.kind == verdictkind::noterm)
-        fill(text, "stop", verdict.outsidecodepage
-                               ? std::string(words.stopped) + std::to_string(verdict.stop.column) +
-                                     ": " + std::string(words.notcodepage)
-                               : readstopwords(verdict.stop));
+        fill(text, "stop",
+             verdict.outsidecodepage
+                 ? std::string(words.stopped) + std::to_string(verdict.stop.column) + ": " +
+                       std::string(words.notcodepage)
+                 : readstopwords(verdict.stop));
     return text;
 }
 

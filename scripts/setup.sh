@@ -8,7 +8,7 @@ betapackages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xauth openbox
+  xvfb xauth openbox x11-utils
   at-spi2-core python3-pyatspi dbus-daemon dbus-session-bus-common
   fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream man-db groff-base

@@ -9,6 +9,9 @@
 
 int main(int argc, char* argv[])
 {
+    // --help, --version, and no display: answered without a window.
+    if (int status = 0; endsbeforewindow(argc, argv, status))
+        return status;
     const auto application = startapplication(argc, argv);
     // The installed desktop entry's name (BETA_APPID.desktop): a desktop shows the entry's
     // name and icon for the window in its task list.

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -121,6 +123,20 @@ QPoint openingplace(QPoint place, QSize frame, const QRect& area)
     return place;
 }
 
+// The size of the frame that the platform puts around a window of the given size and flags,
+// where it knows that before the window shows (otherwise the window's own size): a platform
+// window of the same kind, made for the question, never shown, and gone again.
+QSize framesize(QSize window, Qt::WindowFlags flags, QScreen* screen)
+{
+    QWindow probe(screen);
+    probe.setFlags(flags);
+    probe.resize(window);
+    probe.create();
+    const QMargins margins = probe.frameMargins();
+    probe.destroy();
+    return window.grownBy(margins);
+}
+
 // Forgets the term and gives back to the system the memory that it and its steps held:
 // the pools, the steps' scratch space, and the allocator's free pages, also those of the
 // worker's arena.
@@ -217,16 +233,12 @@ Tbeta_reduction::Tbeta_reduction(QWidget* parent) : QMainWindow(parent)
     // The client area below the menu bar is 528 by 348 pixels, at 166, 111 on the screen
     // when the window fits there (a screen scaled up may be too small for it).
     resize(clientwidth, MainMenu1->sizeHint().height() + clientheight);
-    // The place is the frame's, as a window manager frames the window. Qt places the frame
-    // of a window moved before its platform window exists, and the client area of one moved
-    // after; the frame's size, which the fit needs, comes with the platform window (where
-    // the platform knows it before the window shows). So the platform window made for the
-    // fit goes again, and the window is made anew when it shows.
-    winId();
-    const QPoint place =
-        openingplace(QPoint(166, 111), frameGeometry().size(), screen()->availableGeometry());
-    destroy();
-    move(place);
+    // The place is the frame's, as a window manager frames the window: Qt places the frame
+    // of a window moved before its platform window exists. The window's own platform window
+    // is made once, when it shows; the frame's size, which the fit needs, is asked of a
+    // window made for the question alone.
+    const QSize frame = framesize(size(), windowFlags(), screen());
+    move(openingplace(QPoint(166, 111), frame, screen()->availableGeometry()));
     FormCreate();
 }
 
@@ -273,6 +285,8 @@ void Tbeta_reduction::createcontrols()
     // No context menu: its entries would change the text, and the system clipboard,
     // outside the window's commands.
     sedit->setContextMenuPolicy(Qt::PreventContextMenu);
+    // The editors show the ordinary arrow, as every control but the hand buttons does.
+    sedit->viewport()->setCursor(Qt::ArrowCursor);
 
     // The transcript is a view of its own: lines of millions of characters, with or without
     // a place to break, cost it time linear in their length and a repaint only what shows.
@@ -286,7 +300,8 @@ void Tbeta_reduction::createcontrols()
     // painted only to be covered.
     tedit->setAutoFillBackground(true);
     tedit->setmarklooks(marklooks());
-    tedit->setAccessibleName(QStringLiteral("Transcript"));
+    tedit->setAccessibleName(fromcodepage(accessname("tedit")));
+    tedit->viewport()->setCursor(Qt::ArrowCursor);
     tedit->hide();
 
     // clang-format off
@@ -319,14 +334,15 @@ void Tbeta_reduction::createcontrols()
     // clang-format on
     newtermb->hide();
     // The picture buttons have no caption: a screen reader needs a name for each.
-    onestepb->setAccessibleName(QStringLiteral("One step"));
-    newtermb->setAccessibleName(QStringLiteral("New term"));
+    onestepb->setAccessibleName(fromcodepage(accessname("onestepb")));
+    newtermb->setAccessibleName(fromcodepage(accessname("newtermb")));
 
     chb = makebutton(layoutof("chb"), true, &Tbeta_reduction::chbClick);
     che = new QLineEdit(fromcodepage(layoutof("che").caption), client);
     che->setObjectName(QStringLiteral("che"));
     che->setGeometry(boxof(layoutof("che")));
-    che->setAccessibleName(QStringLiteral("Church numeral count"));
+    che->setAccessibleName(fromcodepage(accessname("che")));
+    che->setCursor(Qt::ArrowCursor);
 
     // clang-format off
     nextb = makebutton(layoutof("nextb"), false, &Tbeta_reduction::nextbClick);

@@ -205,6 +205,29 @@ QImage themeicon(int size)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+QImage maskableicon(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The letter's strokes reach at most 19 design pixels from the middle of the 32 by 32
+    // grid (the foot of the diagonal with its square end): scaled so that they end inside
+    // the safe circle, of radius 0.4 size.
+    const qreal scale = 0.4 * size / 19.5;
+    painter.translate(size / 2.0, size / 2.0);
+    painter.scale(scale, scale);
+    painter.translate(-16, -16);
+    paintsmoothlambda(painter);
+    painter.end();
+    return image;
+}
+
+QImage doubledpicture(const QImage& picture)
+{
+    return picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 QImage infopicture()
 {
     QImage image = blankpicture(16, 16, silver);

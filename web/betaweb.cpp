@@ -546,6 +546,8 @@ EMSCRIPTEN_KEEPALIVE const char* webcheck(const char* text, std::size_t length, 
     }
     result += '\n';
     return result.c_str();
+}
+
 // Whether text (length UTF-16 units) is a term, read by the reader of the input line but
 // building nothing: the page's definitions are checked so. Returns 1 for a term; for none,
 // 0, and webreadstop tells where the reading stopped.
@@ -582,6 +584,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t webreadstop()
 EMSCRIPTEN_KEEPALIVE int webreadexpected()
 {
     return outsidecodepage ? -1 : static_cast<int>(readstop.expected);
+}
+
 // The outline of the term of line (length bytes of UTF-8), a term line as shown (the input
 // line, or a step line with its prefix), for the page's tree: read into a tree of its own,
 // beside the term under reduction, with its leftmost-outermost redex and what the step that

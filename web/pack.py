@@ -20,8 +20,13 @@ import re
 import sys
 from pathlib import Path
 
-IMPORT = re.compile(r'^import\s+([^;]+?)\s+from\s+"\./([^"]+)";[ \t]*\n?', re.M | re.S)
-BAREIMPORT = re.compile(r'^import\s+"\./([^"]+)";[ \t]*\n?', re.M)
+# The import declarations that pack.py inlines, of a module beside the importer ("./"), in
+# either quotes, with or without the ";": import { a, b as c } from "./m.js";
+# import * as m from './m.js'; import "./m.js". Any other import is refused (ANYIMPORT).
+IMPORT = re.compile(r'^[ \t]*import\s+([^;"\'`]+?)\s+from\s+(["\'])\./([^"\'\n]+)\2[ \t]*;?[ \t]*\n?', re.M)
+BAREIMPORT = re.compile(r'^[ \t]*import\s*(["\'])\./([^"\'\n]+)\1[ \t]*;?[ \t]*\n?', re.M)
+# An import declaration of any form, once those above are gone (not import() nor import.meta).
+ANYIMPORT = re.compile(r'^[ \t]*import(?![\w$])(?!\s*[(.]).*$', re.M)
 EXPORT = re.compile(r'^export\s+(?:(async\s+function\*?|function\*?|const|class)\s+([\w$]+)|(\S+))', re.M)
 
 
@@ -36,27 +41,36 @@ def modules(dist, module, order, seen):
     seen.add(module)
     text = (dist / module).read_text(encoding="utf-8")
     for found in IMPORT.finditer(text):
-        modules(dist, found.group(2), order, seen)
+        modules(dist, found.group(3), order, seen)
     for found in BAREIMPORT.finditer(text):
-        modules(dist, found.group(1), order, seen)
+        modules(dist, found.group(2), order, seen)
     order.append((module, text))
+
+
+def refuse(module, statement):
+    """Stops the build: module holds an import that cannot be inlined."""
+    raise SystemExit("pack.py: %s: cannot inline %r: only imports of named exports, of * as a name,"
+                     " or of nothing, from a module beside it (\"./\")" % (module, statement.strip()))
 
 
 def inlined(module, text):
     """The module as a function that runs its code once and gives back its exports."""
     def imported(found):
-        clause, source = found.group(1).strip(), variable(found.group(2))
+        clause, source = found.group(1).strip(), variable(found.group(3))
         star = re.fullmatch(r"\*\s+as\s+([\w$]+)", clause)
         if star:
             return "const %s = %s;\n" % (star.group(1), source)
         names = re.fullmatch(r"\{([^}]*)\}", clause, re.S)
         if not names:
-            raise SystemExit("pack.py: %s: cannot inline the import %r" % (module, clause))
+            refuse(module, found.group(0))
         pairs = [re.sub(r"\s+as\s+", ": ", n.strip()) for n in names.group(1).split(",") if n.strip()]
         return "const { %s } = %s;\n" % (", ".join(pairs), source)
 
     text = IMPORT.sub(imported, text)
     text = BAREIMPORT.sub("", text)
+    left = ANYIMPORT.search(text)
+    if left:
+        refuse(module, left.group(0))
     exported = []
     for found in EXPORT.finditer(text):
         if found.group(3) is not None:  # export let, export {..}, export default: no live copy here
@@ -120,6 +134,8 @@ def onefile(dist, workercode):
     replace('<script type="module" src="main.js"></script>',
             "<script>\n%s</script>\n<script type=\"module\">\n%s</script>" % (start, code))
     html = re.sub(r'<link rel="manifest"[^>]*>\n?', "", html)
+    html = re.sub(r'srcset="([\w-]+\.png)( \d+x)"',
+                  lambda found: 'srcset="%s%s"' % (dataurl(dist / found.group(1)), found.group(2)), html)
     html = re.sub(r'(src|href)="([\w-]+\.png)"',
                   lambda found: '%s="%s"' % (found.group(1), dataurl(dist / found.group(2))), html)
     (dist / "beta-reduction.html").write_text(html, encoding="utf-8")

@@ -158,7 +158,8 @@ TEST(alphaequal, termsamillionlevelsdeep)
     EXPECT_TRUE(alphaequal(a.get(), b.get()));
     EXPECT_FALSE(alphaequal(a.get(), c.get()));
     // through function parts and through arguments
-    const termptr left = parsedcp(lambda + "x." + repeated("(", depth) + "x" + repeated(")x", depth));
+    const termptr left =
+        parsedcp(lambda + "x." + repeated("(", depth) + "x" + repeated(")x", depth));
     const termptr leftrenamed =
         parsedcp(lambda + "y." + repeated("(", depth) + "y" + repeated(")y", depth));
     const termptr leftfree =

@@ -175,7 +175,7 @@ struct wrongcase {
     std::string_view derivation;  // lines split at "|"
     std::size_t line;             // the first wrong line, from 1
     verdictkind kind;
-    std::string_view detail;      // capture: the variable; otherredex: "from-to"; noterm: column
+    std::string_view detail;  // capture: the variable; otherredex: "from-to"; noterm: column
 };
 
 TEST(derivation, wronglinesandwhytheyarewrong)

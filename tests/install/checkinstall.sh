@@ -155,6 +155,15 @@ for list in "$debian"/*.install "$debian"/not-installed; do
   done <"$list"
 done
 
+# The maintainer's name as a mail program reads it (RFC 822): whole, with no part of it
+# taken for a comment, in the control file, the changelog's trailer and the copyright file.
+while read -r where contact; do
+  name="$(python3 -c 'import email.utils, sys; print(email.utils.parseaddr(sys.argv[1])[0])' "$contact")"
+  [ "$name" = "beta reduction (left) maintainers" ] || fail "$where: the name reads as '$name': $contact"
+done < <(sed -n 's/^Maintainer: /control /p' "$debian/control"
+         sed -n 's/^ -- \(.*>\)  .*/changelog \1/p' "$debian/changelog" | head -n 1
+         sed -n 's/^Upstream-Contact: /copyright /p' "$debian/copyright")
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

@@ -1,6 +1,7 @@
 // The window at start (layout, captions, fonts, colours, pictures, menu) and term entry
 // (the palette, inserttext, the key press that reveals the picture buttons, Church numerals).
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
@@ -177,7 +178,10 @@ void tst_betawindow::controls()
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(caption(widget), text);
     QCOMPARE(widget->isVisible(), visible);
-    QCOMPARE(widget->cursor().shape() == Qt::PointingHandCursor, hand);
+    // Where the mouse is: over an editor, its viewport. The hand, or the ordinary arrow.
+    const auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    const QWidget* under = area != nullptr ? area->viewport() : widget;
+    QCOMPARE(under->cursor().shape(), hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void tst_betawindow::windowatstart()

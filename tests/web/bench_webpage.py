@@ -7,8 +7,9 @@ factorial 5 through Y clicked to its normal form, in the page and in the worker 
 With --large: the 100 KB and 300 KB lines without a break opportunity, terms nested 10^5
 and 10^6 levels, the numeral 10^6 applied to g, 10^6 nodes of Omega, and a click after
 10,000 lines, the tree of a term of 10^6 nodes (treeview.js) from the Tree button to its
-paint, and typing in an input line of 3 MB (the numeral 10^6: keys at its end and its
-start, the caret moved to its middle, the numeral pasted there). Each case gives its median and the longest task of the page's thread
+paint, typing in an input line of 3 MB (the numeral 10^6: keys at its end and its start,
+the caret moved to its middle, the numeral pasted there), and the page's height on a phone
+at 2 s and 10 s. Each case gives its median and the longest task of the page's thread
 (PerformanceObserver long tasks); a case that measured nothing fails the run. Medians; the
 shared machine is noisy.
 
@@ -142,8 +143,19 @@ engine.onmessage = (event) => {
   ++clicks;
   if (event.data.arrowstays) return engine.postMessage({op: 'click', id: -1, typed: ''});
   engine.terminate();
-  done({ms: performance.now() - started, clicks, last: event.data.lines});
+  done({ms: performance.now() - started, clicks, last: event.data.chunk.text.split('\\n').slice(0, -1)});
 };
+"""
+
+# The page's height at 2 s and 10 s after its load, and the palette's bottom edge then.
+PHONE = """
+const done = arguments[arguments.length - 1];
+const height = () => document.documentElement.scrollHeight;
+setTimeout(() => {
+  const early = height();
+  setTimeout(() => done([early, height(), scrollY + Math.max(...['ob', 'expb', 'che'].map(
+    (n) => document.getElementById(n).getBoundingClientRect().bottom))]), 8000);
+}, 2000);
 """
 
 # The term entered clicked to its normal form (or limit clicks, 0 for none), each click as
@@ -409,6 +421,20 @@ def main():
                              browser.jsasync(TONORMALFORM, args.fact_clicks), "clicks")
             print("fact5 in the page: %.0f ms for %d clicks, the slowest %.1f ms, longest task %.0f ms" %
                   (result["ms"], result["clicks"], result["slowest"], result["longest"]))
+        if wanted("phone", True):
+            # A phone of 375 by 667 with touch: the page's height while the entry view waits.
+            cdp = lambda command, params: browser.request("POST", browser.path("/goog/cdp/execute"),
+                                                          {"cmd": command, "params": params})
+            cdp("Emulation.setDeviceMetricsOverride", {"width": 375, "height": 667, "deviceScaleFactor": 2, "mobile": True})
+            cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            try:
+                browser.open(url)
+                heights = browser.jsasync(PHONE)
+            finally:
+                cdp("Emulation.clearDeviceMetricsOverride", {})
+                cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            print("phone, 375 by 667: the page %d px high at 2 s and %d px at 10 s; the palette ends %d px down" %
+                  tuple(heights))
         if wanted("fact5 in the worker"):
             for _ in range(3):
                 browser.open(url)

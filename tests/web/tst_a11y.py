@@ -78,6 +78,19 @@ def violations(p):
         "})().then(done, (error) => done(['axe failed: ' + error]));")
 
 
+def axnodes(p):
+    """Chromium's accessibility tree of the page, as screen readers get it: the nodes that are
+    not ignored, each as (role, name, focused)."""
+    tree = p.b.request("POST", p.b.path("/goog/cdp/execute"), {"cmd": "Accessibility.getFullAXTree", "params": {}})
+    nodes = []
+    for node in tree["nodes"]:
+        if node.get("ignored"):
+            continue
+        focused = any(q["name"] == "focused" and q["value"]["value"] for q in node.get("properties", []))
+        nodes.append((node.get("role", {}).get("value"), node.get("name", {}).get("value", ""), focused))
+    return nodes
+
+
 # --- axe-core.
 
 @test
@@ -100,6 +113,28 @@ def axefindsnoviolation(p):
     p.menu("Terms1")
     equal(p.b.js("return information.open"), True, "help box open")
     equal(violations(p), [], "help box open")
+
+
+@test
+def theinputlineisonetextbox(p):
+    # The input editor is one textbox to a screen reader, the one that has the focus, however
+    # it is made inside (its element and the small textarea that takes the keys).
+    p.type("(")
+    named = [n for n in axnodes(p) if n[1] == "Type a lambda-term"
+             and n[0] not in ("LabelText", "StaticText", "InlineTextBox")]  # the label's own text
+    equal(named, [("textbox", "Type a lambda-term", True)], "what bears the input line's name")
+    equal(len([n for n in axnodes(p) if n[0] == "textbox"]), 2, "textboxes: the input line and the count field")
+
+
+@test
+def thenamesarethewindows(p):
+    # The names that screen readers read are the window's, from the one table of both.
+    p.type("(λx.x)y")
+    nodes = axnodes(p)
+    for role, name in [("button", "One step"), ("button", "New term"), ("textbox", "Church numeral count")]:
+        equal(len([n for n in nodes if n[:2] == (role, name)]), 1, "%s %r" % (role, name))
+    p.arrow()
+    equal(len([n for n in axnodes(p) if n[:2] == ("log", "Transcript")]), 1, "the transcript, a log")
 
 
 @test

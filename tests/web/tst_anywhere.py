@@ -80,9 +80,9 @@ def failureline(p):
     return shown
 
 
-def phone(p, scale=2):
+def phone(p, scale=2, width=375, height=667):
     cdp(p.b, "Emulation.setDeviceMetricsOverride",
-        {"width": 375, "height": 667, "deviceScaleFactor": scale, "mobile": True})
+        {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
     cdp(p.b, "Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
 
@@ -149,6 +149,39 @@ def phonelayout(p):
         check(box[0] >= 0 and box[1] <= 375 and box[2] >= 300, "the transcript fills the screen: %r" % box)
     finally:
         desktop(p)
+
+
+# The page's height and the palette's bottom edge, after the frames that follow a wait of ms.
+HEIGHTS = """
+const [names, ms, done] = arguments;
+setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(() => {
+  const bottom = Math.max(...names.map((n) => document.getElementById(n).getBoundingClientRect().bottom));
+  done([document.documentElement.scrollHeight, bottom + scrollY]);
+})), ms);
+"""
+
+
+@test
+def phonestill(p):
+    """At every width of the phone's layout the entry view holds still while it waits: the
+    hidden transcript takes no room, so nothing grows, and the palette lies within the
+    first two screens. Served and in one file from disk."""
+    with tempfile.TemporaryDirectory(prefix="beta-phone-") as folder:
+        single = Path(folder) / "beta-reduction.html"
+        shutil.copy(Path(p.dist) / "beta-reduction.html", single)
+        try:
+            for url in [p.url, single.as_uri()]:
+                for width in [360, 375, 412, 559]:
+                    phone(p, 1, width)
+                    open(p, url)
+                    what = "%s at %d px" % (url.rsplit("/", 1)[-1], width)
+                    early = p.b.jsasync(HEIGHTS, PALETTE, 100)
+                    late = p.b.jsasync(HEIGHTS, PALETTE, 1500)
+                    equal(late[0], early[0], what + ": the page's height after 1.5 s")
+                    check(late[1] <= 2 * 667, what + ": the palette ends %d px down" % late[1])
+                    check(early[0] <= 2 * 667, what + ": the page is %d px high" % early[0])
+        finally:
+            desktop(p)
 
 
 @test
@@ -227,6 +260,119 @@ def offline(p):
                     "navigator.serviceWorker.getRegistrations().then(async (all) => {"
                     "  for (const r of all) await r.unregister();"
                     "  for (const n of await caches.keys()) await caches.delete(n); done(); });")
+
+
+@test
+def newversionwaiting(p):
+    # A new build served to a page of the old one: its service worker waits, and one line
+    # says so, with a button that reloads the page into the new build.
+    with tempfile.TemporaryDirectory(prefix="beta-update-") as folder:
+        copy = Path(folder) / "web"
+        shutil.copytree(p.dist, copy)
+        server = StaticServer(str(copy))
+        try:
+            url = server.url + "index.html"
+            open(p, url)
+            p.b.jsasync("const done = arguments[0];"
+                        "navigator.serviceWorker.ready.then(() => {"
+                        "  const wait = () => navigator.serviceWorker.controller ? done() : setTimeout(wait, 10);"
+                        "  wait(); });")
+            equal(p.b.js("return updateline.hidden"), True, "no line on the first visit")
+            open(p, url)
+            equal(p.b.js("return updateline.hidden"), True, "no line when nothing changed")
+            # The new build: another version of the service worker, which keeps the files anew.
+            worker = copy / "serviceworker.js"
+            worker.write_text(worker.read_text().replace('const version = "', 'const version = "new', 1))
+            open(p, url)
+            shown = p.b.jsasync("const done = arguments[0]; const t0 = performance.now();"
+                                "const wait = () => !updateline.hidden || performance.now() - t0 > 20000"
+                                "  ? done([updateline.hidden, updateline.textContent, updateline.getBoundingClientRect().height])"
+                                "  : setTimeout(wait, 20);"
+                                "navigator.serviceWorker.getRegistration().then((r) => r.update()).finally(wait);")
+            equal(shown[:2], [False, "A new version of the page is ready. Reload"], "the line")
+            check(0 < shown[2] < 40, "one line: %r px high" % shown[2])
+            before = p.b.js("return caches.keys()")
+            check(any(not name.startswith("beta-reduction-new") for name in before),
+                  "the old build's cache, still the page's: %r" % before)
+            p.b.js("document.body.dataset.before = '1'; updateb.click()")
+            p.b.jsasync("const done = arguments[0]; const t0 = performance.now();"
+                        "const wait = () => (document.body.dataset.before !== '1' && document.body.dataset.ready)"
+                        "  || performance.now() - t0 > 20000 ? done() : setTimeout(wait, 20);"
+                        "wait();")
+            equal(p.b.js("return document.body.dataset.before ?? null"), None, "the page reloaded")
+            equal(p.b.js("return updateline.hidden"), True, "no line in the new build")
+            names = p.b.jsasync("const done = arguments[0]; const t0 = performance.now();"
+                                "const wait = () => caches.keys().then((k) => k.length === 1 || performance.now() - t0 > 20000"
+                                "  ? done(k) : setTimeout(wait, 20)); wait();")
+            check(len(names) == 1 and names[0].startswith("beta-reduction-new"), "the new build's cache alone: %r" % names)
+            stepped(p, EXP22, EXP22STEPS)
+        finally:
+            p.b.jsasync("const done = arguments[0];"
+                        "navigator.serviceWorker.getRegistrations().then(async (all) => {"
+                        "  for (const r of all) await r.unregister();"
+                        "  for (const n of await caches.keys()) await caches.delete(n); done(); });")
+            server.close()
+
+
+@test
+def picturesatpixelratio175(p):
+    # On a screen of 1.75 device pixels to the CSS pixel every picture of the page has at
+    # least as many pixels as it covers (Lighthouse's image-size-responsive).
+    cdp(p.b, "Emulation.setDeviceMetricsOverride", {"width": 800, "height": 600, "deviceScaleFactor": 1.75,
+                                                     "mobile": False})
+    try:
+        for view, setup in [("window", None), ("phone", lambda: phone(p, 1.75))]:
+            if setup:
+                setup()
+            open(p, p.url)
+            # The file's own pixels: naturalWidth of a srcset's 2x picture is halved.
+            pictures = p.b.jsasync(
+                "const done = arguments[0];"
+                "const shown = [...document.images].filter((i) => i.getBoundingClientRect().width > 0);"
+                "Promise.all(shown.map(async (i) => { await i.decode().catch(() => {});"
+                "  const file = new Image(); file.src = i.currentSrc; await file.decode();"
+                "  return [i.currentSrc.split('/').pop(), file.naturalWidth, file.naturalHeight,"
+                "          i.getBoundingClientRect().width, i.getBoundingClientRect().height]; })).then(done);")
+            check(len(pictures) >= 7, "%s: pictures in sight: %r" % (view, pictures))
+            for name, width, height, shownwidth, shownheight in pictures:
+                check(width >= shownwidth * 1.75 - 0.5 and height >= shownheight * 1.75 - 0.5,
+                      "%s: %s has %d by %d pixels for %.1f by %.1f CSS pixels"
+                      % (view, name, width, height, shownwidth, shownheight))
+    finally:
+        desktop(p)
+
+
+@test
+def installedicons(p):
+    # The icons of the installed page: each drawn smooth at its size (many shades at the
+    # letter's edges, not the 32-pixel icon's few inks enlarged), and the maskable one opaque
+    # with the letter inside the safe zone, the circle of 0.4 times the size about the middle.
+    open(p, p.url)
+    icons = p.b.jsasync(
+        "const done = arguments[0];"
+        "fetch('manifest.webmanifest').then((r) => r.json()).then(async (m) => done(await Promise.all("
+        "  m.icons.map(async (icon) => { const i = new Image(); i.src = icon.src; await i.decode();"
+        "    const c = document.createElement('canvas'); c.width = i.naturalWidth; c.height = i.naturalHeight;"
+        "    const g = c.getContext('2d'); g.drawImage(i, 0, 0);"
+        "    const d = g.getImageData(0, 0, c.width, c.height).data; const colours = new Set();"
+        "    let opaque = true, outside = 0, reach = 0; const r = 0.4 * c.width, m = c.width / 2;"
+        "    for (let y = 0; y < c.height; ++y) for (let x = 0; x < c.width; ++x) {"
+        "      const k = 4 * (y * c.width + x); colours.add(d[k] << 24 | d[k + 1] << 16 | d[k + 2] << 8 | d[k + 3]);"
+        "      if (d[k + 3] !== 255) opaque = false;"
+        "      if (d[k + 3] > 0 && d[k + 1] > 40) {"
+        "        const far = Math.hypot(x + 0.5 - m, y + 0.5 - m); reach = Math.max(reach, far / c.width);"
+        "        if (far > r) ++outside; } }"
+        "    return { src: icon.src, sizes: icon.sizes, purpose: icon.purpose ?? 'any', width: c.width,"
+        "             height: c.height, colours: colours.size, opaque, outside, reach }; }))));")
+    purposes = sorted((icon["purpose"], icon["sizes"]) for icon in icons)
+    equal(purposes, [("any", "192x192"), ("any", "512x512"), ("maskable", "512x512")], "the manifest's icons")
+    for icon in icons:
+        equal("%dx%d" % (icon["width"], icon["height"]), icon["sizes"], icon["src"] + " size")
+        check(icon["colours"] > 16, "%s drawn smooth: %d colours" % (icon["src"], icon["colours"]))
+    maskable = next(icon for icon in icons if icon["purpose"] == "maskable")
+    check(maskable["opaque"], "the maskable icon is opaque to its edges")
+    equal(maskable["outside"], 0, "the letter's pixels outside the safe zone")
+    check(maskable["reach"] > 0.3, "the letter fills the safe zone: reaches %.2f of the size" % maskable["reach"])
 
 
 # --- When the engine cannot start.

@@ -14,7 +14,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from tst_webpage import EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal, runsuite, runtests  # noqa: E402
+from tst_webpage import ENGINEALONE, EXP22, EXP22STEPS, FINISHED, OMEGA, REDUCING, ENTRYGIVEN, Page, check, equal, runsuite, runtests  # noqa: E402
 from bench_webpage import fact  # noqa: E402
 from tst_anywhere import desktop, phone  # noqa: E402
 from tst_a11y import violations  # noqa: E402
@@ -86,9 +86,9 @@ def buttonsbelowthewindow(p):
     window, bar = p.b.js("return [beta_reduction.getBoundingClientRect().bottom,"
                          " document.getElementById('toolbar').getBoundingClientRect().top]")
     check(bar >= window - 1, "the toolbar lies below the window: %r, %r" % (window, bar))
-    # Nothing to step, save aside: Back and Run wait for a term.
+    # Nothing to step nor to save: Back, Run and Save wait for a term.
     equal((p.enabled("backb"), p.enabled("runb"), p.enabled("saveb"), p.enabled("linkb")),
-          (False, False, True, True), "enabled at start")
+          (False, False, False, True), "enabled at start")
     equal(p.steps(), 0, "count at start")
 
 
@@ -319,6 +319,41 @@ def stoponomega(p):
 
 
 @test
+def stopendsthestepunderway(p):
+    # Stop with a batch under way ends the engine's thread, as the red X does, and the term
+    # is read again from the newest line shown: the transcript, its marks and the arrow are
+    # as they were before that batch, and the clicks after it make the engine's next lines.
+    # Each step of this term makes a longer line, so no batch is over at once.
+    text = "(λx.((x)x)y)λx.((x)x)y"
+    p.settext(text)
+    p.b.click("#runb")
+    shown = p.b.jsasync(
+        "const done = arguments[0];"
+        "const wait = () => {"
+        "  const lines = betapage.transcript;"
+        "  if (lines.length < 3 || document.body.dataset.busy !== '1') return setTimeout(wait, 0);"
+        "  const marks = betapage.transcriptmarks(lines.length - 1);"
+        "  const engines = document.body.dataset.engines;"
+        "  runb.click();"
+        "  done({lines, marks, engines}); };"
+        "wait();")
+    p.idle()
+    equal(p.caption("runb"), "Run", "Stop becomes Run")
+    check(p.b.js("return document.body.dataset.engines") != shown["engines"], "a fresh engine's thread")
+    lines = p.transcript()
+    equal(lines, shown["lines"], "the transcript as it was shown at Stop")
+    equal(p.b.js("return betapage.transcriptmarks(arguments[0])", len(lines) - 1), shown["marks"],
+          "the newest line's marks, the next redex's included")
+    check(p.shown() >= {"onestepb", "newtermb"} and p.enabled("onestepb"), "the arrow stays")
+    expected = p.b.jsasync(ENGINEALONE, text, len(lines) + 1)
+    equal(lines, expected[:len(lines)], "the lines are the engine's")
+    p.arrow(2)
+    equal(p.transcript(), expected[:len(lines) + 2], "two clicks after Stop")
+    p.click("backb")
+    equal(p.transcript(), expected[:len(lines) + 1], "Back after them")
+
+
+@test
 def inputwaitsitsturnduringarun(p):
     # Keys typed while a run's batch is with the engine wait for its lines, then act in the
     # order in which they came; Stop from its key takes its place among them.
@@ -407,7 +442,7 @@ def savethetranscript(p):
     saved = p.b.jsasync(SAVEREAD)
     lines = p.transcript()
     equal(saved["text"], "".join(line + "\n" for line in lines), "saved text, LF")
-    check(re.fullmatch(r"beta-reduction-\d{4}-\d\d-\d\d-\d{4}\.txt", saved["name"]), "name: %r" % saved["name"])
+    check(re.fullmatch(r"beta-reduction-\d{4}-\d\d-\d\d-\d{6}\.txt", saved["name"]), "name: %r" % saved["name"])
     equal(saved["type"], "text/plain;charset=utf-8", "type")
     # On Windows the lines end as Copy ends them there.
     p.b.js("Object.defineProperty(navigator, 'userAgentData', {value: {platform: 'Windows'}})")
@@ -417,6 +452,39 @@ def savethetranscript(p):
     p.select("tedit", 0, len("\n".join(lines)))
     p.click("cp")
     equal(p.buffer(), saved["text"][:-2], "Copy of all gives the same lines")
+
+
+@test
+def saveonlyatranscript(p):
+    # The entry view has nothing to save: Save is disabled there, with a term typed and the
+    # arrow shown too, and its key writes nothing.
+    p.b.js(SAVECAPTURE)
+    equal(p.enabled("saveb"), False, "Save at start")
+    p.type("(λx.x)y")
+    equal(p.enabled("saveb"), False, "Save with a term typed, before the first click")
+    p.chord("S")
+    p.idle()
+    equal(p.b.js("return window.saved.length"), 0, "Alt+Shift+S in the entry view saves nothing")
+    p.arrow()
+    equal(p.enabled("saveb"), True, "Save with a transcript")
+    p.click("newtermb")
+    p.idle()
+    equal(p.enabled("saveb"), False, "Save after New term")
+    # Two saves in one minute take two names: the name carries the second.
+    p.type("(λx.x)y")
+    p.arrow()
+    names = []
+    for _ in range(2):
+        before = p.b.js("return Date.now()")
+        p.click("saveb")
+        saved = p.b.jsasync(SAVEREAD)
+        names.append(saved["name"])
+        stamp = p.b.js("const [, y, mo, d, h, mi, s] = arguments[0].match("
+                       "/(\\d{4})-(\\d\\d)-(\\d\\d)-(\\d\\d)(\\d\\d)(\\d\\d)/);"
+                       " return new Date(y, mo - 1, d, h, mi, s).getTime()", saved["name"])
+        check(before - 1000 < stamp <= p.b.js("return Date.now()"), "the name's time: %r" % saved["name"])
+        p.b.js("return new Promise((done) => setTimeout(done, 1100))")
+    check(names[0] != names[1], "two saves a second apart: %r" % names)
 
 
 @test

@@ -217,8 +217,11 @@ def controlsattheirplaces(p):
         cursor = p.b.js("return getComputedStyle(document.getElementById(arguments[0])).cursor", name)
         if name in HAND:
             equal(cursor, "pointer", name + " cursor")
-        elif name not in ("sedit", "tedit", "che", "slabel"):
+        elif name != "slabel":  # the editors too: the ordinary arrow
             equal(cursor, "default", name + " cursor")
+    # Over the rows of the editors as well, which lie inside them.
+    equal(p.b.js("return getComputedStyle(sedit.shadowRoot.querySelector('.layer')).cursor"), "default",
+          "input editor's rows' cursor")
     equal(p.b.js("return getComputedStyle(thb).color"), "rgb(0, 255, 255)", "Θ in aqua")
     equal(p.b.js("return getComputedStyle(ib).color"), "rgb(0, 0, 0)", "other captions")
     equal(p.b.js("return getComputedStyle(slabel).fontWeight"), "700", "bold label")
@@ -778,8 +781,10 @@ let clicks = 0;
 engine.onmessage = (event) => {
   if (event.data.op === 'ready') return engine.postMessage({op: 'click', id: 0, typed: text});
   if (event.data.op !== 'click') return;
-  const added = event.data.lines;
-  if (event.data.typedhead !== undefined) added[event.data.typedhead] = text + added[event.data.typedhead];
+  const chunk = event.data.chunk;
+  const added = [];
+  for (let k = 0; k + 1 < chunk.starts.length; ++k) added.push(chunk.text.substring(chunk.starts[k], chunk.starts[k + 1] - 1));
+  if (chunk.typedhead >= 0) added[chunk.typedhead] = text + added[chunk.typedhead];
   lines.push(...added);
   if (++clicks < count && event.data.arrowstays) return engine.postMessage({op: 'click', id: 0, typed: ''});
   engine.terminate();
@@ -1089,6 +1094,30 @@ def theredxendsalongstep(p):
         p.click("newtermb")
     p.click("kb")
     equal(p.input(), "λx.λy.x", "the palette's texts after a fresh engine")
+
+
+@test
+def newtermgivesbackthememory(p):
+    # The engine's WebAssembly memory only grows: after a term of 10^6 nodes, New term
+    # starts a fresh engine, which takes its memory back; a small term keeps its engine.
+    memory = lambda: int(p.b.js("return document.body.dataset.enginememory"))
+    engines = lambda: int(p.b.js("return document.body.dataset.engines"))
+    p.start("(λv.λf.λx.(f)((v)f)x)λf.λx." + "(f)" * 1000000 + "x")
+    check(memory() > 32 << 20, "the engine grew: %d bytes" % memory())
+    before = engines()
+    p.click("newtermb")
+    p.b.jsasync("const [before, done] = arguments; const until = performance.now() + 10000;"
+                "const wait = () => (Number(document.body.dataset.engines) > before && document.body.dataset.busy === '0'"
+                "  && Number(document.body.dataset.enginememory) <= 32 << 20) || performance.now() > until"
+                "  ? done() : setTimeout(wait, 5);"
+                "wait();", before)
+    equal(engines(), before + 1, "a fresh engine after New term")
+    check(memory() <= 32 << 20, "its memory: %d bytes" % memory())
+    p.start("(λx.x)y")
+    equal(p.transcript(), ["(λx.x)y", "->  y"], "the next term steps")
+    p.click("newtermb")
+    p.b.jsasync("const done = arguments[0]; setTimeout(done, 200);")
+    equal(engines(), before + 1, "a small term keeps its engine")
 
 
 @test

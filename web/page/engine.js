@@ -1,16 +1,17 @@
 // The engine's messages: the worker that holds the engine, and the count of questions not
 // answered yet, which the page's data-busy attribute shows (the tests wait on it).
 //   {op: "layout", font, width} -> nothing (the lines' rows, worker.js)
-//   {op: "click", id, typed}  -> {op: "click", id, lines, arrowstays, marks, breaks, width}
-//                                (a long line as a longtext, from the pieces sent before)
+//   {op: "click", id, typed}  -> {op: "click", id, chunk, arrowstays}
+//                                (the lines as the transcript keeps them, worker.js)
 //   The typed line goes to the worker as its UTF-16 units in a buffer that the worker hands
 //   back with its answer, so that the memory it takes stays the same from click to click.
 //   The line that begins with it comes back without it, and the page puts its own text in
 //   front, so that a typed line of megabytes is not sent back.
-//   {op: "newterm"}           -> nothing
+//   {op: "newterm"}           -> nothing, or {op: "oversized"}: the engine holds more memory
+//                                than a fresh one, which is then started when nothing is due
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-//   {op: "run", id, typed, max, ms} -> {op: "run", id, lines, arrowstays, marks, breaks,
-//                                      width, clicks}  (the lines of up to max clicks)
+//   {op: "run", id, typed, max, ms} -> {op: "run", id, chunk, arrowstays, clicks}
+//                                      (the lines of up to max clicks)
 //   {op: "back", id, line}    -> {op: "back", id, ok, redex}
 //   {op: "check", id, text, steps} -> {op: "check", id, verdicts, end}  (worker.js)
 //   {op: "read", id, texts}   -> {op: "read", id, results}  (results[i]: {ok, column, expected})
@@ -18,15 +19,12 @@
 //                                   nametext}  (the outline of a term line, worker.js)
 // At start the worker posts {op: "ready"}, or {op: "failed", reason} when the engine cannot
 // load. A worker that dies in a click or a run (its memory exhausted) is replaced by a fresh
-// one, and the question is answered {op, id, lines: null, failed: true}.
-
-import { longtext, withtail } from "./longtext.js";
+// one, and the question is answered {op, id, chunk: null, failed: true}.
 
 let worker = null;
 let handlers = {};
 let outstanding = 0;  // questions to the engine not answered yet
 let settings = null;  // the last layout message, for a fresh worker too
-let pieces = [];      // pieces of the long lines of the answer to come
 let started = 0;      // engine threads started, which data-engines shows (for the tests)
 let loaded = false;   // the current worker's engine has loaded
 let clickdue = null;  // the click or run asked and not answered yet, {op, id, typed}
@@ -48,8 +46,18 @@ function died(event) {
   if (click !== null) {
     ++outstanding;  // the failed answer counts as the click's answer
     document.body.dataset.busy = "1";
-    deliver({ op: click.op, id: click.id, lines: null, failed: true });
+    deliver({ op: click.op, id: click.id, chunk: null, failed: true });
   }
+}
+
+// The typed line put in front of the line that begins with it, which the engine's thread
+// leaves out: the lines after it move on by its length.
+function withtyped(chunk, typed) {
+  const head = chunk.typedhead;
+  if (head < 0 || typed.length === 0) return;
+  const at = chunk.starts[head];
+  chunk.text = chunk.text.substring(0, at) + typed + chunk.text.substring(at);
+  for (let k = head + 1; k < chunk.starts.length; ++k) chunk.starts[k] += typed.length;
 }
 
 function deliver(answer) {
@@ -57,20 +65,17 @@ function deliver(answer) {
     fail("missing", answer.reason);
     return;
   }
-  // A piece of a long line is taken alone, in a task of its own.
-  if (answer.op === "piece") {
-    pieces.push(answer.text);
-    return;
-  }
   if (answer.op === "click" || answer.op === "run") {
     const typed = clickdue?.typed ?? "";
     clickdue = null;
     if (answer.typed) typedbuffer = answer.typed;
-    if (answer.lines !== null)
-      answer.lines = answer.lines.map((line, i) => {
-        if (i === answer.typedhead) return withtail(typed, typeof line === "number" ? pieces.splice(0, line) : [line]);
-        return typeof line === "number" ? new longtext(pieces.splice(0, line)) : line;
-      });
+    if (answer.chunk !== null) withtyped(answer.chunk, typed);
+  }
+  // The engine's memory, for the tests and the benchmarks.
+  if (answer.memory !== undefined) document.body.dataset.enginememory = String(answer.memory);
+  if (answer.op === "oversized") {
+    if (outstanding === 0) restart();
+    return;
   }
   if (answer.op === "ready") {
     loaded = true;
@@ -150,7 +155,6 @@ export function restart() {
   if (worker === null || document.body.dataset.failed) return;
   worker.terminate();
   outstanding = 0;
-  pieces = [];
   clickdue = null;
   document.body.dataset.busy = "0";
   start();

@@ -107,9 +107,11 @@ export function clickdone(answer) {
     // when the transcript has none yet, and the term goes no further.
     const lines = [toolargeline];
     if (state.stepstate === 0 && transcript.count === 0 && state.clicktyped !== "") lines.unshift(state.clicktyped);
-    answer = { lines, marks: null, breaks: null, width: 0, arrowstays: false };
+    transcript.add(lines);
+    answer = { arrowstays: false };
+  } else {
+    transcript.addchunk(answer.chunk);
   }
-  transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, false, answer.notes ?? null);
   // The disabled arrow may still hold the focus, until the browser next lays out the page.
   const focus = document.activeElement;
   const focusback = state.arrowfocused && (focus === null || focus === document.body || focus === onestepb);

@@ -55,8 +55,9 @@ class inputview extends HTMLElement {
     super();
     const internals = this.attachInternals();
     this.internals = internals;
-    internals.role = "textbox";
-    internals.ariaMultiLine = "true";
+    // No role of its own: to a screen reader the input editor is the small textarea inside
+    // it, which takes the keys and the focus and bears the labels' name (connectedCallback).
+    internals.role = "none";
     const root = this.attachShadow({ mode: "open", delegatesFocus: true });
     root.innerHTML = `<style>${shadowstyle}</style><div class="layer"></div><div class="space"></div>`;
     this.layer = root.querySelector(".layer");

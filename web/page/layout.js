@@ -1,7 +1,8 @@
-// The controls' captions, and the count field's text at start, from the window's own table
-// (product.js); their places come with product.css, made from the same table.
+// The controls' captions, the count field's text at start and the names that screen readers
+// read, from the window's own tables (product.js); their places come with product.css, made
+// from the same table.
 import { control } from "./controls.js";
-import { windowlayout } from "./product.js";
+import { accessnames, windowlayout } from "./product.js";
 
 // The count field's text at start and after Quit.
 export const initialcount = windowlayout.che.caption;
@@ -12,5 +13,12 @@ export function showcaptions() {
     const element = control(name);
     if (element instanceof HTMLInputElement) element.value = caption;
     else element.textContent = caption;
+  }
+  // The count field is named by its label, which only screen readers meet; the others
+  // carry their names.
+  for (const [name, text] of Object.entries(accessnames)) {
+    const element = control(name);
+    if (element.labels?.length) element.labels[0].textContent = text;
+    else element.setAttribute("aria-label", text);
   }
 }

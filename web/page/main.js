@@ -58,7 +58,7 @@ function wire() {
   // comes once the answer has been handled; a run's next batch comes after it.
   holdinput({
     due: form.answerdue,
-    actsatonce: form.actsatonce,
+    actsatonce: (control) => form.actsatonce(control) || toolbar.stopsatonce(control),
     keyplayed: (key) => { if (document.activeElement === sedit) seditkey(key); },
   });
   runstate = toolbar.wiretoolbar();

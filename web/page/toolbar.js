@@ -3,7 +3,7 @@
 // (Define, its form and the link's address are definitions.js's and link.js's). The
 // window's handlers do the
 // clicking; the toolbar only asks the engine for runs of clicks and for a term read back.
-import { ask } from "./engine.js";
+import { ask, restart } from "./engine.js";
 import { inturn } from "./queue.js";
 import { control, isvisible, newtermb, onestepb, setvisible, tedit } from "./controls.js";
 import { transcript } from "./transcript.js";
@@ -36,7 +36,6 @@ const batchclicks = 1000;
 
 const run = {
   running: false,  // a run is under way (Stop may already have been asked)
-  stopped: false,  // Stop was clicked: the batch under way is the last
   generation: 0,   // the term that runs
   stopclicked: 0,  // performance.now() at Stop, for the tests
   lastbatch: 0,    // performance.now() when the last batch was shown, or the run stopped
@@ -70,7 +69,7 @@ let refusedat = null;
 // transcript, shown, with a line to go back to.
 function maygoback() {
   const count = transcript.count;
-  return isvisible(tedit) && !run.running && count >= 2 && transcript.line(count - 1) !== refusedat;
+  return isvisible(tedit) && !run.running && count >= 2 && transcript.lineid(count - 1) !== refusedat;
 }
 
 // Shows the count and which buttons may be used now.
@@ -79,6 +78,7 @@ export function refresh() {
   backb.disabled = !maygoback();
   runb.disabled = !run.running && !isvisible(onestepb);
   runb.textContent = run.running ? "Stop" : "Run";
+  saveb.disabled = !maysave();
 }
 
 // --- Run and Stop.
@@ -86,17 +86,24 @@ export function refresh() {
 // A run is a train of batches of clicks, each one question to the engine; like a click of
 // the arrow, each waits its turn with the input (queue.js): what comes while a batch is with
 // the engine is played once its lines are shown, and the next batch comes after it. Stop
-// is such a click too: the batch under way is the last.
+// acts at once: it ends the engine's thread as the red X does, so that a long step does not
+// hold it, and has the term read again from the newest line shown, as Back does; the
+// transcript and the arrow are then as they were before the batch under way.
+
+// Whether a click on control acts at once, not in its turn: Stop during a run.
+export function stopsatonce(control) {
+  return run.running && control === runb;
+}
+
+// Back's question is for Stop: its answer leaves the newest line where it is.
+let readforstop = false;
 
 function runClick() {
   if (run.running) {
     run.stopclicked = performance.now();
-    if (state.working) {
-      run.stopped = true;  // the batch under way ends the run
-    } else {
-      endrun();
-      onestepb.disabled = false;
-    }
+    endrun();
+    restart();  // the engine's thread may have made the next batch already
+    readagain();
     refresh();
     return;
   }
@@ -109,7 +116,6 @@ export function runclicks(count) {
   const typed = form.startclick();
   if (typed === null) return;
   run.running = true;
-  run.stopped = false;
   run.left = count;
   run.generation = state.generation;
   askbatch(typed);
@@ -120,7 +126,11 @@ function askbatch(typed) {
   state.arrowfocused = false;
   onestepb.disabled = true;
   refresh();
-  ask({ op: "run", id: state.generation, typed, max: Math.min(batchclicks, run.left), ms: batchms });
+  // The engine makes the next batch ahead, of as many clicks as will be asked: none when
+  // this batch makes the last clicks of a run of a count (a link's steps).
+  const max = Math.min(batchclicks, run.left);
+  const nextmax = Math.min(batchclicks, run.left - max);
+  ask({ op: "run", id: state.generation, typed, max, nextmax, ms: batchms });
 }
 
 function endrun() {
@@ -132,13 +142,13 @@ function endrun() {
 // The next batch, in its turn after the input that came meanwhile, unless the run has ended.
 export function nextbatch() {
   inturn(() => {
-    if (run.running && !run.stopped && run.generation === state.generation && !state.working)
+    if (run.running && run.generation === state.generation && !state.working)
       askbatch("");
   });
 }
 
-// A batch of clicks done: its lines are shown; when the arrow went, or Stop came, the run
-// ends, and the last batch is taken as the answer to one click of the arrow.
+// A batch of clicks done: its lines are shown; when the arrow went, the run ends, and the
+// last batch is taken as the answer to one click of the arrow.
 export function rundone(answer) {
   if (answer.id !== state.generation) {  // New term or Quit came in between
     run.running = false;
@@ -146,10 +156,10 @@ export function rundone(answer) {
     return;
   }
   run.left -= answer.clicks;
-  if (run.left <= 0) run.stopped = true;  // the clicks asked for are made
-  if (answer.arrowstays && !run.stopped) {
+  // when the clicks asked for are made, the last batch ends the run as the arrow's going does
+  if (answer.arrowstays && run.left > 0) {
     state.working = false;
-    transcript.add(answer.lines, answer.marks, answer.breaks, answer.width, true, answer.notes ?? null);
+    transcript.addchunk(answer.chunk, true);
     state.stepstate = 1;
     run.lastbatch = performance.now();
   } else {
@@ -161,9 +171,25 @@ export function rundone(answer) {
 
 // New term and Quit end a run at once: the answer under way is dropped.
 function runabandoned() {
+  readforstop = false;
   if (!run.running) return;
   run.running = false;
   refresh();
+}
+
+// The engine's thread ended by Stop: the term is read again from the newest line, or is
+// yet to be read from the input line when the run had shown none.
+function readagain() {
+  state.working = true;
+  onestepb.disabled = true;
+  if (transcript.count === 0) {
+    state.working = false;
+    state.stepstate = 0;
+    onestepb.disabled = false;
+    return;
+  }
+  readforstop = true;
+  ask({ op: "back", id: state.generation, line: linetext(transcript.count - 1) });
 }
 
 // --- Back.
@@ -182,18 +208,34 @@ export function backdone(answer) {
   if (answer.id !== state.generation) return;
   state.working = false;
   onestepb.disabled = false;
-  if (answer.ok) {
+  if (readforstop) {
+    // After Stop: the newest line shows its redex again, and the arrow stays for it; a
+    // line that cannot be read again (too large) leaves no term, and the arrow goes.
+    readforstop = false;
+    if (answer.ok) {
+      transcript.setredex(answer.redex);
+      state.stepstate = 1;
+    } else {
+      transcript.endredex();
+      setvisible("onestepb", false);
+    }
+  } else if (answer.ok) {
     transcript.droplast(answer.redex);
     state.stepstate = 1;
     setvisible("onestepb", true);
     setvisible("newtermb", true);
   } else {
-    refusedat = transcript.line(transcript.count - 1);
+    refusedat = transcript.lineid(transcript.count - 1);
   }
   refresh();
 }
 
 // --- Save.
+
+// Whether there is a transcript to save: none in the entry view.
+function maysave() {
+  return isvisible(tedit) && transcript.count > 0;
+}
 
 // The platform's line break, as Copy writes it.
 function linebreak() {
@@ -215,14 +257,16 @@ export function saveparts() {
   return parts;
 }
 
-// The saved file's name after the local time: beta-reduction-2026-12-17-1805.txt.
+// The saved file's name after the local time, to the second, so that two saves in one
+// minute do not take the same name: beta-reduction-2026-12-17-180542.txt.
 export function savename(time) {
   const two = (n) => String(n).padStart(2, "0");
   return `beta-reduction-${time.getFullYear()}-${two(time.getMonth() + 1)}-${two(time.getDate())}-` +
-         `${two(time.getHours())}${two(time.getMinutes())}.txt`;
+         `${two(time.getHours())}${two(time.getMinutes())}${two(time.getSeconds())}.txt`;
 }
 
 function saveClick() {
+  if (!maysave()) return;
   const blob = new Blob(saveparts(), { type: "text/plain;charset=utf-8" });
   const address = URL.createObjectURL(blob);
   const anchor = document.createElement("a");

@@ -5,7 +5,7 @@
 // Positions count UTF-16 units in the text, lines joined by line feeds; the selection is
 // the view's own and survives while the user selects in the input editor.
 import { tedit } from "./controls.js";
-import { numberslabs, textblocks } from "./linestore.js";
+import { numberslabs, textblocks, textslice } from "./linestore.js";
 import { transcriptcapacity } from "./product.js";  // the newest lines kept within it
 import { columnat, fontof, issecondhalf, offsetatscroll, scrollextent, scrollforoffset, widthtable, wrap } from "./textmetrics.js";
 
@@ -25,6 +25,33 @@ const argumentlook = 4;
 const lookclasses = ["m1", "m2", "m4"];  // by look >> 1; the step's look is a ground
 const nomarks = new Uint32Array(0);
 const nobreaks = new Int32Array(0);
+// The memory that the kept lines may take, whatever their lengths: two bytes a character,
+// and the numbers of each line (its start, its rows and its marks, four bytes each).
+const memorycapacity = 256 << 20;
+const linecost = 12;
+
+// The lines of the engine's answers, as it sends them (worker.js): a chunk of lines, their
+// texts joined each ended by a line feed, and their numbers in flat arrays, read by offsets.
+// A line is an object only while it is in use (line()). Fields: text (a string, or a slice
+// of a block once joined, linestore.js); starts: line k is text[starts[k], starts[k + 1] -
+// 1); breaks[breakstarts[k], breakstarts[k + 1]) its rows' first columns after the first;
+// marks[markstarts[k], markstarts[k + 1]) the ranges of what its step put in; count: its
+// lines, first: the first still kept; line0, start and firstrow: the number, position and
+// row of line 0 in the whole transcript, dropped lines included.
+
+// The chunk of lines as strings, without marks, wrapped at width.
+function chunkof(lines, width, widths) {
+  const starts = new Uint32Array(lines.length + 1);
+  const breakstarts = new Uint32Array(lines.length + 1);
+  const breaks = [];
+  lines.forEach((text, k) => {
+    starts[k + 1] = starts[k] + text.length + 1;
+    for (const b of wrap(text, width, widths)) breaks.push(b);
+    breakstarts[k + 1] = breaks.length;
+  });
+  return { text: lines.join("\n") + "\n", starts, breaks: Int32Array.from(breaks), breakstarts,
+           marks: nomarks, markstarts: new Uint32Array(lines.length + 1), redex: null, width };
+}
 
 // The first of the ranges (pairs of first and last-plus-one column, in order, none
 // overlapping another) that ends after column, by halving.
@@ -97,14 +124,18 @@ class transcriptview {
   }
 
   reset() {
-    // the lines: {text, marks (ranges of what the step put in), breaks, start, firstrow};
-    // their texts joined in blocks, their marks and breaks in slabs (linestore.js)
-    this.store = [];
+    // the lines, in chunks (above); the texts of small chunks joined in blocks, their
+    // numbers in slabs (linestore.js)
+    this.chunks = [];
     this.blocks = new textblocks();
-    this.markslabs = new numberslabs(Uint32Array);
-    this.breakslabs = new numberslabs(Int32Array);
-    this.head = 0;            // store[head] is the oldest line kept
+    this.uint32slabs = new numberslabs(Uint32Array);
+    this.int32slabs = new numberslabs(Int32Array);
+    this.head = 0;            // chunks[head] holds the oldest line kept
+    this.lines0 = 0;          // lines in all chunks, dropped ones included
+    this.serial = 0;          // numbers the chunks, for lineid
+    this.at = 0;              // the chunk last found by chunkat
     this.size = 0;            // the kept lines' lengths with one break each
+    this.memory = 0;          // what the kept lines take, roughly (memorycapacity)
     this.removedchars = 0;    // characters, breaks included, of lines dropped
     this.removedrows = 0;     // rows of lines dropped
     this.removedlines = 0;    // lines dropped
@@ -120,11 +151,56 @@ class transcriptview {
 
   // --- lines and positions
 
-  get count() { return this.store.length - this.head; }
-  line(i) { return this.store[this.head + i]; }
+  get count() { return this.lines0 - this.removedlines; }
+
+  // The chunk that holds line a, counted from the first line ever added; by halving, but
+  // for the chunk found last or the one after it (the views read lines in order).
+  chunkat(a) {
+    const chunks = this.chunks;
+    const holds = (c) => c != null && c.line0 <= a && a < c.line0 + c.count;
+    if (holds(chunks[this.at])) return chunks[this.at];
+    if (holds(chunks[this.at + 1])) return chunks[++this.at];
+    let low = this.head;
+    let high = chunks.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (chunks[middle].line0 <= a) low = middle;
+      else high = middle - 1;
+    }
+    this.at = low;
+    return chunks[low];
+  }
+
+  // Line i (0: the oldest kept) as an object made now: {text, marks, breaks, start,
+  // firstrow, id}; text reads as a string does (length, charCodeAt, substring).
+  line(i) {
+    const a = this.removedlines + i;
+    const c = this.chunkat(a);
+    const k = a - c.line0;
+    const from = c.starts[k];
+    const length = c.starts[k + 1] - from - 1;
+    const text = typeof c.text === "string" ? c.text.substring(from, from + length)
+                                            : new textslice(c.text.block, c.text.from + from, length);
+    return {
+      text,
+      marks: c.marks.subarray(c.markstarts[k], c.markstarts[k + 1]),
+      breaks: c.breaks.subarray(c.breakstarts[k], c.breakstarts[k + 1]),
+      start: c.start + from,
+      firstrow: c.firstrow + c.breakstarts[k] + k,
+      id: c.serial * 2 ** 26 + k,
+      note: c.notes?.[k] ?? "",
+    };
+  }
+
+  // What tells line i from any other line, however the lines are added and dropped.
+  lineid(i) {
+    const a = this.removedlines + i;
+    const c = this.chunkat(a);
+    return c.serial * 2 ** 26 + (a - c.line0);
+  }
 
   // The lines' texts, oldest first, as strings.
-  get lines() { return this.store.slice(this.head).map((line) => String(line.text)); }
+  get lines() { return Array.from({ length: this.count }, (_, i) => String(this.line(i).text)); }
 
   linestart(i) { return this.line(i).start - this.removedchars; }
   rowsof(line) { return line.breaks.length + 1; }
@@ -133,12 +209,14 @@ class transcriptview {
 
   totalrows() {
     if (this.count === 0) return 0;
-    const last = this.line(this.count - 1);
-    return last.firstrow + this.rowsof(last) - this.removedrows;
+    const c = this.chunks.at(-1);
+    return c.firstrow + c.breakstarts[c.count] + c.count - this.removedrows;
   }
 
   textend() {
-    return this.count === 0 ? 0 : this.linestart(this.count - 1) + this.line(this.count - 1).text.length;
+    if (this.count === 0) return 0;
+    const c = this.chunks.at(-1);
+    return c.start + c.starts[c.count] - 1 - this.removedchars;
   }
 
   // The last line among [0, count) for which before(line) is false, by halving.
@@ -194,71 +272,95 @@ class transcriptview {
     return { font: fontof(this.view), width: this.wrapwidth };
   }
 
-  // Adds lines at the end, with their marks: for each line {own, redex}, the ranges of what
-  // the step put in and those of the next redex's abstraction and argument (or null), each
-  // a Uint32Array of pairs of first and last-plus-one column. The step's marks belong to
-  // their line; the redex's are drawn over the newest line only. breaks, when given,
-  // are the lines' rows wrapped at width (layoutsetting); lines wrapped at another width
-  // are wrapped again here. Drops the oldest lines beyond the capacity (the newest line
-  // always stays) and brings the newest line into view. Time linear in the lines added
-  // when they come unwrapped, otherwise in the rows in sight. running: more lines follow
-  // at once (a run's batch), so the screen readers' text may wait for them.
-  //
-  // notes, when given, are what each line means (faces' words, "" for nothing); the newest
-  // line's note that is not empty goes to onnote.
-  add(lines, marks = null, breaks = null, width = 0, running = false, notes = null) {
+  // Adds lines given as strings at the end, without marks, as addchunk does.
+  add(lines, running = false) {
     if (lines.length === 0) return;
-    const widths = this.measures();
     if (this.wrapwidth <= 0) this.wrapwidth = this.textwidth();
-    const wrapped = breaks !== null && width === this.wrapwidth;
-    lines.forEach((text, i) => {
-      const before = this.count === 0 ? null : this.line(this.count - 1);
-      const record = {
-        text,
-        marks: this.markslabs.add(marks?.[i]?.own ?? nomarks, nomarks),
-        breaks: this.breakslabs.add(wrapped ? breaks[i] : wrap(text, this.wrapwidth, widths), nobreaks),
-        start: before === null ? this.removedchars : before.start + before.text.length + 1,
-        firstrow: before === null ? this.removedrows : before.firstrow + this.rowsof(before),
-        note: notes?.[i] ?? "",
-      };
-      this.store.push(record);
-      this.blocks.add(record);
-      this.size += text.length + 1;
-    });
+    this.addchunk(chunkof(lines, this.wrapwidth, this.measures()), running);
+  }
+
+  // Adds the lines of a chunk at the end (above; as the engine's thread sends it, with
+  // redex: the next redex's abstraction and argument in the newest line, or null, and
+  // width: the width its lines were wrapped at). Lines wrapped at another width are wrapped
+  // again here. Drops the oldest lines beyond the capacity (the newest line always stays)
+  // and brings the newest line into view. Time linear in the chunk's lines, and in its
+  // text only when wrapped again. running: more lines follow at once (a run's batch), so
+  // the screen readers' text may wait for them.
+  addchunk(chunk, running = false) {
+    const count = chunk.starts.length - 1;
+    if (count === 0) return;
+    if (this.wrapwidth <= 0) this.wrapwidth = this.textwidth();
+    const before = this.chunks.at(-1);
+    const c = {
+      text: chunk.text,
+      starts: this.uint32slabs.add(chunk.starts, null),
+      marks: this.uint32slabs.add(chunk.marks, nomarks),
+      markstarts: this.uint32slabs.add(chunk.markstarts, null),
+      breaks: nobreaks,
+      breakstarts: null,
+      count,
+      first: 0,
+      line0: this.lines0,
+      start: before === undefined ? this.removedchars : before.start + before.starts[before.count],
+      firstrow: before === undefined ? this.removedrows : before.firstrow + before.breakstarts[before.count] + before.count,
+      serial: ++this.serial,
+      notes: chunk.notes ?? null,  // what each line means (faces' words), "" for nothing
+    };
+    if (chunk.width === this.wrapwidth) {
+      c.breaks = this.int32slabs.add(chunk.breaks, nobreaks);
+      c.breakstarts = this.uint32slabs.add(chunk.breakstarts, null);
+    } else {
+      this.wrapchunk(c, this.wrapwidth);
+    }
+    this.chunks.push(c);
+    this.lines0 += count;
+    this.blocks.add(c);
+    const length = c.starts[count];
+    this.size += length;
+    this.memory += 2 * length + 4 * (c.marks.length + c.breaks.length) + linecost * count;
     // The next redex is the newest line's: a line without one takes the marks away.
-    this.overmarks = marks?.[lines.length - 1]?.redex ?? nomarks;
-    this.overstart = this.line(this.count - 1).start;
-    while (this.size > transcriptcapacity && this.count > 1) this.dropfirst();
-    if (this.head > 1024 && this.head * 2 > this.store.length) {
-      this.store = this.store.slice(this.head);
+    this.overmarks = chunk.redex ?? nomarks;
+    this.overstart = c.start + c.starts[count - 1];
+    while ((this.size > transcriptcapacity || this.memory > memorycapacity) && this.count > 1) this.dropfirst();
+    if (this.head > 1024 && this.head * 2 > this.chunks.length) {
+      this.chunks = this.chunks.slice(this.head);
+      this.at = Math.max(0, this.at - this.head);
       this.head = 0;
     }
     if (!running || performance.now() - this.livetime >= liveinterval) this.showlive();
     this.scrolltoend();
-    const newest = notes?.findLast((note) => note !== "");
+    const newest = chunk.notes?.findLast((note) => note !== "");
     if (newest !== undefined) this.onnote?.(newest);
   }
 
-  // The note of the caret's line goes to onnote: selecting or focusing a line tells what it
-  // means. A focus that finds the caret on a line without a note (the page gives the
-  // transcript the focus when the arrow goes) leaves the newest note standing.
-  tellnote(focusing = false) {
-    if (this.count === 0 || this.onnote === null) return;
-    const note = this.line(this.placeofposition(this.caret).line).note ?? "";
-    if (note !== "" || !focusing) this.onnote(note);
+  // The rows of the chunk's lines wrapped at width (its breaks and breakstarts).
+  wrapchunk(c, width) {
+    const widths = this.measures();
+    const breaks = [];
+    const breakstarts = new Uint32Array(c.count + 1);
+    for (let k = 0; k < c.count; ++k) {
+      const text = c.text.substring(c.starts[k], c.starts[k + 1] - 1);
+      for (const b of wrap(text, width, widths)) breaks.push(b);
+      breakstarts[k + 1] = breaks.length;
+    }
+    c.breaks = Int32Array.from(breaks);
+    c.breakstarts = breakstarts;
   }
 
   // Removes the oldest line; positions after it move back by its length and break.
   dropfirst() {
-    const first = this.line(0);
-    const length = first.text.length + 1;
-    this.store[this.head++] = null;
+    const c = this.chunks[this.head];
+    const k = c.first++;
+    const length = c.starts[k + 1] - c.starts[k];
+    const breaks = c.breakstarts[k + 1] - c.breakstarts[k];
     this.size -= length;
+    this.memory -= 2 * length + 4 * (breaks + c.markstarts[k + 1] - c.markstarts[k]) + linecost;
     this.removedchars += length;
-    this.removedrows += this.rowsof(first);
+    this.removedrows += breaks + 1;
     ++this.removedlines;
     this.anchor = Math.max(0, this.anchor - length);
     this.caret = Math.max(0, this.caret - length);
+    if (c.first === c.count) this.chunks[this.head++] = null;
   }
 
   // The marks of line i as ranges [from, to]: what its step put in, and the next redex's
@@ -267,6 +369,13 @@ class transcriptview {
     const pairs = (ranges) => Array.from({ length: ranges.length / 2 }, (_, k) => [ranges[2 * k], ranges[2 * k + 1]]);
     const line = this.line(i);
     return { step: pairs(line.marks), redex: line.start === this.overstart ? pairs(this.overmarks) : null };
+  }
+
+  // The newest line shows redex (ranges as a chunk's, or null) as the next redex's marks.
+  setredex(redex) {
+    this.overmarks = redex ?? nomarks;
+    this.overstart = this.count === 0 ? -1 : this.line(this.count - 1).start;
+    this.render();
   }
 
   // The redex's marks go: the arrow has gone, no click contracts that redex.
@@ -282,16 +391,24 @@ class transcriptview {
   droplast(redex = null) {
     if (this.count === 0) return;
     this.showlive();  // lines of a run that it does not show yet first
-    const last = this.store.pop();
-    this.blocks.droplast(last);
-    this.size -= last.text.length + 1;
+    const c = this.chunks.at(-1);
+    const k = --c.count;
+    const length = c.starts[k + 1] - c.starts[k];
+    this.size -= length;
+    this.memory -= 2 * length + 4 * (c.breakstarts[k + 1] - c.breakstarts[k] + c.markstarts[k + 1] - c.markstarts[k]) + linecost;
+    --this.lines0;
+    if (c.count === c.first) {
+      this.chunks.pop();
+      this.blocks.droplast(c);
+      this.at = this.head;
+    }
     const end = this.textend();
     this.anchor = Math.min(this.anchor, end);
     this.caret = Math.min(this.caret, end);
     this.overmarks = redex ?? nomarks;
     this.overstart = this.count === 0 ? -1 : this.line(this.count - 1).start;
     this.live.lastElementChild?.remove();
-    this.livelast = this.count === 0 ? null : this.line(this.count - 1);
+    this.livelast = this.count === 0 ? null : this.lineid(this.count - 1);
     this.scrolltoend();
   }
 
@@ -309,14 +426,14 @@ class transcriptview {
     this.livetime = performance.now();
     if (this.count === 0) return;
     let from = this.count;
-    while (from > 0 && this.count - from < livelines && this.line(from - 1) !== this.livelast) --from;
+    while (from > 0 && this.count - from < livelines && this.lineid(from - 1) !== this.livelast) --from;
     for (let i = from; i < this.count; ++i) {
       const text = this.line(i).text;
       const line = document.createElement("div");
       line.textContent = text.length > livecharacters ? text.substring(0, livecharacters) + " …" : String(text);
       this.live.append(line);
     }
-    this.livelast = this.line(this.count - 1);
+    this.livelast = this.lineid(this.count - 1);
     while (this.live.childElementCount > livelines) this.live.firstElementChild.remove();
   }
 
@@ -375,15 +492,16 @@ class transcriptview {
   }
 
   rewrapall(width) {
-    const widths = this.measures();
     this.wrapwidth = width;
     this.removedrows = 0;
     let row = 0;
-    for (let i = 0; i < this.count; ++i) {
-      const line = this.line(i);
-      line.breaks = this.breakslabs.add(wrap(line.text, width, widths), nobreaks);
-      line.firstrow = row;
-      row += this.rowsof(line);
+    for (let i = this.head; i < this.chunks.length; ++i) {
+      const c = this.chunks[i];
+      this.memory -= 4 * c.breaks.length;
+      this.wrapchunk(c, width);
+      this.memory += 4 * c.breaks.length;
+      c.firstrow = row - (c.breakstarts[c.first] + c.first);
+      row = c.firstrow + c.breakstarts[c.count] + c.count;
     }
   }
 
@@ -541,6 +659,15 @@ class transcriptview {
       parts.push(text.substring(Math.max(from - start, 0), Math.min(to - start, text.length)));
     }
     return parts.join("\n");
+  }
+
+  // The note of the caret's line goes to onnote: selecting or focusing a line tells what it
+  // means. A focus that finds the caret on a line without a note (the page gives the
+  // transcript the focus when the arrow goes) leaves the newest note standing.
+  tellnote(focusing = false) {
+    if (this.count === 0 || this.onnote === null) return;
+    const note = this.line(this.placeofposition(this.caret).line).note;
+    if (note !== "" || !focusing) this.onnote(note);
   }
 
   movecaret(position, keepanchor) {

@@ -338,7 +338,7 @@ function firstline(text) {
 // The line that the tree is to show: the transcript's line that holds the caret, when the
 // user put it there; otherwise the newest term line; the input line when no transcript
 // shows. key tells one line from another: the input line's text, or a transcript line's
-// record.
+// lineid.
 function wantedline() {
   if (!isvisible(tedit) || transcript.count === 0) {
     const text = firstline(sedit.value);
@@ -354,7 +354,7 @@ function wantedline() {
   const line = transcript.line(i);
   const number = transcript.removedlines + i + 1;
   return {
-    key: line,
+    key: transcript.lineid(i),
     text: () => String(line.text),
     own: () => Uint32Array.from(line.marks),
     title: i === 0 && transcript.removedlines === 0 ? "the input line" : `line ${grouped.format(number)}`,
@@ -491,7 +491,7 @@ export function wiretree() {
 }
 
 // After each answer of the engine that adds or drops lines, and after New term.
-export { follow as followtree };
+export const followtree = follow;
 
 // What tests may read: every row made, as [level, name, expanded or null], and the row
 // that is active; and open(r), which opens row r as a click on it would.

@@ -5,27 +5,27 @@
 // the others.
 //   {op: "layout", font, width} -> nothing: the lines from now on are wrapped at width
 //   {op: "click", id, typed, typedlength}
-//                             -> {op: "piece", text}..., {op: "click", id, lines, arrowstays,
-//                                 marks, breaks, width, typedhead, typed}
+//                             -> {op: "click", id, chunk, arrowstays, typed}
 //     typed: an ArrayBuffer with the input line as typed, its typedlength UTF-16 units
 //     first; it is handed over, and comes back in the answer for the next question (or the
 //     line as a string, for a caller that keeps no buffer)
-//     lines: the lines that the click adds, without breaks; a line longer than piecelength
-//     comes as its count of pieces, sent before in messages of their own (longtext.js).
-//     The line that begins with the typed line (typedhead, its index, or undefined) comes
-//     without it, cut into pieces as the whole line would be after the typed line's.
-//     marks: for each line {own, redex}: own a Uint32Array of the ranges (first and
-//     last-plus-one UTF-16 unit) of what the step put in, in order; redex null, or the
-//     next redex's abstraction and argument as two such ranges
-//     breaks: for each line an Int32Array, the first column of each row after the first,
-//     wrapped at width (0 and no breaks before the first layout)
-//   {op: "newterm"}           -> nothing
+//     chunk: the lines that the click adds, as the transcript keeps them (transcript.js):
+//     {text, starts, marks, markstarts, breaks, breakstarts, redex, typedhead, width}, the
+//     texts joined each ended by a line feed, decoded once; the line that begins with the
+//     typed line (typedhead, its index, or -1) comes without it. marks: the ranges (first
+//     and last-plus-one UTF-16 unit) of what each step put in; redex: null, or the next
+//     redex's abstraction and argument in the newest line as two such ranges; breaks: the
+//     first column of each row after the first, wrapped at width (0 and no breaks before
+//     the first layout)
+//   {op: "newterm"}           -> nothing, or {op: "oversized"} when the engine's memory has
+//                                grown past what a fresh engine takes (oversized)
 //   {op: "church", id, count} -> {op: "church", id, text}  (text null: nothing to insert)
-//   {op: "run", id, typed, typedlength, max, ms} -> {op: "piece", text}..., {op: "run", id,
-//                                 lines, arrowstays, marks, breaks, width, typedhead, typed,
-//                                 clicks}
+//   {op: "run", id, typed, typedlength, max, nextmax, ms} -> {op: "run", id, chunk,
+//                                 arrowstays, typed, clicks}
 //     clicks until the arrow goes, max clicks are made or ms milliseconds have passed; the
-//     lines of all those clicks, as a click's answer gives them
+//     lines of all those clicks in one chunk, as a click's answer gives them. The next
+//     batch (of nextmax clicks, max when not given; none for 0) is made at once, ahead of its
+//     question (typed empty), which it then answers.
 //   {op: "back", id, line}    -> {op: "back", id, ok, redex}
 //     the term read again from line, a term line as shown; redex as in marks, for that line
 //   {op: "check", id, text, steps} -> {op: "check", id, verdicts, end}
@@ -42,6 +42,7 @@
 //                                   nametext}
 //     the outline of the term of line, a term line as shown, whose own marks (as in marks)
 //     are own, node after node in print order (webtree, betaweb.cpp); count -1: no term
+// The answers to clicks and runs and "ready" carry memory: the engine's memory in bytes.
 // At start it posts {op: "ready"}, or {op: "failed", reason} when the engine cannot load.
 // A step that runs out of memory aborts the engine, an error that ends this worker (the
 // page starts a fresh one, engine.js).
@@ -49,15 +50,18 @@
 
 // The single-file page's worker carries the engine's script and the page's modules that this
 // one uses ahead of it, and its WebAssembly in self.betawasm; the served page fetches them
-// from beside this file. workermodules.js holds textmetrics.js and longtext.js as plain
+// from beside this file. workermodules.js holds textmetrics.js (and longtext.js) as plain
 // scripts (made by pack.py).
 if (typeof betaengine === "undefined") importScripts("betaengine.js", "workermodules.js");
-const { piecelength, piecesof } = betamodule_longtext;
 const { widthtable, wrap } = betamodule_textmetrics;
 
 const pending = [];
 let engine = null;
-let layout = null;  // the widths and the width that lines are wrapped at
+let layout = null;
+let ahead = null;   // the next batch of a run, made before it was asked for (runbatch)
+// The engine's memory past which New term asks for a fresh engine (bytes); one that has
+// held no large term takes about 16 MB.
+const oversized = 32 << 20;  // the widths and the width that lines are wrapped at
 const decoder = new TextDecoder("utf-8");
 
 // Copies text into the engine's memory as UTF-8; the caller frees the block. (The engine
@@ -110,124 +114,146 @@ function take(address, length) {
   return decoder.decode(engine.HEAPU8.subarray(address, address + length));
 }
 
-// The text of bytes[start, end), UTF-8 that the engine made, as pieces of piecelength
-// UTF-16 units (the first one first units long, the last one shorter), each decoded from the
-// engine's memory as it stands: no string or copy of the whole line is made. A character of
-// two units that a cut would split (the engine makes none) sends the line the long way.
-function decodepieces(bytes, start, end, first) {
-  if (end - start <= first && end - start <= piecelength) return [decoder.decode(bytes.subarray(start, end))];
-  const pieces = [];
-  let from = start;
-  let units = 0;  // of the piece begun at from
-  let size = first;
-  for (let at = start; at < end; ++at) {
-    const byte = bytes[at];
-    if ((byte & 0xc0) === 0x80) continue;  // within a character
-    if (units === size) {
-      pieces.push(decoder.decode(bytes.subarray(from, at)));
-      from = at;
-      units = 0;
-      size = piecelength;
+// Numbers of a kind gathered one by one or a list at a time, in an array that grows.
+class numbers {
+  constructor(type) {
+    this.array = new type(1024);
+    this.length = 0;
+  }
+
+  room(n) {
+    if (this.length + n <= this.array.length) return;
+    const grown = new this.array.constructor(Math.max(2 * this.array.length, this.length + n));
+    grown.set(this.array.subarray(0, this.length));
+    this.array = grown;
+  }
+
+  push(value) {
+    this.room(1);
+    this.array[this.length++] = value;
+  }
+
+  append(list) {
+    this.room(list.length);
+    this.array.set(list, this.length);
+    this.length += list.length;
+  }
+
+  take() {
+    return this.array.slice(0, this.length);
+  }
+}
+
+// The lines of the clicks of one answer, gathered as the engine makes them: its text as it
+// is (UTF-8, each line ended by a line feed), copied out of the engine's memory click by
+// click, and the lines' marks and rows in flat lists; decoded at once when sent (chunk).
+class batch {
+  constructor() {
+    this.bytes = [];
+    this.lines = 0;
+    this.marks = new numbers(Uint32Array);
+    this.markstarts = new numbers(Uint32Array);
+    this.breaks = new numbers(Int32Array);
+    this.breakstarts = new numbers(Uint32Array);
+    this.markstarts.push(0);
+    this.breakstarts.push(0);
+    this.notes = [];        // what each line means (faces' words), "" for nothing
+    this.stop = 0;          // where the reading of a refused line stopped: its column, 0 for none
+    this.redex = null;      // the next redex in the newest line
+    this.typedhead = -1;    // the line that begins with the typed line, which the text leaves out
+  }
+
+  // The lines as the page keeps them (transcript.js), the typed line still left out.
+  chunk() {
+    const bytes = this.bytes.length === 1 ? this.bytes[0] : new Uint8Array(this.bytes.reduce((n, b) => n + b.length, 0));
+    if (this.bytes.length !== 1) this.bytes.reduce((at, b) => (bytes.set(b, at), at + b.length), 0);
+    const text = decoder.decode(bytes);
+    const starts = new Uint32Array(this.lines + 1);
+    for (let k = 0, at = 0; k < this.lines; ++k) {
+      at = text.indexOf("\n", at) + 1;
+      starts[k + 1] = at;
     }
-    units += byte >= 0xf0 ? 2 : 1;
-    if (units > size) return null;
+    return { text, starts, marks: this.marks.take(), markstarts: this.markstarts.take(), breaks: this.breaks.take(),
+             breakstarts: this.breakstarts.take(), redex: this.redex, typedhead: this.typedhead,
+             notes: this.notes, stop: this.stop,
+             width: layout === null ? 0 : layout.width };
   }
-  pieces.push(decoder.decode(bytes.subarray(from, end)));
-  return pieces;
 }
 
-// The lines of the engine's text at address, of length bytes, each ended by a line feed:
-// each line a string, or a longtext's pieces (an array) when longer than piecelength. The
-// line of index typedhead begins with the typed line, of typedlength units, which the text
-// leaves out: its first piece fills the last of the typed line's pieces.
-function takelines(address, length, typedhead, typedlength) {
-  const bytes = engine.HEAPU8.subarray(address, address + length);
-  const lines = [];
-  for (let start = 0; start < length;) {
-    const end = bytes.indexOf(10, start);
-    const first = lines.length === typedhead ? piecelength - (typedlength % piecelength) : piecelength;
-    const pieces = decodepieces(bytes, start, end, first) ?? piecesof(decoder.decode(bytes.slice(start, end)), first);
-    lines.push(pieces.length === 1 ? pieces[0] : pieces);
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The marks of the last click's lines, laid out by the engine line after line: the count n
-// of the ranges of what the step put in, their 2n numbers, then 0, or 1 and the redex's
-// abstraction and argument (four numbers). Each list is copied out whole.
-function takemarks(count) {
-  const at = engine._webmarks() / 4;
-  const numbers = engine.HEAPU32.subarray(at, at + engine._webmarkslength());
-  const marks = [];
-  for (let p = 0, line = 0; line < count; ++line) {
-    const n = numbers[p++];
-    const own = numbers.slice(p, p + 2 * n);
+// One click of the engine, its lines, marks and rows added to the batch.
+function click(typed, length, added) {
+  const address = engine._webclick(typed.block, length);
+  const size = engine._webresultlength();
+  const bytes = engine.HEAPU8.slice(address, address + size);
+  const ends = [];
+  for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) ends.push(at);
+  const head = engine._webtypedline();
+  if (head >= 0) added.typedhead = added.lines + head;
+  // The marks, line after line: the count n of the ranges of what the step put in, their
+  // 2n numbers, then 0, or 1 and the redex's abstraction and argument (four numbers).
+  const at = engine._webmarks() >> 2;
+  const marks = engine.HEAPU32.subarray(at, at + engine._webmarkslength());
+  added.redex = null;
+  for (let p = 0, line = 0; line < ends.length; ++line) {
+    const n = marks[p++];
+    added.marks.append(marks.subarray(p, p + 2 * n));
+    added.markstarts.push(added.marks.length);
     p += 2 * n;
-    let redex = null;
-    if (numbers[p++] !== 0) {
-      redex = numbers.slice(p, p + 4);
+    if (marks[p++] !== 0) {
+      if (line === ends.length - 1) added.redex = marks.slice(p, p + 4);
       p += 4;
     }
-    marks.push({ own, redex });
   }
-  return marks;
-}
-
-// The rows of the last click's lines, laid out by the engine line after line: the count n
-// of a line's breaks and the n breaks, or -1 for a line whose characters' advances it
-// lacks, which wrap then wraps here (text(i): line i's text as wrap reads it).
-function takerows(count, text) {
-  const at = engine._webrows() >> 2;
-  const numbers = engine.HEAP32.subarray(at, at + engine._webrowslength());
-  const rows = [];
-  for (let p = 0, line = 0; line < count; ++line) {
-    const n = numbers[p++];
-    if (layout === null) rows.push(new Int32Array(0));
-    else if (n >= 0) rows.push(numbers.slice(p, p + n));
-    else rows.push(Int32Array.from(wrap(text(line), layout.width, layout.widths)));
+  // The rows, line after line: the count n of a line's breaks and the n breaks, or -1 for a
+  // line whose characters' advances the engine lacks, which is wrapped here.
+  const from = engine._webrows() >> 2;
+  const rows = engine.HEAP32.subarray(from, from + engine._webrowslength());
+  for (let p = 0, line = 0; line < ends.length; ++line) {
+    const n = rows[p++];
+    if (layout === null) {
+      // no layout yet: the page wraps the lines
+    } else if (n >= 0) {
+      added.breaks.append(rows.subarray(p, p + n));
+    } else {
+      let text = decoder.decode(bytes.subarray(line === 0 ? 0 : ends[line - 1] + 1, ends[line]));
+      if (line === head) text = typedtext(typed) + text;
+      added.breaks.append(wrap(text, layout.width, layout.widths));
+    }
+    added.breakstarts.push(added.breaks.length);
     p += Math.max(n, 0);
   }
-  return rows;
-}
-
-// What each of the last click's lines means, one note a line ("" for none), and where the
-// reading of a refused line stopped (its column from 1, 0 for none).
-function takenotes(count, added) {
-  const address = engine._webnotes();
-  const notes = decoder.decode(engine.HEAPU8.subarray(address, address + engine._webnoteslength())).split("\n");
-  added.notes.push(...notes.slice(0, count));
+  added.bytes.push(bytes);
+  added.lines += ends.length;
+  // What each line means, one note a line, and where a refused line's reading stopped.
+  const notesat = engine._webnotes();
+  const notes = decoder.decode(engine.HEAPU8.subarray(notesat, notesat + engine._webnoteslength())).split("\n");
+  added.notes.push(...notes.slice(0, ends.length));
   const stop = engine._webstopcolumn();
   if (stop !== 0) added.stop = stop;
 }
 
-// One click of the engine, its lines, marks, rows and notes added to added's lists.
-function click(typed, length, added) {
-  const address = engine._webclick(typed.block, length);
-  const head = engine._webtypedline();
-  const lines = takelines(address, engine._webresultlength(), head, typed.length);
-  if (head >= 0) added.typedhead = added.lines.length + head;
-  added.marks.push(...takemarks(lines.length));
-  added.breaks.push(...takerows(lines.length, (i) => {
-    const line = typeof lines[i] === "string" ? [lines[i]] : lines[i];
-    return { pieces: i === head ? [typedtext(typed), ...line] : line };
-  }));
-  added.lines.push(...lines);
-  takenotes(lines.length, added);
+// A run's batch: clicks until the arrow goes, max clicks are made or ms milliseconds have
+// passed, the first one reading the typed line; their lines as one chunk.
+function runbatch(typed, max, ms) {
+  const added = new batch();
+  const until = performance.now() + ms;
+  let clicks = 0;
+  let arrowstays = true;
+  while (arrowstays && clicks < max) {
+    click(typed, clicks === 0 ? typed.length : 0, added);
+    arrowstays = engine._webarrowstays() !== 0;
+    ++clicks;
+    if (performance.now() >= until) break;
+  }
+  return { chunk: added.chunk(), arrowstays, clicks };
 }
 
-// Posts answer with the lines added and the typed line's buffer back: a long line goes
-// ahead as its pieces and stands as their count; the buffer and the marks' and rows'
-// arrays are handed over, not copied.
-function post(answer, added, typed) {
-  const lines = added.lines.map((line) => {
-    if (typeof line === "string") return line;
-    for (const text of line) postMessage({ op: "piece", text });
-    return line.length;
-  });
-  postMessage({ ...answer, lines, marks: added.marks, breaks: added.breaks, width: layout === null ? 0 : layout.width,
-                typedhead: added.typedhead, typed: typed.buffer, notes: added.notes, stop: added.stop ?? 0 },
-              [typed.buffer, ...added.marks.map((m) => m.own.buffer), ...added.breaks.map((b) => b.buffer)]);
+// Posts answer with the lines of chunk and the typed line's buffer back: the buffer and the
+// chunk's arrays are handed over, not copied.
+function post(answer, chunk, typed) {
+  postMessage({ ...answer, chunk, typed: typed.buffer, memory: engine.HEAPU8.length },
+              [typed.buffer, chunk.starts.buffer, chunk.marks.buffer, chunk.markstarts.buffer, chunk.breaks.buffer,
+               chunk.breakstarts.buffer, ...(chunk.redex === null ? [] : [chunk.redex.buffer])]);
 }
 
 function answer(message) {
@@ -237,34 +263,37 @@ function answer(message) {
       break;
     case "click": {
       const typed = passunits(message.typed, message.typedlength);
-      const added = { lines: [], marks: [], breaks: [], notes: [] };
+      const added = new batch();
       click(typed, typed.length, added);
       engine._free(typed.block);
-      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added, typed);
+      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added.chunk(), typed);
       break;
     }
     case "run": {
-      // The first click reads the typed line; the ones after it ignore it.
+      // The batch made ahead, or a fresh one, whose first click reads the typed line.
       const typed = passunits(message.typed, message.typedlength);
-      const added = { lines: [], marks: [], breaks: [], notes: [] };
-      const until = performance.now() + message.ms;
-      let clicks = 0;
-      let arrowstays = true;
-      while (arrowstays && clicks < message.max) {
-        click(typed, clicks === 0 ? typed.length : 0, added);
-        arrowstays = engine._webarrowstays() !== 0;
-        ++clicks;
-        if (performance.now() >= until) break;
-      }
+      const made = ahead !== null && typed.length === 0 ? ahead : runbatch(typed, message.max, message.ms);
+      ahead = null;
       engine._free(typed.block);
-      post({ op: "run", id: message.id, arrowstays, clicks }, added, typed);
+      post({ op: "run", id: message.id, arrowstays: made.arrowstays, clicks: made.clicks }, made.chunk, typed);
+      // While the page shows these lines, the next batch is made: a run's batches follow
+      // one another at once. Stop ends this thread, and the page then reads the term
+      // again from the lines it has shown, so a batch made ahead is never taken wrongly.
+      const nextmax = message.nextmax ?? message.max;
+      if (made.arrowstays && nextmax > 0) {
+        const none = passunits("", 0);
+        ahead = runbatch(none, nextmax, message.ms);
+        engine._free(none.block);
+      }
       break;
     }
     case "back": {
+      ahead = null;
       const line = pass(message.line);
       const ok = engine._webback(line.block, line.length) !== 0;
       engine._free(line.block);
-      const redex = ok ? takemarks(1)[0].redex : null;
+      const at = engine._webmarks() >> 2;
+      const redex = ok && engine.HEAPU32[at + 1] !== 0 ? engine.HEAPU32.slice(at + 2, at + 6) : null;
       postMessage({ op: "back", id: message.id, ok, redex }, redex === null ? [] : [redex.buffer]);
       break;
     }
@@ -320,7 +349,11 @@ function answer(message) {
       break;
     }
     case "newterm":
+      ahead = null;
       engine._webnewterm();
+      // The WebAssembly memory never shrinks: after a large term only a fresh engine gives
+      // it back.
+      if (engine.HEAPU8.length > oversized) postMessage({ op: "oversized" });
       break;
     case "church": {
       const count = pass(message.count);
@@ -342,7 +375,7 @@ const settings = {};
 if (self.betawasm) settings.wasmBinary = self.betawasm;
 betaengine(settings).then((instance) => {
   engine = instance;
-  postMessage({ op: "ready" });
+  postMessage({ op: "ready", memory: engine.HEAPU8.length });
   for (const message of pending.splice(0)) answer(message);
 }, (error) => {
   postMessage({ op: "failed", reason: String(error?.message ?? error) });

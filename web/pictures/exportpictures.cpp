@@ -27,11 +27,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "webpictures: cannot make %s\n", argv[1]);
         return 1;
     }
-    // The information message box's icon, as the platform's style draws it.
-    const QImage information = QApplication::style()
-                                   ->standardIcon(QStyle::SP_MessageBoxInformation)
-                                   .pixmap(32, 32)
-                                   .toImage();
+    // The information message box's icon, as the platform's style draws it at each size.
+    const QIcon informationicon =
+        QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     const struct {
         const char* file;
         QImage picture;
@@ -43,12 +41,22 @@ int main(int argc, char** argv)
         {"pages.png", pagespicture()},
         {"clipboard.png", clipboardpicture()},
         {"cross.png", crosspicture()},
-        {"information.png", information},
-        // The installed page's icons: the window's icon, each pixel a square.
-        {"icon-192.png",
-         lambdaicon().scaled(192, 192, Qt::IgnoreAspectRatio, Qt::FastTransformation)},
-        {"icon-512.png",
-         lambdaicon().scaled(512, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation)},
+        {"information.png", informationicon.pixmap(32, 32).toImage()},
+        // For screens of more pixels than the page's (srcset's 2x): the pixel pictures at
+        // twice their size, the information icon drawn at 64 pixels.
+        {"lambda-2x.png", doubledpicture(lambdaicon())},
+        {"arrow-2x.png", doubledpicture(arrowpicture())},
+        {"redx-2x.png", doubledpicture(redxpicture())},
+        {"info-2x.png", doubledpicture(infopicture())},
+        {"pages-2x.png", doubledpicture(pagespicture())},
+        {"clipboard-2x.png", doubledpicture(clipboardpicture())},
+        {"cross-2x.png", doubledpicture(crosspicture())},
+        {"information-2x.png", informationicon.pixmap(64, 64).toImage()},
+        // The installed page's icons: the icon theme's design drawn at each size, and for
+        // the launchers that cut icons to a shape, the letter inside the shape's safe zone.
+        {"icon-192.png", themeicon(192)},
+        {"icon-512.png", themeicon(512)},
+        {"icon-maskable-512.png", maskableicon(512)},
     };
     for (const auto& [file, picture] : pictures) {
         const QString path = folder.filePath(QLatin1String(file));

@@ -56,6 +56,10 @@ std::string productjs()
     for (const paletterec& p : palettetexts)
         js += "  " + literal(p.name) + ": " + literal(p.text) + ",\n";
     js += "};\n";
+    js += "export const accessnames = {\n";
+    for (const accessnamerec& a : accessnames)
+        js += "  " + literal(a.name) + ": " + literal(a.text) + ",\n";
+    js += "};\n";
     js += "export const helptexts = {\n";
     for (const helprec& h : helptexts)
         js += "  " + literal(h.name) + ": " + literal(h.text) + ",\n";
