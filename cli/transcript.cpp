@@ -196,3 +196,4 @@ int outofmemory(outputrec& out, const char* doing)
     std::fprintf(stderr, "beta-reduction-cli: out of memory %s\n", doing);
     return exitoutofmemory;
 }
+

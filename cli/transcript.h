@@ -1,7 +1,10 @@
 // One input line played through the arrow button's clicks, its transcript written out.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/options.h"
 #include "cli/output.h"

@@ -80,7 +80,7 @@ std::string recognitionwords(const recognitionrec& found)
     for (const std::string_view button : found.palette)
         add(palettename(button));
     for (const std::string& name : found.defined)
-        add(words.definition, name);  // UTF-8 already
+        add(words.definition, name);  // UTF-8 as the user wrote it
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/redex.h"
 #include "engine/stepping.h"
 #include "faces/checkwords.h"
+#include "faces/words.h"
 #include "term/codepage.h"
 #include "term/integer.h"
 #include "term/notation.h"
@@ -60,6 +61,33 @@ std::vector<std::uint32_t> treenames;
 std::vector<std::uint32_t> treeruns;
 std::vector<std::uint32_t> treetails;  // for a run's first node: the node after its last
 std::string treenametext;              // the names of the term, each ended by "\n", UTF-8
+
+// What each line of the last click means (faces/words.h), each note ended by "\n", empty
+// for a line without one; and where the reading of a refused line stopped, as the column
+// (UTF-16 unit, from 1) of the typed line, 0 for none.
+std::string notes;
+std::size_t stopcolumn = 0;
+
+// Appends the note of a line of kind that the click just added.
+void addnote(linekind kind, const std::string* input)
+{
+    if (kind == linekind::step) {
+        notes += explainwords(stepping.explained);
+    } else if (kind == linekind::normalform) {
+        recognitionrec found;
+        recognizeterm(stepping.currentterm.get(), {}, found);
+        notes += recognitionwords(found);
+    } else if (kind == linekind::rejection) {
+        readstoprec stop;
+        if (input == nullptr) {
+            notes += words.notcodepage;
+        } else if (findreadstop(*input, stop)) {
+            notes += readstopwords(stop);
+            stopcolumn = stop.column;  // one code-page character is one UTF-16 unit
+        }
+    }
+    notes += '\n';
+}
 
 // wide := the typed line followed by utf8, UTF-8 that the engine made. A character beyond
 // U+FFFF becomes a lone surrogate, which has no advance.
@@ -258,7 +286,10 @@ EMSCRIPTEN_KEEPALIVE const char* webclick(const char16_t* typed, std::size_t len
     const bool incodepage = utf16tocp1253(line, input);
     stepping.keepline = true;  // every step adds its line: each is made from the one before
     stepping.marking = true;   // term lines show the next redex and what each step put in
+    stepping.explaining = true;  // each line's note says what it means
     const clickrec click = onestepclick(stepping, incodepage ? &input : nullptr);
+    notes.clear();
+    stopcolumn = 0;
     result.clear();
     // room for a step line made from the one kept, the usual lines of a click: megabytes
     // grown by doubling would be moved again and again
@@ -269,7 +300,12 @@ EMSCRIPTEN_KEEPALIVE const char* webclick(const char16_t* typed, std::size_t len
     for (int i = 0; i < click.count; ++i) {
         const linekind kind = click.lines[i];
         const lineformrec form = lineform(kind);
-        if (kind == linekind::input && incodepage)
+        addnote(kind, incodepage ? &input : nullptr);
+        if (kind == linekind::rejection && stopcolumn > 0)
+            // where the reading stopped, marked as a step's copies are: formatting only
+            marks.insert(marks.end(), {1, static_cast<std::uint32_t>(stopcolumn - 1),
+                                       static_cast<std::uint32_t>(stopcolumn), 0});
+        else if (kind == linekind::input && incodepage)
             // the line as typed, which is the term as printed
             addmarks(stepping.inputmarks, cp1253toutf8(input));
         else if (!form.step)
@@ -289,6 +325,25 @@ EMSCRIPTEN_KEEPALIVE const char* webclick(const char16_t* typed, std::size_t len
     }
     arrowstays = click.arrowstays;
     return result.c_str();
+}
+
+// What each line of the last click means, as UTF-8, each note ended by "\n" (see notes);
+// webnoteslength bytes.
+EMSCRIPTEN_KEEPALIVE const char* webnotes()
+{
+    return notes.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t webnoteslength()
+{
+    return notes.size();
+}
+
+// Where the reading of the line that the last click refused stopped: the column (UTF-16
+// unit, from 1, the line's length + 1 when it ended too early) of the typed line, 0 for none.
+EMSCRIPTEN_KEEPALIVE std::size_t webstopcolumn()
+{
+    return stopcolumn;
 }
 
 // The line of the last click that begins with the typed line, which the returned text

@@ -996,6 +996,8 @@ def marksasthetool(p):
             marked = []
             for i, line in enumerate(lines):
                 marks = p.b.js("return betapage.transcriptmarks(arguments[0])", i)
+                if line.endswith("  : isn't a lambda-term"):
+                    marks["step"] = []  # the page marks where its reading stopped (explanations)
                 marked.append((coloredline(line, marks["step"], shown.get(i, [])), i == 0))
             # The tool's view keeps some of the lines, in order, and may add an empty one.
             at = 0
@@ -1011,6 +1013,37 @@ def marksasthetool(p):
         equal(len(output), len(expected) - 1, "%s:%d lines" % (case.file, case.line))
         played += 1
     check(played >= 3, "the colour cases played: %d" % played)
+
+
+@test
+def explanations(p):
+    # The status line beside the transcript says what the newest line means, in the words of
+    # the command-line tool's --explain; selecting a line says what that line means; a refused
+    # line has the column where its reading stopped marked, its text unchanged.
+    status = "#status"
+    equal(p.b.js("const s = document.querySelector(arguments[0]);"
+                 "return [s.getAttribute('role'), s.closest('#tedit') === null]", status), ["status", True],
+          "a status line outside the transcript")
+    renaming = "λx applied to y: 1 occurrence replaced; λy renamed λy1, since y is free in the argument"
+    p.start("(λx.λy.(x)y)y")
+    equal(p.b.js("return document.querySelector(arguments[0]).textContent", status), renaming, "newest step")
+    p.arrow()
+    equal(p.transcript(), ["(λx.λy.(x)y)y", "->  λy1.(y)y1", "NORMAL FORM"], "lines unchanged")
+    for at, said in [(1, ""), (15, renaming), (len("(λx.λy.(x)y)y") + len("->  λy1.(y)y1") + 3, "")]:
+        p.select("tedit", at, at)
+        equal(p.b.js("return document.querySelector(arguments[0]).textContent", status), said, "line at %d" % at)
+    p.click("newtermb")
+    p.start("(λx.x)λf.λx.(f)x")
+    p.arrow()
+    equal(p.b.js("return document.querySelector(arguments[0]).textContent", status),
+          "this term is the Church numeral 1", "normal form known")
+    p.click("newtermb")
+    p.start("λx.x)")
+    equal(p.transcript(), ["λx.x)  : isn't a lambda-term"], "refused line unchanged")
+    equal(p.b.js("return document.querySelector(arguments[0]).textContent", status),
+          "reading stopped at column 5, where the end of the line was expected", "where reading stopped")
+    equal(p.b.js("return betapage.transcriptmarks(0).step"), [[4, 5]], "the column marked")
+    p.click("newtermb")
 
 
 @test

@@ -45,6 +45,9 @@ function wire() {
   // The engine's thread wraps the lines it returns as the transcript's view would.
   const layout = (setting) => configure({ op: "layout", ...setting });
   transcript.onlayout = layout;
+  // What the newest line, or the line selected, means: the status line beside the transcript.
+  const status = document.getElementById("status");
+  transcript.onnote = (note) => { status.textContent = note; };
   layout(transcript.layoutsetting());
 
   // The views play the keys that waited for their turn themselves.

@@ -87,6 +87,7 @@ class transcriptview {
     this.wrapwidth = 0;    // the width the rows were wrapped at
     this.dragging = false;
     this.onlayout = null;  // called with layoutsetting() when the wrapping width changes
+    this.onnote = null;    // called with what a line means, when it comes or is selected
     // The view's client size and scroll position as last read, so that painting reads no
     // layout: the scroll position is set here or comes with a scroll event.
     this.viewwidth = view.clientWidth;
@@ -98,7 +99,10 @@ class transcriptview {
       this.scrolltop = view.scrollTop;
       this.render();
     });
-    view.addEventListener("focus", () => this.render());
+    view.addEventListener("focus", () => {
+      this.render();
+      this.tellnote(true);
+    });
     view.addEventListener("blur", () => this.render());
     view.addEventListener("keydown", (event) => this.keydown(event));
     view.addEventListener("mousedown", (event) => this.mousedown(event));
@@ -184,6 +188,7 @@ class transcriptview {
       start: c.start + from,
       firstrow: c.firstrow + c.breakstarts[k] + k,
       id: c.serial * 2 ** 26 + k,
+      note: c.notes?.[k] ?? "",
     };
   }
 
@@ -299,6 +304,7 @@ class transcriptview {
       start: before === undefined ? this.removedchars : before.start + before.starts[before.count],
       firstrow: before === undefined ? this.removedrows : before.firstrow + before.breakstarts[before.count] + before.count,
       serial: ++this.serial,
+      notes: chunk.notes ?? null,  // what each line means (faces' words), "" for nothing
     };
     if (chunk.width === this.wrapwidth) {
       c.breaks = this.int32slabs.add(chunk.breaks, nobreaks);
@@ -323,6 +329,8 @@ class transcriptview {
     }
     if (!running || performance.now() - this.livetime >= liveinterval) this.showlive();
     this.scrolltoend();
+    const newest = chunk.notes?.findLast((note) => note !== "");
+    if (newest !== undefined) this.onnote?.(newest);
   }
 
   // The rows of the chunk's lines wrapped at width (its breaks and breakstarts).
@@ -632,6 +640,7 @@ class transcriptview {
     this.caret = Math.min(Math.max(position, 0), end);
     this.goalx = -1;
     this.render();
+    this.tellnote();
   }
 
   get selection() {
@@ -652,11 +661,21 @@ class transcriptview {
     return parts.join("\n");
   }
 
+  // The note of the caret's line goes to onnote: selecting or focusing a line tells what it
+  // means. A focus that finds the caret on a line without a note (the page gives the
+  // transcript the focus when the arrow goes) leaves the newest note standing.
+  tellnote(focusing = false) {
+    if (this.count === 0 || this.onnote === null) return;
+    const note = this.line(this.placeofposition(this.caret).line).note;
+    if (note !== "" || !focusing) this.onnote(note);
+  }
+
   movecaret(position, keepanchor) {
     this.caret = Math.min(Math.max(position, 0), this.textend());
     if (!keepanchor) this.anchor = this.caret;
     this.ensurevisible(this.caret);
     this.render();
+    this.tellnote();
   }
 
   // --- mouse and keys

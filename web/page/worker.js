@@ -157,6 +157,8 @@ class batch {
     this.breakstarts = new numbers(Uint32Array);
     this.markstarts.push(0);
     this.breakstarts.push(0);
+    this.notes = [];        // what each line means (faces' words), "" for nothing
+    this.stop = 0;          // where the reading of a refused line stopped: its column, 0 for none
     this.redex = null;      // the next redex in the newest line
     this.typedhead = -1;    // the line that begins with the typed line, which the text leaves out
   }
@@ -173,6 +175,7 @@ class batch {
     }
     return { text, starts, marks: this.marks.take(), markstarts: this.markstarts.take(), breaks: this.breaks.take(),
              breakstarts: this.breakstarts.take(), redex: this.redex, typedhead: this.typedhead,
+             notes: this.notes, stop: this.stop,
              width: layout === null ? 0 : layout.width };
   }
 }
@@ -221,6 +224,12 @@ function click(typed, length, added) {
   }
   added.bytes.push(bytes);
   added.lines += ends.length;
+  // What each line means, one note a line, and where a refused line's reading stopped.
+  const notesat = engine._webnotes();
+  const notes = decoder.decode(engine.HEAPU8.subarray(notesat, notesat + engine._webnoteslength())).split("\n");
+  added.notes.push(...notes.slice(0, ends.length));
+  const stop = engine._webstopcolumn();
+  if (stop !== 0) added.stop = stop;
 }
 
 // A run's batch: clicks until the arrow goes, max clicks are made or ms milliseconds have
