@@ -96,15 +96,80 @@ void writeexplanation(linekind kind, const std::string* input, steprec& state,
         out.line("# ", said);
 }
 
+// What play carries from one click to the next: the line, how to write it, the stepping
+// state and how the transcript stands.
+struct playrec {
+    playrec(std::string_view text, const optionsrec& chosen, outputrec& output, bool coloured)
+        : line(text), options(chosen), out(output), colour(coloured)
+    {}
+    std::string_view line;
+    const optionsrec& options;
+    outputrec& out;
+    bool colour;
+    const std::string* input = nullptr;  // the line in code page 1253, nil when it is not
+    steprec state;
+    std::string colored;
+    std::uint64_t steps = 0;
+    bool stepowed = false;  // --final: a step was made and its line is not written yet
+    int status = exitsteplimit;
+};
+
+// Writes the step line that --final held back, with its explanation.
+void writeowedstep(playrec& run)
+{
+    writestepline(run.state, run.out, run.colored, run.colour, run.options.tree);
+    if (run.options.explain)
+        writeexplanation(linekind::step, run.input, run.state, run.options, run.out);
+}
+
+// Writes the lines of one click, and notes the steps and the exit status they tell.
+void writeclick(playrec& run, const clickrec& click)
+{
+    const optionsrec& options = run.options;
+    steprec& state = run.state;
+    for (int i = 0; i < click.count; ++i) {
+        const linekind kind = click.lines[i];
+        if (kind == linekind::step) {
+            ++run.steps;
+            // with --final the line is written once, at the end, instead of every time
+            if (options.final) {
+                run.stepowed = true;
+                continue;
+            }
+        } else if (run.stepowed) {
+            // the last step, before how it ended
+            writeowedstep(run);
+            run.stepowed = false;
+        }
+        const bool marked =
+            kind == linekind::input && run.colour && cp1253toutf8(*run.input) == run.line;
+        writeline(kind, run.line, marked, state, run.out, run.colored, run.colour, options.tree);
+        if (kind == linekind::input && options.tree && state.currentterm != nullptr) {
+            outlinemarksrec marks;  // the look at the term found its redex, if any
+            marks.redex = state.redex;
+            writetree(state.currentterm.get(), marks, run.colour, run.out);
+        }
+        if (options.explain)
+            writeexplanation(kind, run.input, state, options, run.out);
+        if (kind == linekind::normalform)
+            run.status = exitnormalform;
+        else if (kind == linekind::toolarge)
+            run.status = exittoolarge;
+        else if (kind == linekind::rejection)
+            run.status = exitnoterm;
+    }
+}
+
 // playline without its handling of a failed allocation; doing := what it is doing.
 int play(std::string_view line, const optionsrec& options, outputrec& out, bool colour,
          const char*& doing)
 {
     doing = readingterm;
+    playrec run(line, options, out, colour);
     std::string converted;
-    const std::string* input = utf8tocp1253(line, converted) ? &converted : nullptr;
+    run.input = utf8tocp1253(line, converted) ? &converted : nullptr;
 
-    steprec state;
+    steprec& state = run.state;
     // Every step line is written: each is made from the last. A tree names the nodes that
     // the step put in, which such a line finds only as text: with --tree each is printed afresh.
     state.keepline = !options.final && !options.tree;
@@ -113,56 +178,21 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
     // the term before its first step
     bool look = options.tree;
     state.explaining = options.explain;
-    std::string colored;
-    std::uint64_t steps = 0;
-    bool stepowed = false;  // --final: a step was made and its line is not written yet
-    int status = exitsteplimit;
     for (;;) {
-        const bool maystep = !look && steps < options.steplimit;
+        const bool maystep = !look && run.steps < options.steplimit;
         doing = state.stepstate == stepstatus::nostep ? readingterm : steppingterm;
         clickrec click;
         try {
-            click = onestepclick(state, input, maystep);
+            click = onestepclick(state, run.input, maystep);
         } catch (const std::bad_alloc&) {
             if (state.currentterm != nullptr)
                 doing = steppingterm;  // read, and the first step failed
             throw;
         }
         doing = writingtranscript;
-        for (int i = 0; i < click.count; ++i) {
-            const linekind kind = click.lines[i];
-            if (kind == linekind::step) {
-                ++steps;
-                // with --final the line is written once, at the end, instead of every time
-                if (options.final) {
-                    stepowed = true;
-                    continue;
-                }
-            } else if (stepowed) {
-                // the last step, before how it ended
-                writestepline(state, out, colored, colour, options.tree);
-                if (options.explain)
-                    writeexplanation(linekind::step, input, state, options, out);
-                stepowed = false;
-            }
-            const bool marked = kind == linekind::input && colour && cp1253toutf8(*input) == line;
-            writeline(kind, line, marked, state, out, colored, colour, options.tree);
-            if (kind == linekind::input && options.tree && state.currentterm != nullptr) {
-                outlinemarksrec marks;  // the look at the term found its redex, if any
-                marks.redex = state.redex;
-                writetree(state.currentterm.get(), marks, colour, out);
-            }
-            if (options.explain)
-                writeexplanation(kind, input, state, options, out);
-            if (kind == linekind::normalform)
-                status = exitnormalform;
-            else if (kind == linekind::toolarge)
-                status = exittoolarge;
-            else if (kind == linekind::rejection)
-                status = exitnoterm;
-        }
+        writeclick(run, click);
         if (!click.arrowstays || out.failed())
-            return status;  // a failed write: main reports it, nothing more is worked out
+            return run.status;  // a failed write: main reports it, nothing more is worked out
         if (look) {
             look = false;  // the term is read; the next click makes the first step
             continue;
@@ -170,11 +200,8 @@ int play(std::string_view line, const optionsrec& options, outputrec& out, bool 
         if (!maystep)
             break;  // the click found a redex that the limit forbids
     }
-    if (stepowed) {
-        writestepline(state, out, colored, colour, options.tree);
-        if (options.explain)
-            writeexplanation(linekind::step, input, state, options, out);
-    }
+    if (run.stepowed)
+        writeowedstep(run);
     return exitsteplimit;
 }
 

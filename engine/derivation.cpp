@@ -98,23 +98,9 @@ rangerec formof(const termrec* root, const termrec* node)
     return range;
 }
 
-// The step of the leftmost-outermost redex of the tree at root without renaming, in place:
-// every occurrence of the bound name that the redex's abstraction binds replaced by a copy
-// of the argument, whatever it then binds. variable := the first free name of the argument
-// that an abstraction of the body captures, empty when none is.
-void capturingstep(termptr& term, std::string& variable)
+// The free names of the tree at argument, in print order.
+std::vector<namefield> freenamesof(termrec* argument)
 {
-    termrec* redex = nullptr;
-    bool found = false;
-    findredex(term.get(), redex, found);
-    if (!found)
-        return;
-    termrec* abstraction = redex->first;
-    termrec* body = abstraction->first;
-    termrec* argument = redex->second;
-    const namefield bound = abstraction->name;
-
-    // the free names of the argument, in print order
     std::unordered_map<std::uint32_t, int> open;
     std::vector<namefield> freenames;
     walkterm(
@@ -130,9 +116,16 @@ void capturingstep(termptr& term, std::string& variable)
             if (n->isabs)
                 --open[n->name.number()];
         });
+    return freenames;
+}
 
-    // the occurrences of the bound name, and the first capture around one of them
-    open.clear();
+// The occurrences of bound in the tree at body that bound's abstraction binds. variable :=
+// the first of freenames that an abstraction around one of them captures, when it is empty.
+std::vector<termrec*> boundoccurrences(termrec* body, namefield bound,
+                                       const std::vector<namefield>& freenames,
+                                       std::string& variable)
+{
+    std::unordered_map<std::uint32_t, int> open;
     std::vector<termrec*> occurrences;
     walkterm(
         body,
@@ -153,7 +146,13 @@ void capturingstep(termptr& term, std::string& variable)
             if (n->isabs)
                 --open[n->name.number()];
         });
+    return occurrences;
+}
 
+// Puts a copy of argument in the place of each of occurrences (in the tree at body, which
+// is itself replaced when it is one); the new body.
+termrec* substituteeach(termrec* body, termrec* argument, const std::vector<termrec*>& occurrences)
+{
     for (termrec* occurrence : occurrences) {
         termrec* copy = nullptr;
         copyterm(argument, copy);
@@ -167,6 +166,25 @@ void capturingstep(termptr& term, std::string& variable)
             up->second = copy;
         disposeterm(occurrence);
     }
+    return body;
+}
+
+// The step of the leftmost-outermost redex of the tree at root without renaming, in place:
+// every occurrence of the bound name that the redex's abstraction binds replaced by a copy
+// of the argument, whatever it then binds. variable := the first free name of the argument
+// that an abstraction of the body captures, empty when none is.
+void capturingstep(termptr& term, std::string& variable)
+{
+    termrec* redex = nullptr;
+    bool found = false;
+    findredex(term.get(), redex, found);
+    if (!found)
+        return;
+    termrec* abstraction = redex->first;
+    termrec* argument = redex->second;
+    const std::vector<termrec*> occurrences =
+        boundoccurrences(abstraction->first, abstraction->name, freenamesof(argument), variable);
+    termrec* body = substituteeach(abstraction->first, argument, occurrences);
     abstraction->first = nullptr;  // the body lives on
     termrec* up = redex->parent;
     body->parent = up;
@@ -194,6 +212,55 @@ void takeline(derivationrec& state, termptr term, std::size_t size, std::string_
     ++state.terms;
 }
 
+// Steps the tool's own term stepped on (one step made already, size its size) until it is
+// alpha-equal to student, up to steplimit steps in all: whether it got there. count := the
+// steps made.
+bool stepstoward(const derivationrec& state, termptr stepped, std::size_t size,
+                 const termrec* student, std::uint64_t& count)
+{
+    count = 1;
+    while (count < state.steplimit) {
+        termrec* redex = nullptr;
+        bool found = false;
+        findredex(stepped.get(), redex, found);
+        if (!found)
+            break;
+        termrec* root = stepped.release();
+        const bool ok = checkedstep(root, redex, size);
+        stepped.reset(root);
+        if (!ok)
+            break;
+        ++count;
+        if (alphaequal(stepped.get(), student))
+            return true;
+    }
+    return false;
+}
+
+// Whether the step of a redex of before other than the first, among the first steplimit,
+// gives student; verdict then names that redex.
+bool otherredexstep(const derivationrec& state, termrec* before, const termrec* student,
+                    verdictrec& verdict)
+{
+    const std::vector<termrec*> redexes = redexesof(before);
+    for (std::size_t i = 1; i < redexes.size() && i <= state.steplimit; ++i) {
+        termptr other = copied(before);
+        termrec* redex = sameplace(before, other.get(), redexes[i]);
+        std::size_t othersize = state.previoussize;
+        termrec* root = other.release();
+        const bool ok = checkedstep(root, redex, othersize);
+        other.reset(root);
+        if (ok && alphaequal(other.get(), student)) {
+            const rangerec form = formof(before, redexes[i]);
+            verdict.kind = verdictkind::otherredex;
+            verdict.from = state.previousprefix + form.begin + 1;
+            verdict.to = state.previousprefix + form.end;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Why a term line is not the step of the term before, whose step the tool made in stepped
 // (the student's term is student).
 void diagnose(derivationrec& state, termptr stepped, std::size_t steppedsize,
@@ -218,44 +285,15 @@ void diagnose(derivationrec& state, termptr stepped, std::size_t steppedsize,
 
     // more steps along the tool's own path, up to steplimit in all
     std::uint64_t count = 1;
-    std::size_t size = steppedsize;
-    while (count < state.steplimit) {
-        termrec* redex = nullptr;
-        bool found = false;
-        findredex(stepped.get(), redex, found);
-        if (!found)
-            break;
-        termrec* root = stepped.release();
-        const bool ok = checkedstep(root, redex, size);
-        stepped.reset(root);
-        if (!ok)
-            break;
-        ++count;
-        if (alphaequal(stepped.get(), student)) {
-            verdict.kind = verdictkind::severalsteps;
-            verdict.steps = count;
-            return;
-        }
+    if (stepstoward(state, std::move(stepped), steppedsize, student, count)) {
+        verdict.kind = verdictkind::severalsteps;
+        verdict.steps = count;
+        return;
     }
-    stepped.reset();
 
     // the step of another redex
-    const std::vector<termrec*> redexes = redexesof(before.get());
-    for (std::size_t i = 1; i < redexes.size() && i <= state.steplimit; ++i) {
-        termptr other = copied(before.get());
-        termrec* redex = sameplace(before.get(), other.get(), redexes[i]);
-        std::size_t othersize = state.previoussize;
-        termrec* root = other.release();
-        const bool ok = checkedstep(root, redex, othersize);
-        other.reset(root);
-        if (ok && alphaequal(other.get(), student)) {
-            const rangerec form = formof(before.get(), redexes[i]);
-            verdict.kind = verdictkind::otherredex;
-            verdict.from = state.previousprefix + form.begin + 1;
-            verdict.to = state.previousprefix + form.end;
-            return;
-        }
-    }
+    if (otherredexstep(state, before.get(), student, verdict))
+        return;
     verdict.kind = verdictkind::unreachable;
     verdict.steps = count;
 }

@@ -136,6 +136,96 @@ void measureterm(std::string_view text, std::size_t& nodes, bool& ok)
 
 namespace {
 
+// The states of suffixreach: how much of an integer suffix the bytes so far have made.
+enum class suffixstate {
+    empty,
+    blanks,
+    zero,
+    plus,
+    minus,
+    minuszero,
+    decimal,
+    prefix,
+    hexadecimal
+};
+
+// A suffixreach state with the value its digits have made so far.
+struct suffixscanrec {
+    suffixstate state = suffixstate::empty;
+    std::uint64_t value = 0;
+};
+
+// The digit value of c in hexadecimal (decimal digits included), -1 when c is no digit.
+int hexdigit(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Moves scan on by the byte c; false (scan untouched) when no accepted suffix has c there.
+bool suffixadvance(suffixscanrec& scan, unsigned char c)
+{
+    using st = suffixstate;
+    constexpr std::uint64_t largest = 2147483647;
+    const bool digit = c >= '0' && c <= '9';
+    const int hex = hexdigit(c);
+    st next = scan.state;
+    std::uint64_t value = scan.value;
+    bool goes = true;
+    switch (scan.state) {
+    case st::empty:
+    case st::blanks:
+        if (c == ' ')
+            next = st::blanks;
+        else if (c == '+')
+            next = st::plus;
+        else if (c == '-')
+            next = st::minus;
+        else if (c == '$' || c == 'x' || c == 'X')
+            next = st::prefix;
+        else if (c == '0')
+            next = st::zero;
+        else if (digit)
+            next = st::decimal, value = static_cast<std::uint64_t>(hex);
+        else
+            goes = false;
+        break;
+    case st::zero:
+        if (c == 'x' || c == 'X')
+            next = st::prefix;
+        else if (digit)
+            next = st::decimal, value = static_cast<std::uint64_t>(hex);
+        else
+            goes = false;
+        break;
+    case st::plus:
+    case st::decimal:
+        goes = digit && value * 10 + static_cast<std::uint64_t>(hex) <= largest;
+        if (goes)
+            next = st::decimal, value = value * 10 + static_cast<std::uint64_t>(hex);
+        break;
+    case st::minus:
+    case st::minuszero:
+        goes = c == '0';
+        next = st::minuszero;
+        break;
+    case st::prefix:
+    case st::hexadecimal:
+        goes = hex >= 0 && value * 16 + static_cast<std::uint64_t>(hex) <= largest;
+        if (goes)
+            next = st::hexadecimal, value = value * 16 + static_cast<std::uint64_t>(hex);
+        break;
+    }
+    if (goes)
+        scan = {next, value};
+    return goes;
+}
+
 // How far the bytes [from, end) go as the start of an integer suffix: stop is the first
 // byte that no accepted suffix could have there (end when there is none), complete tells
 // whether the bytes before stop are an accepted suffix already (the empty one included).
@@ -151,71 +241,13 @@ struct suffixreachrec {
 
 suffixreachrec suffixreach(std::string_view text, std::size_t from, std::size_t end)
 {
-    enum class st { empty, blanks, zero, plus, minus, minuszero, decimal, prefix, hexadecimal };
-    constexpr std::uint64_t largest = 2147483647;
-    st state = st::empty;
-    std::uint64_t value = 0;
+    using st = suffixstate;
+    suffixscanrec scan;
     std::size_t k = from;
-    for (; k < end; ++k) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        const bool digit = c >= '0' && c <= '9';
-        int hex = -1;
-        if (digit)
-            hex = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            hex = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            hex = c - 'A' + 10;
-        st next = state;
-        bool goes = true;
-        switch (state) {
-        case st::empty:
-        case st::blanks:
-            if (c == ' ')
-                next = st::blanks;
-            else if (c == '+')
-                next = st::plus;
-            else if (c == '-')
-                next = st::minus;
-            else if (c == '$' || c == 'x' || c == 'X')
-                next = st::prefix;
-            else if (c == '0')
-                next = st::zero;
-            else if (digit)
-                next = st::decimal, value = static_cast<std::uint64_t>(hex);
-            else
-                goes = false;
+    for (; k < end; ++k)
+        if (!suffixadvance(scan, static_cast<unsigned char>(text[k])))
             break;
-        case st::zero:
-            if (c == 'x' || c == 'X')
-                next = st::prefix;
-            else if (digit)
-                next = st::decimal, value = static_cast<std::uint64_t>(hex);
-            else
-                goes = false;
-            break;
-        case st::plus:
-        case st::decimal:
-            goes = digit && value * 10 + static_cast<std::uint64_t>(hex) <= largest;
-            if (goes)
-                next = st::decimal, value = value * 10 + static_cast<std::uint64_t>(hex);
-            break;
-        case st::minus:
-        case st::minuszero:
-            goes = c == '0';
-            next = st::minuszero;
-            break;
-        case st::prefix:
-        case st::hexadecimal:
-            goes = hex >= 0 && value * 16 + static_cast<std::uint64_t>(hex) <= largest;
-            if (goes)
-                next = st::hexadecimal, value = value * 16 + static_cast<std::uint64_t>(hex);
-            break;
-        }
-        if (!goes)
-            break;
-        state = next;
-    }
+    const st state = scan.state;
     if (state == st::blanks)
         return {from, true};
     const bool complete = state == st::empty || state == st::zero || state == st::minuszero ||

@@ -270,6 +270,172 @@ void marksbyplace(const termrec* root, std::uint32_t at, const std::uint32_t* ra
         [](const termrec*) {});
 }
 
+constexpr char checkseparator = '\x1F';  // between the fields of a record of webcheck
+
+// The first line of rest, without its "\n" or "\r\n", which rest then no longer holds.
+std::string_view takecheckline(std::string_view& rest)
+{
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+// The column of the first character of line (UTF-8) that the code page lacks.
+std::size_t foreigncolumn(std::string_view line)
+{
+    std::size_t column = 1;
+    std::string one;
+    for (std::size_t at = 0; at < line.size(); ++column) {
+        const unsigned char lead = static_cast<unsigned char>(line[at]);
+        const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (!utf8tocp1253(line.substr(at, size), one))
+            break;
+        at += size;
+    }
+    return column;
+}
+
+// Judges line (UTF-8) as the next line of state's derivation; converted holds its bytes.
+void checkutf8line(derivationrec& state, std::string_view line, std::string& converted,
+                   verdictrec& verdict)
+{
+    if (line.empty() || line.front() == '#')
+        checkline(state, line, verdict);
+    else if (utf8tocp1253(line, converted))
+        checkline(state, converted, verdict);
+    else
+        checkbadline(state, foreigncolumn(line), verdict);
+}
+
+// Adds webcheck's record of line number lineno, whose verdict is verdict, to result.
+void addverdictrecord(std::size_t lineno, const verdictrec& verdict)
+{
+    constexpr char separator = checkseparator;
+    result += std::to_string(lineno);
+    result += separator;
+    result += isright(verdict.kind) ? '1' : '0';
+    result += separator;
+    result += verdictkey(verdict.kind);
+    result += separator;
+    result += verdictwords(verdict);
+    result += separator;
+    if (verdict.hasexpected)
+        result += cp1253toutf8(verdict.expected);
+    result += '\n';
+}
+
+// Adds webcheck's "end" record to result: the wrong line wrong at wrongline, or (wrongline
+// 0) how state's derivation ends.
+void addendrecord(const derivationrec& state, std::size_t wrongline, const verdictrec& wrong)
+{
+    constexpr char separator = checkseparator;
+    result += "end";
+    result += separator;
+    if (wrongline != 0) {
+        result += std::string("0") + separator + std::string(verdictkey(wrong.kind)) + separator +
+                  verdictwords(wrong) + separator + std::to_string(wrongline);
+    } else {
+        verdictrec verdict;
+        checkend(state, verdict);
+        if (!isright(verdict.kind))
+            result += std::string("0") + separator + "empty" + separator + std::string(emptywords) +
+                      separator + "0";
+        else
+            result += std::string("1") + separator + "right" + separator +
+                      summarywords(state.terms, state.terms - 1, state.claimed) + separator + "0";
+    }
+    result += '\n';
+}
+
+// The tree of a term line as shown (a step line's prefix dropped: stepline := whether it
+// had one), nil when it is no term or too large a one; nodes := its size.
+termptr readtreeline(std::string_view shown, bool& stepline, std::size_t& nodes)
+{
+    stepline = shown.substr(0, steplineprefix.size()) == steplineprefix;
+    if (stepline)
+        shown.remove_prefix(steplineprefix.size());
+    std::string input;
+    if (!utf8tocp1253(shown, input))
+        return nullptr;
+    termrec* read = nullptr;
+    readoutcome outcome = readoutcome::noterm;
+    readterm(input, termsizelimit, read, nodes, outcome);
+    if (outcome != readoutcome::term)
+        return nullptr;
+    return termptr(read);
+}
+
+// Fills treeflags, treelevels, treenames and treenametext from the outline of the tree at
+// root (nodes nodes) with marks.
+void outlinetree(const termrec* root, const outlinemarksrec& marks, std::size_t nodes)
+{
+    treeflags.resize(nodes);
+    treelevels.resize(nodes);
+    treenames.resize(nodes);
+    treenametext.clear();
+    std::vector<std::uint32_t> nameindex;  // by name number: 1 + its place in the list, 0: none
+    std::uint32_t namecount = 0;
+    std::size_t i = 0;
+    outlineterm(root, marks,
+                [&](const termrec* node, std::uint32_t level, unsigned mine, unsigned within) {
+                    const unsigned kind = node->isvar ? 0 : node->isabs ? 1 : 2;
+                    treeflags[i] = static_cast<std::uint16_t>(kind | (mine << 2) | (within << 7));
+                    treelevels[i] = level;
+                    std::uint32_t name = 0;
+                    if (!node->isapp) {
+                        const std::uint32_t number = node->name.number();
+                        if (number >= nameindex.size())
+                            nameindex.resize(number + 1, 0);
+                        if (nameindex[number] == 0) {
+                            nameindex[number] = ++namecount;
+                            treenametext += nameutf8(number);
+                            treenametext += '\n';
+                        }
+                        name = nameindex[number] - 1;
+                    }
+                    treenames[i] = name;
+                    ++i;
+                });
+}
+
+// Fills treesizes, treeruns and treetails from treeflags (nodes nodes), from the last node
+// back: a node's parts come after it in print order.
+void measuretree(std::size_t nodes)
+{
+    treesizes.resize(nodes);
+    treeruns.resize(nodes);
+    treetails.resize(nodes);
+    for (std::size_t k = nodes; k-- > 0;) {
+        const unsigned kind = treeflags[k] & 3;
+        if (kind == 0) {
+            treesizes[k] = 1;
+            treeruns[k] = 1;
+            treetails[k] = 0;
+            continue;
+        }
+        const std::size_t first = k + 1;
+        std::size_t larger = first;
+        std::uint32_t other = 0;  // the size of an application's other part
+        std::uint32_t size = 1 + treesizes[first];
+        if (kind == 2) {
+            const std::size_t second = first + treesizes[first];
+            size += treesizes[second];
+            larger = treesizes[second] >= treesizes[first] ? second : first;
+            other = size - 1 - treesizes[larger];
+        }
+        treesizes[k] = size;
+        // a run goes on down a spine whose side parts are small beside it: not through a
+        // term that branches evenly
+        const bool goeson = (treeflags[larger] & 3) == kind &&
+                            (other <= 1 || 4 * std::uint64_t{other} <= treesizes[larger]);
+        treeruns[k] = goeson ? treeruns[larger] + 1 : 1;
+        treetails[k] = goeson ? treetails[larger] : static_cast<std::uint32_t>(larger);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -479,7 +645,6 @@ EMSCRIPTEN_KEEPALIVE int webback(const char* line, std::size_t length)
 //   line, the summary or the sentence of the wrong line, its line number (0 for none)
 EMSCRIPTEN_KEEPALIVE const char* webcheck(const char* text, std::size_t length, double steplimit)
 {
-    constexpr char separator = '\x1F';
     derivationrec state;
     state.steplimit = steplimit < 1 ? 1 : static_cast<std::uint64_t>(steplimit);
     result.clear();
@@ -489,62 +654,16 @@ EMSCRIPTEN_KEEPALIVE const char* webcheck(const char* text, std::size_t length, 
     std::size_t wrongline = 0;
     verdictrec wrong;
     while (!rest.empty() && wrongline == 0) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') {
-            checkline(state, line, verdict);
-        } else if (utf8tocp1253(line, converted)) {
-            checkline(state, converted, verdict);
-        } else {
-            // the column of the first character that the code page lacks
-            std::size_t column = 1;
-            std::string one;
-            for (std::size_t at = 0; at < line.size(); ++column) {
-                const unsigned char lead = static_cast<unsigned char>(line[at]);
-                const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-                if (!utf8tocp1253(line.substr(at, size), one))
-                    break;
-                at += size;
-            }
-            checkbadline(state, column, verdict);
-        }
+        checkutf8line(state, takecheckline(rest), converted, verdict);
         if (verdict.kind == verdictkind::ignored)
             continue;
-        const bool right = isright(verdict.kind);
-        result += std::to_string(state.lines);
-        result += separator;
-        result += right ? '1' : '0';
-        result += separator;
-        result += verdictkey(verdict.kind);
-        result += separator;
-        result += verdictwords(verdict);
-        result += separator;
-        if (verdict.hasexpected)
-            result += cp1253toutf8(verdict.expected);
-        result += '\n';
-        if (!right) {
+        addverdictrecord(state.lines, verdict);
+        if (!isright(verdict.kind)) {
             wrongline = state.lines;
             wrong = verdict;
         }
     }
-    result += "end";
-    result += separator;
-    if (wrongline != 0) {
-        result += std::string("0") + separator + std::string(verdictkey(wrong.kind)) + separator +
-                  verdictwords(wrong) + separator + std::to_string(wrongline);
-    } else {
-        checkend(state, verdict);
-        if (!isright(verdict.kind))
-            result += std::string("0") + separator + "empty" + separator + std::string(emptywords) +
-                      separator + "0";
-        else
-            result += std::string("1") + separator + "right" + separator +
-                      summarywords(state.terms, state.terms - 1, state.claimed) + separator + "0";
-    }
-    result += '\n';
+    addendrecord(state, wrongline, wrong);
     return result.c_str();
 }
 
@@ -596,21 +715,11 @@ EMSCRIPTEN_KEEPALIVE int webreadexpected()
 EMSCRIPTEN_KEEPALIVE int webtree(const char* line, std::size_t length, const std::uint32_t* own,
                                  std::size_t count)
 {
-    std::string_view shown(line, length);
-    const bool stepline = shown.substr(0, steplineprefix.size()) == steplineprefix;
-    if (stepline)
-        shown.remove_prefix(steplineprefix.size());
-    std::string input;
-    if (!utf8tocp1253(shown, input))
-        return -1;
-    termrec* read = nullptr;
+    bool stepline = false;
     std::size_t nodes = 0;
-    readoutcome outcome = readoutcome::noterm;
-    readterm(input, termsizelimit, read, nodes, outcome);
-    if (outcome != readoutcome::term)
+    const termptr root = readtreeline(std::string_view(line, length), stepline, nodes);
+    if (!root)
         return -1;
-    const termptr root(read);
-    input = std::string();
 
     std::vector<const termrec*> copies, renamed;
     if (count != 0)  // the input line and the first lines of a term have none
@@ -624,63 +733,8 @@ EMSCRIPTEN_KEEPALIVE int webtree(const char* line, std::size_t length, const std
     marks.copies = copies;
     marks.renamed = renamed;
 
-    treeflags.resize(nodes);
-    treesizes.resize(nodes);
-    treelevels.resize(nodes);
-    treenames.resize(nodes);
-    treeruns.resize(nodes);
-    treetails.resize(nodes);
-    treenametext.clear();
-    std::vector<std::uint32_t> nameindex;  // by name number: 1 + its place in the list, 0: none
-    std::uint32_t namecount = 0;
-    std::size_t i = 0;
-    outlineterm(root.get(), marks,
-                [&](const termrec* node, std::uint32_t level, unsigned mine, unsigned within) {
-                    const unsigned kind = node->isvar ? 0 : node->isabs ? 1 : 2;
-                    treeflags[i] = static_cast<std::uint16_t>(kind | (mine << 2) | (within << 7));
-                    treelevels[i] = level;
-                    std::uint32_t name = 0;
-                    if (!node->isapp) {
-                        const std::uint32_t number = node->name.number();
-                        if (number >= nameindex.size())
-                            nameindex.resize(number + 1, 0);
-                        if (nameindex[number] == 0) {
-                            nameindex[number] = ++namecount;
-                            treenametext += nameutf8(number);
-                            treenametext += '\n';
-                        }
-                        name = nameindex[number] - 1;
-                    }
-                    treenames[i] = name;
-                    ++i;
-                });
-    // Sizes and runs from the last node back: a node's parts come after it in print order.
-    for (std::size_t k = nodes; k-- > 0;) {
-        const unsigned kind = treeflags[k] & 3;
-        if (kind == 0) {
-            treesizes[k] = 1;
-            treeruns[k] = 1;
-            treetails[k] = 0;
-            continue;
-        }
-        const std::size_t first = k + 1;
-        std::size_t larger = first;
-        std::uint32_t other = 0;  // the size of an application's other part
-        std::uint32_t size = 1 + treesizes[first];
-        if (kind == 2) {
-            const std::size_t second = first + treesizes[first];
-            size += treesizes[second];
-            larger = treesizes[second] >= treesizes[first] ? second : first;
-            other = size - 1 - treesizes[larger];
-        }
-        treesizes[k] = size;
-        // a run goes on down a spine whose side parts are small beside it: not through a
-        // term that branches evenly
-        const bool goeson = (treeflags[larger] & 3) == kind &&
-                            (other <= 1 || 4 * std::uint64_t{other} <= treesizes[larger]);
-        treeruns[k] = goeson ? treeruns[larger] + 1 : 1;
-        treetails[k] = goeson ? treetails[larger] : static_cast<std::uint32_t>(larger);
-    }
+    outlinetree(root.get(), marks, nodes);
+    measuretree(nodes);
     return static_cast<int>(nodes);
 }
 

@@ -256,114 +256,132 @@ function post(answer, chunk, typed) {
                chunk.breakstarts.buffer, ...(chunk.redex === null ? [] : [chunk.redex.buffer])]);
 }
 
-function answer(message) {
-  switch (message.op) {
-    case "layout":
-      setlayout(message.font, message.width);
-      break;
-    case "click": {
-      const typed = passunits(message.typed, message.typedlength);
-      const added = new batch();
-      click(typed, typed.length, added);
-      engine._free(typed.block);
-      post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added.chunk(), typed);
-      break;
-    }
-    case "run": {
-      // The batch made ahead, or a fresh one, whose first click reads the typed line.
-      const typed = passunits(message.typed, message.typedlength);
-      const made = ahead !== null && typed.length === 0 ? ahead : runbatch(typed, message.max, message.ms);
-      ahead = null;
-      engine._free(typed.block);
-      post({ op: "run", id: message.id, arrowstays: made.arrowstays, clicks: made.clicks }, made.chunk, typed);
-      // While the page shows these lines, the next batch is made: a run's batches follow
-      // one another at once. Stop ends this thread, and the page then reads the term
-      // again from the lines it has shown, so a batch made ahead is never taken wrongly.
-      const nextmax = message.nextmax ?? message.max;
-      if (made.arrowstays && nextmax > 0) {
-        const none = passunits("", 0);
-        ahead = runbatch(none, nextmax, message.ms);
-        engine._free(none.block);
-      }
-      break;
-    }
-    case "back": {
-      ahead = null;
-      const line = pass(message.line);
-      const ok = engine._webback(line.block, line.length) !== 0;
-      engine._free(line.block);
-      const at = engine._webmarks() >> 2;
-      const redex = ok && engine.HEAPU32[at + 1] !== 0 ? engine.HEAPU32.slice(at + 2, at + 6) : null;
-      postMessage({ op: "back", id: message.id, ok, redex }, redex === null ? [] : [redex.buffer]);
-      break;
-    }
-    case "check": {
-      const text = pass(message.text);
-      const address = engine._webcheck(text.block, text.length, message.steps);
-      engine._free(text.block);
-      const records = take(address, engine._webresultlength()).split("\n");
-      const verdicts = [];
-      let end = null;
-      for (const record of records) {
-        if (record === "") continue;
-        const fields = record.split("\x1f");
-        if (fields[0] === "end")
-          end = { right: fields[1] === "1", key: fields[2], words: fields[3], line: Number(fields[4]) };
-        else
-          verdicts.push({ line: Number(fields[0]), right: fields[1] === "1", key: fields[2], words: fields[3],
-                          expected: fields[4] });
-      }
-      postMessage({ op: "check", id: message.id, verdicts, end });
-      break;
-    }
-    case "read": {
-      const results = message.texts.map((text) => {
-        const passed = passunits(text);
-        const ok = engine._webreadterm(passed.block, passed.length) !== 0;
-        engine._free(passed.block);
-        return ok ? { ok, column: 0, expected: 0 }
-                  : { ok, column: engine._webreadstop(), expected: engine._webreadexpected() };
-      });
-      postMessage({ op: "read", id: message.id, results });
-      break;
-    }
-    case "tree": {
-      const line = pass(message.line);
-      const own = engine._malloc(4 * message.own.length + 4);
-      engine.HEAPU32.set(message.own, own >> 2);
-      const count = engine._webtree(line.block, line.length, own, message.own.length / 2);
-      engine._free(own);
-      engine._free(line.block);
-      if (count < 0) {
-        postMessage({ op: "tree", id: message.id, count: -1 });
-        break;
-      }
-      const u32 = (address) => engine.HEAPU32.slice(address >> 2, (address >> 2) + count);
-      const flagsat = engine._webtreeflags() >> 1;
-      const outline = { flags: engine.HEAPU16.slice(flagsat, flagsat + count), sizes: u32(engine._webtreesizes()),
-                        names: u32(engine._webtreenames()), runs: u32(engine._webtreeruns()),
-                        tails: u32(engine._webtreetails()) };
-      const nametext = take(engine._webtreenametext(), engine._webtreenametextlength());
-      postMessage({ op: "tree", id: message.id, count, ...outline, nametext },
-                  Object.values(outline).map((array) => array.buffer));
-      break;
-    }
-    case "newterm":
-      ahead = null;
-      engine._webnewterm();
-      // The WebAssembly memory never shrinks: after a large term only a fresh engine gives
-      // it back.
-      if (engine.HEAPU8.length > oversized) postMessage({ op: "oversized" });
-      break;
-    case "church": {
-      const count = pass(message.count);
-      const address = engine._webchurchnumeral(count.block, count.length);
-      engine._free(count.block);
-      const text = address === 0 ? null : take(address, engine._webresultlength());
-      postMessage({ op: "church", id: message.id, text });
-      break;
-    }
+// "layout": the font and width that lines are wrapped at.
+function answerlayout(message) {
+  setlayout(message.font, message.width);
+}
+
+// "click": one click on the typed line or the term under reduction.
+function answerclick(message) {
+  const typed = passunits(message.typed, message.typedlength);
+  const added = new batch();
+  click(typed, typed.length, added);
+  engine._free(typed.block);
+  post({ op: "click", id: message.id, arrowstays: engine._webarrowstays() !== 0 }, added.chunk(), typed);
+}
+
+// "run": a batch of clicks, and the next batch made ahead while the page shows this one.
+function answerrun(message) {
+  // The batch made ahead, or a fresh one, whose first click reads the typed line.
+  const typed = passunits(message.typed, message.typedlength);
+  const made = ahead !== null && typed.length === 0 ? ahead : runbatch(typed, message.max, message.ms);
+  ahead = null;
+  engine._free(typed.block);
+  post({ op: "run", id: message.id, arrowstays: made.arrowstays, clicks: made.clicks }, made.chunk, typed);
+  // While the page shows these lines, the next batch is made: a run's batches follow
+  // one another at once. Stop ends this thread, and the page then reads the term
+  // again from the lines it has shown, so a batch made ahead is never taken wrongly.
+  const nextmax = message.nextmax ?? message.max;
+  if (made.arrowstays && nextmax > 0) {
+    const none = passunits("", 0);
+    ahead = runbatch(none, nextmax, message.ms);
+    engine._free(none.block);
   }
+}
+
+// "back": the term of a line shown before becomes the term under reduction.
+function answerback(message) {
+  ahead = null;
+  const line = pass(message.line);
+  const ok = engine._webback(line.block, line.length) !== 0;
+  engine._free(line.block);
+  const at = engine._webmarks() >> 2;
+  const redex = ok && engine.HEAPU32[at + 1] !== 0 ? engine.HEAPU32.slice(at + 2, at + 6) : null;
+  postMessage({ op: "back", id: message.id, ok, redex }, redex === null ? [] : [redex.buffer]);
+}
+
+// "check": a derivation judged line by line, its records taken apart.
+function answercheck(message) {
+  const text = pass(message.text);
+  const address = engine._webcheck(text.block, text.length, message.steps);
+  engine._free(text.block);
+  const records = take(address, engine._webresultlength()).split("\n");
+  const verdicts = [];
+  let end = null;
+  for (const record of records) {
+    if (record === "") continue;
+    const fields = record.split("\x1f");
+    if (fields[0] === "end")
+      end = { right: fields[1] === "1", key: fields[2], words: fields[3], line: Number(fields[4]) };
+    else
+      verdicts.push({ line: Number(fields[0]), right: fields[1] === "1", key: fields[2], words: fields[3],
+                      expected: fields[4] });
+  }
+  postMessage({ op: "check", id: message.id, verdicts, end });
+}
+
+// "read": whether each of the texts is a term, and where the reading of one that is not stopped.
+function answerread(message) {
+  const results = message.texts.map((text) => {
+    const passed = passunits(text);
+    const ok = engine._webreadterm(passed.block, passed.length) !== 0;
+    engine._free(passed.block);
+    return ok ? { ok, column: 0, expected: 0 }
+              : { ok, column: engine._webreadstop(), expected: engine._webreadexpected() };
+  });
+  postMessage({ op: "read", id: message.id, results });
+}
+
+// "tree": the outline of a term line, its arrays handed over.
+function answertree(message) {
+  const line = pass(message.line);
+  const own = engine._malloc(4 * message.own.length + 4);
+  engine.HEAPU32.set(message.own, own >> 2);
+  const count = engine._webtree(line.block, line.length, own, message.own.length / 2);
+  engine._free(own);
+  engine._free(line.block);
+  if (count < 0) {
+    postMessage({ op: "tree", id: message.id, count: -1 });
+    return;
+  }
+  const u32 = (address) => engine.HEAPU32.slice(address >> 2, (address >> 2) + count);
+  const flagsat = engine._webtreeflags() >> 1;
+  const outline = { flags: engine.HEAPU16.slice(flagsat, flagsat + count), sizes: u32(engine._webtreesizes()),
+                    names: u32(engine._webtreenames()), runs: u32(engine._webtreeruns()),
+                    tails: u32(engine._webtreetails()) };
+  const nametext = take(engine._webtreenametext(), engine._webtreenametextlength());
+  postMessage({ op: "tree", id: message.id, count, ...outline, nametext },
+              Object.values(outline).map((array) => array.buffer));
+}
+
+// "newterm": the term under reduction dropped.
+function answernewterm() {
+  ahead = null;
+  engine._webnewterm();
+  // The WebAssembly memory never shrinks: after a large term only a fresh engine gives
+  // it back.
+  if (engine.HEAPU8.length > oversized) postMessage({ op: "oversized" });
+}
+
+// "church": the Church numeral of a count, as text.
+function answerchurch(message) {
+  const count = pass(message.count);
+  const address = engine._webchurchnumeral(count.block, count.length);
+  engine._free(count.block);
+  const text = address === 0 ? null : take(address, engine._webresultlength());
+  postMessage({ op: "church", id: message.id, text });
+}
+
+// The handler of each kind of message from the page; other kinds are ignored.
+const handlers = new Map([
+  ["layout", answerlayout], ["click", answerclick], ["run", answerrun], ["back", answerback],
+  ["check", answercheck], ["read", answerread], ["tree", answertree], ["newterm", answernewterm],
+  ["church", answerchurch],
+]);
+
+// Answers one message from the page.
+function answer(message) {
+  handlers.get(message.op)?.(message);
 }
 
 onmessage = (event) => {
