@@ -68,6 +68,11 @@ std::string treenametext;              // the names of the term, each ended by "
 std::string notes;
 std::size_t stopcolumn = 0;
 
+// The user's definitions (the page's Define), for recognising normal forms: their trees,
+// owned here, and their records, names in UTF-8 as the user wrote them.
+std::vector<termptr> definedtrees;
+std::vector<namedtermrec> definedterms;
+
 // Appends the note of a line of kind that the click just added.
 void addnote(linekind kind, const std::string* input)
 {
@@ -75,7 +80,7 @@ void addnote(linekind kind, const std::string* input)
         notes += explainwords(stepping.explained);
     } else if (kind == linekind::normalform) {
         recognitionrec found;
-        recognizeterm(stepping.currentterm.get(), {}, found);
+        recognizeterm(stepping.currentterm.get(), definedterms, found);
         notes += recognitionwords(found);
     } else if (kind == linekind::rejection) {
         readstoprec stop;
@@ -579,6 +584,32 @@ EMSCRIPTEN_KEEPALIVE int webarrowstays()
 EMSCRIPTEN_KEEPALIVE int webstepstate()
 {
     return static_cast<int>(stepping.stepstate);
+}
+
+// The user's definitions forgotten, before the page tells the whole set again.
+EMSCRIPTEN_KEEPALIVE void webforgetdefinitions()
+{
+    definedterms.clear();
+    definedtrees.clear();
+}
+
+// One definition of the user's: name (namelength bytes of UTF-8) for term (termlength
+// UTF-16 units), known from now on when a normal form is recognised. Returns 1, or 0 when
+// the term is none (the page reads each before it keeps it, so this is a guard).
+EMSCRIPTEN_KEEPALIVE int webdefine(const char* name, std::size_t namelength, const char16_t* term,
+                                   std::size_t termlength)
+{
+    std::string text;
+    if (!utf16tocp1253(std::u16string_view(term, termlength), text))
+        return 0;
+    termrec* root = nullptr;
+    bool ok = false;
+    parseterm(text, root, ok);
+    if (!ok)
+        return 0;
+    definedtrees.emplace_back(root);
+    definedterms.push_back({std::string(name, namelength), root});
+    return 1;
 }
 
 // New term: the term is forgotten and the next click reads the input line again.

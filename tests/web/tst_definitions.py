@@ -136,6 +136,9 @@ def definedtermsinsertastheirbuttons(p):
     p.arrow()
     equal(p.transcript(), [TRUE, "NORMAL FORM"], "stepped")
     check(not p.paletteshown(), "hidden in the transcript view")
+    # The engine knows the set: the status line says the normal form is the definition.
+    said = p.b.js("return document.getElementById('status').textContent")
+    check("your definition TRUE" in said, "the normal form recognised as the definition: %r" % said)
     p.click("newtermb")
     check(p.paletteshown(), "back at New term")
 

@@ -3,7 +3,7 @@
 // from a text file of "name = term" lines, and carried by links (link.js). The Define form
 // adds, renames, changes and removes them; the engine checks each term with the reader of
 // the input line, building nothing.
-import { ask } from "./engine.js";
+import { ask, configure } from "./engine.js";
 import { control, isvisible, sedit, setvisible } from "./controls.js";
 import { windowlayout } from "./product.js";
 import * as form from "./form.js";
@@ -160,6 +160,8 @@ function load() {
 const tooltip = (term) => (term.length <= 200 ? term : term.slice(0, 200) + "\u2026");
 
 function show() {
+  // the engine knows the set too, for saying what a normal form is; a fresh engine is told again
+  configure({ op: "define", names: definitions.map((d) => d.name), terms: definitions.map((d) => d.term) });
   userpalette.replaceChildren(...definitions.map((d) => {
     const button = document.createElement("button");
     button.type = "button";

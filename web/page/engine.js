@@ -24,7 +24,7 @@
 let worker = null;
 let handlers = {};
 let outstanding = 0;  // questions to the engine not answered yet
-let settings = null;  // the last layout message, for a fresh worker too
+const settings = new Map();  // the last message of each setting by its op, for a fresh worker too
 let started = 0;      // engine threads started, which data-engines shows (for the tests)
 let loaded = false;   // the current worker's engine has loaded
 let clickdue = null;  // the click or run asked and not answered yet, {op, id, typed}
@@ -111,7 +111,7 @@ function start() {
     }
   };
   worker.onmessage = (event) => deliver(event.data);
-  if (settings !== null) worker.postMessage(settings);
+  for (const message of settings.values()) worker.postMessage(message);
 }
 
 // Sends a question whose answer is due; the answer goes to the handler given to listen.
@@ -139,7 +139,7 @@ export function tell(message) {
 
 // Sends a setting that holds until the next one, in this worker and in any fresh one.
 export function configure(message) {
-  settings = message;
+  settings.set(message.op, message);
   tell(message);
 }
 

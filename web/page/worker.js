@@ -33,6 +33,9 @@
 //     wrong line; verdicts: for each line that has one {line, right, key, words, expected},
 //     up to the first wrong one; end: {right, key, words, line} for the whole (line: the
 //     wrong one, 0 for none)
+//   {op: "define", names, terms} -> nothing
+//     the user's definitions, the whole set, known from now on when a normal form is
+//     recognised (webdefine)
 //   {op: "read", id, texts}   -> {op: "read", id, results}
 //     whether each text is a term, read as the input line is, building nothing: results[i]
 //     is {ok, column, expected}: for a text that is none, the column where the reader
@@ -332,6 +335,18 @@ function answerread(message) {
   postMessage({ op: "read", id: message.id, results });
 }
 
+// "define": the user's definitions, the whole set, for recognising normal forms; no answer.
+function answerdefine(message) {
+  engine._webforgetdefinitions();
+  message.names.forEach((name, i) => {
+    const named = pass(name);
+    const term = passunits(message.terms[i]);
+    engine._webdefine(named.block, named.length, term.block, term.length);
+    engine._free(named.block);
+    engine._free(term.block);
+  });
+}
+
 // "tree": the outline of a term line, its arrays handed over.
 function answertree(message) {
   const line = pass(message.line);
@@ -376,7 +391,7 @@ function answerchurch(message) {
 const handlers = new Map([
   ["layout", answerlayout], ["click", answerclick], ["run", answerrun], ["back", answerback],
   ["check", answercheck], ["read", answerread], ["tree", answertree], ["newterm", answernewterm],
-  ["church", answerchurch],
+  ["church", answerchurch], ["define", answerdefine],
 ]);
 
 // Answers one message from the page.
