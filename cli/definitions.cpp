@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/product.h"
+#include "faces/product.h"
 #include "term/codepage.h"
 #include "term/notation.h"
 

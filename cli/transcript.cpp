@@ -9,6 +9,7 @@
 #include "cli/tree.h"
 #include "engine/explain.h"
 #include "engine/stepping.h"
+#include "faces/paletteterms.h"
 #include "faces/words.h"
 #include "term/codepage.h"
 #include "term/notation.h"
@@ -82,8 +83,10 @@ void writeexplanation(linekind kind, const std::string* input, steprec& state,
     if (kind == linekind::step) {
         said = explainwords(state.explained);
     } else if (kind == linekind::normalform) {
+        palettetermsrec palette;
+        makepaletteterms(palette);
         recognitionrec found;
-        recognizeterm(state.currentterm.get(), options.named, found);
+        recognizeterm(state.currentterm.get(), palette.terms, options.named, found);
         said = recognitionwords(found);
     } else if (kind == linekind::rejection) {
         readstoprec stop;

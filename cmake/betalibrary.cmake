@@ -1,5 +1,6 @@
 # term/ and engine/ are two libraries that need only the standard library, the engine
-# linking the terms (beta_folderincludes, below, gives the front ends the same fence). Each sees its own folder and those of the libraries it links, through
+# linking the terms; faces/, the front ends' shared data and words, links the engine
+# (beta_folderincludes, below, gives the front ends the same fence). Each sees its own folder and those of the libraries it links, through
 # a directory of its own that holds a link to the folder and nothing else: an include of
 # engine/ from term/ finds no file, so the build refuses a dependency the wrong way.
 # Called from the folder's own CMakeLists.txt; both the native build and the page's build

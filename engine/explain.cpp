@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "engine/alphaequal.h"
-#include "engine/product.h"
 #include "term/notation.h"
 #include "term/termwalk.h"
 
@@ -76,8 +75,8 @@ void explainstep(const stepnotesrec& notes, std::size_t occurrences, stepexplain
     }
 }
 
-void recognizeterm(const termrec* term, std::span<const namedtermrec> definitions,
-                   recognitionrec& found)
+void recognizeterm(const termrec* term, std::span<const namedtermrec> palette,
+                   std::span<const namedtermrec> definitions, recognitionrec& found)
 {
     found = recognitionrec();
     if (term->isabs && term->first->isabs) {
@@ -95,17 +94,9 @@ void recognizeterm(const termrec* term, std::span<const namedtermrec> definition
         else if (body->isvar && body->name == a && a != b)
             found.truth = true;
     }
-    for (const paletterec& entry : palettetexts) {
-        termrec* tree = nullptr;
-        bool ok = false;
-        parseterm(entry.text, tree, ok);
-        if (!ok)
-            continue;  // the λ alone
-        const bool same = alphaequal(term, tree);
-        disposeterm(tree);
-        if (same)
+    for (const namedtermrec& entry : palette)
+        if (entry.term != nullptr && alphaequal(term, entry.term))
             found.palette.push_back(entry.name);
-    }
     for (const namedtermrec& definition : definitions)
         if (definition.term != nullptr && alphaequal(term, definition.term))
             found.defined.push_back(definition.name);

@@ -41,8 +41,9 @@ void explainredex(const termrec* redex, stepexplainrec& explained);
 // the name it had before the step is that free name.
 void explainstep(const stepnotesrec& notes, std::size_t occurrences, stepexplainrec& explained);
 
-// A term the user named, for recognition: name and tree (owned by the caller). The name is
-// the user's own text in UTF-8, which may hold characters that the code page lacks.
+// A named term, for recognition: name and tree (owned by the caller). A definition's name is
+// the user's own text in UTF-8, which may hold characters that the code page lacks; a
+// palette term's is its button's name.
 struct namedtermrec {
     std::string name;
     const termrec* term = nullptr;
@@ -54,13 +55,14 @@ struct recognitionrec {
     std::size_t number = 0;
     bool truth = false;    // Church true, λx.λy.x
     bool falsity = false;  // Church false, λx.λy.y (also the numeral 0)
-    std::vector<std::string_view> palette;  // names of the palette's buttons (product.h) whose text it is
+    std::vector<std::string> palette;  // names of the palette's terms (handed in) that it equals
     std::vector<std::string> defined;       // names of the definitions it equals
     bool any() const { return numeral || truth || falsity || !palette.empty() || !defined.empty(); }
 };
 
 // found := what term is known as, all up to the names of bound variables: a numeral in
-// one pass down its spine, without recursion, then the booleans, the palette's terms and
-// the definitions, each compared by alphaequal.
-void recognizeterm(const termrec* term, std::span<const namedtermrec> definitions,
-                   recognitionrec& found);
+// one pass down its spine, without recursion, then the booleans, the palette's terms
+// (the front end's, in the order of its buttons) and the definitions, each compared by
+// alphaequal.
+void recognizeterm(const termrec* term, std::span<const namedtermrec> palette,
+                   std::span<const namedtermrec> definitions, recognitionrec& found);

@@ -28,6 +28,7 @@
 #include <malloc.h>
 #endif
 
+#include "faces/paletteterms.h"
 #include "faces/words.h"
 #include "term/codepage.h"
 #include "term/integer.h"
@@ -531,8 +532,10 @@ QString linenote(linekind kind, const std::string* input, steprec& state)
     if (kind == linekind::step)
         return fromutf8(explainwords(state.explained));
     if (kind == linekind::normalform) {
+        palettetermsrec palette;
+        makepaletteterms(palette);
         recognitionrec found;
-        recognizeterm(state.currentterm.get(), {}, found);
+        recognizeterm(state.currentterm.get(), palette.terms, {}, found);
         return fromutf8(recognitionwords(found));
     }
     if (kind == linekind::rejection) {

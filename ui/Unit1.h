@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/product.h"
+#include "faces/product.h"
 #include "engine/stepping.h"
 #include "term/termrec.h"
 #include "ui/textview.h"

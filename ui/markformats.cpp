@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "term/utf16counter.h"
+#include "faces/utf16counter.h"
 
 QTextCharFormat abstractionformat()
 {

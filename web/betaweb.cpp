@@ -13,16 +13,17 @@
 
 #include "engine/derivation.h"
 #include "engine/outline.h"
-#include "engine/product.h"
+#include "faces/product.h"
 #include "engine/redex.h"
 #include "engine/stepping.h"
 #include "faces/checkwords.h"
+#include "faces/paletteterms.h"
 #include "faces/words.h"
 #include "term/codepage.h"
 #include "term/integer.h"
 #include "term/notation.h"
 #include "term/termwalk.h"
-#include "term/utf16counter.h"
+#include "faces/utf16counter.h"
 
 namespace {
 
@@ -79,8 +80,10 @@ void addnote(linekind kind, const std::string* input)
     if (kind == linekind::step) {
         notes += explainwords(stepping.explained);
     } else if (kind == linekind::normalform) {
+        palettetermsrec palette;
+        makepaletteterms(palette);
         recognitionrec found;
-        recognizeterm(stepping.currentterm.get(), definedterms, found);
+        recognizeterm(stepping.currentterm.get(), palette.terms, definedterms, found);
         notes += recognitionwords(found);
     } else if (kind == linekind::rejection) {
         readstoprec stop;

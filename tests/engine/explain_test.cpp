@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/explain.h"
-#include "engine/product.h"
 #include "engine/stepping.h"
+#include "faces/paletteterms.h"
+#include "faces/product.h"
 #include "faces/words.h"
 #include "term/codepage.h"
 #include "term/termwalk.h"
@@ -180,9 +181,11 @@ std::string numeraltext(std::size_t n, char f = 'f', char x = 'x')
 recognitionrec recognized(std::string_view cptext, std::span<const namedtermrec> definitions = {})
 {
     termptr term = parsedcp(cptext);
+    palettetermsrec palette;
+    makepaletteterms(palette);
     recognitionrec found;
     if (term != nullptr)
-        recognizeterm(term.get(), definitions, found);
+        recognizeterm(term.get(), palette.terms, definitions, found);
     return found;
 }
 
@@ -213,7 +216,7 @@ TEST(recognizeterm, booleansandthepalette)
     const recognitionrec truth = recognized(cp("λa.λb.a"));
     EXPECT_TRUE(truth.truth);
     EXPECT_FALSE(truth.falsity);
-    EXPECT_EQ(truth.palette, std::vector<std::string_view>{"kb"});
+    EXPECT_EQ(truth.palette, std::vector<std::string>{"kb"});
     const recognitionrec falsity = recognized(cp("λa.λb.b"));
     EXPECT_TRUE(falsity.falsity);
     EXPECT_TRUE(falsity.numeral);
@@ -230,6 +233,8 @@ TEST(recognizeterm, booleansandthepalette)
 // known by its button; with the variables of one abstraction's body bound elsewhere, not.
 TEST(recognizeterm, everypalettetermunderrenamedbinders)
 {
+    palettetermsrec palette;
+    makepaletteterms(palette);
     for (const paletterec& entry : palettetexts) {
         termptr term = readcp(entry.text);
         if (term == nullptr)
@@ -245,7 +250,7 @@ TEST(recognizeterm, everypalettetermunderrenamedbinders)
         for (termrec* a : abstractions)
             renamebinder(a, "q" + std::to_string(++k));
         recognitionrec found;
-        recognizeterm(term.get(), {}, found);
+        recognizeterm(term.get(), palette.terms, {}, found);
         EXPECT_NE(std::find(found.palette.begin(), found.palette.end(), entry.name),
                   found.palette.end())
             << printedutf8(term.get());
@@ -253,7 +258,7 @@ TEST(recognizeterm, everypalettetermunderrenamedbinders)
         // the first abstraction's variables made free: no longer the button's term
         renamebinder(abstractions.front(), "w");
         abstractions.front()->name = "v";
-        recognizeterm(term.get(), {}, found);
+        recognizeterm(term.get(), palette.terms, {}, found);
         EXPECT_TRUE(found.palette.empty()) << printedutf8(term.get());
     }
 }

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "term/codepage.h"
-#include "term/utf16counter.h"
+#include "faces/utf16counter.h"
 
 namespace {
 

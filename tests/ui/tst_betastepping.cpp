@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "engine/betastep.h"
-#include "engine/product.h"
+#include "faces/product.h"
 #include "ui/markformats.h"
 #include "ui/textedge.h"
 #include "windowtest.h"

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/product.h"
+#include "faces/product.h"
 #include "term/notation.h"
 #include "ui/pictures.h"
 #include "ui/textedge.h"

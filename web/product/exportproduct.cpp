@@ -1,4 +1,4 @@
-// Writes what engine/product.h holds for the page into a folder: product.js, a module with
+// Writes what faces/product.h holds for the page into a folder: product.js, a module with
 // the texts, the numbers and the controls' places, and product.css, which puts each control
 // at its place before any script runs. The page then says nothing that the window does not.
 //   webproduct FOLDER
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/product.h"
+#include "faces/product.h"
 #include "engine/stepping.h"
 #include "term/codepage.h"
 
@@ -42,7 +42,7 @@ std::string productjs()
 {
     std::string js =
         "// What the product says and where its controls stand, as the window has them: made\n"
-        "// by webproduct from engine/product.h (texts in UTF-8, places in pixels of the\n"
+        "// by webproduct from faces/product.h (texts in UTF-8, places in pixels of the\n"
         "// client area).\n";
     js += "export const clientwidth = " + number(clientwidth) + ";\n";
     js += "export const clientheight = " + number(clientheight) + ";\n";
@@ -100,7 +100,7 @@ std::string productcss()
 {
     std::string css =
         "/* The client area and every control at its place in it, as in the window: made by\n"
-        "   webproduct from engine/product.h. */\n";
+        "   webproduct from faces/product.h. */\n";
     css += "#client { width: " + px(clientwidth) + "; height: " + px(clientheight) + "; }\n";
     for (const layoutrec& c : windowlayout)
         css += "#" + std::string(c.name) + " { left: " + px(c.left) + "; top: " + px(c.top) +
