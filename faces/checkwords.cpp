@@ -43,7 +43,9 @@ const wordsrec& entry(verdictkind kind)
 // Replaces every {name} of text by value.
 void fill(std::string& text, std::string_view name, std::string_view value)
 {
-    const std::string mark = "{" + std::string(name) + "}";
+    std::string mark(1, '{');
+    mark += name;
+    mark += '}';
     for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
         text.replace(at, mark.size(), value);
         at += value.size();

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-namespace {
-
 int hexdigit(unsigned char c)
 {
     if (c >= '0' && c <= '9')
@@ -14,6 +12,8 @@ int hexdigit(unsigned char c)
         return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 // The length of a hexadecimal prefix ("$", "x", "X", "0x", "0X") at the start of text; 0
 // when there is none.

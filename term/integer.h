@@ -10,3 +10,6 @@
 // as a 32-bit pattern ($FFFFFFFF is -1). Leading zeros count toward no limit; nothing may
 // follow the digits. value is written only on success.
 bool readinteger(std::string_view text, std::int32_t& value);
+
+// The digit value of c in hexadecimal (decimal digits included), -1 when c is no digit.
+int hexdigit(unsigned char c);

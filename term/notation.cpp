@@ -155,18 +155,6 @@ struct suffixscanrec {
     std::uint64_t value = 0;
 };
 
-// The digit value of c in hexadecimal (decimal digits included), -1 when c is no digit.
-int hexdigit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Moves scan on by the byte c; false (scan untouched) when no accepted suffix has c there.
 bool suffixadvance(suffixscanrec& scan, unsigned char c)
 {
